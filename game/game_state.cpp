@@ -1,0 +1,44 @@
+#include "game/game_state.h"
+
+#include <cstring>
+
+#include "library/graphics/screen.h"
+#include "library/input/timer.h"
+#include "library/resource/resource.h"
+
+namespace game {
+
+namespace {
+GameState g_state;
+
+void set_text(std::array<char, 9>& field, const char* text) {
+    std::memcpy(field.data(), text, 8);
+    field[8] = '\0';
+}
+}  // namespace
+
+GameState::GameState() {
+    set_text(players[0].computer_name, "LI'L BIT");
+    set_text(players[1].computer_name, "ELECTRO ");
+    set_text(players[0].name, "        ");
+    set_text(players[1].name, "        ");
+    set_text(players_label, "PLAYERS:");
+}
+
+GameState& state() {
+    return g_state;
+}
+
+void reset_game() {
+    g_state = GameState{};
+    lib::reset_arena();
+    lib::reset_screen_registers();
+    lib::reset_timer_state();
+}
+
+const char* player_name(int i) {
+    if (i == 2) return g_state.players_label.data();
+    return g_state.players[static_cast<size_t>(i) & 1].name.data();
+}
+
+}  // namespace game

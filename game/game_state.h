@@ -1,0 +1,71 @@
+#pragma once
+// The game's one global record: players, match, puzzle, the piece in play, the clock and the
+// computer player's pace. Every part of the game reads and writes it directly.
+#include <array>
+#include <cstdint>
+
+#include "library/graphics/bitmap.h"
+
+namespace game {
+
+struct PlayerSlot {
+    uint8_t playing = 0;
+    uint8_t human = 0;
+    int16_t seconds_left = 0;
+    std::array<char, 9> computer_name{};
+    std::array<char, 9> name{};
+};
+
+struct GameState {
+    // The arena's top and mark live with the arena itself (lib::arena()).
+    lib::Bitmap composite;
+    lib::Bitmap saved_background;
+    lib::Bitmap zone_picture;
+    lib::Bitmap entry_picture;
+    // players[2] is "PLAYERS:", the name shown when current_player is 2.
+    std::array<PlayerSlot, 2> players{};
+    std::array<char, 9> players_label{};
+    int16_t player_count = 0;
+    int16_t current_player = 0;
+    int16_t pieces_left = 0;
+    int16_t pieces_total = 0;
+    int16_t piece_x = 0;
+    int16_t piece_y = 0;
+    int16_t target_x = 0;
+    int16_t target_y = 0;
+    int16_t step_x = 0;
+    int16_t step_y = 0;
+    uint16_t flip_flags = 0;
+    int16_t pieces_placed = 0;
+    int16_t time_limit = 1;
+    int16_t turns_total = 3;
+    int16_t turns_played = 0;
+    int16_t level = 0;
+    int16_t clock_seconds = 0;
+    int16_t clock_polls = 500;
+    int16_t planned_key = 0;
+    int16_t pace_count = 1;
+    int16_t pace = 0;
+    int16_t human_turn = 1;
+    int16_t idle_countdown = 0;
+    std::array<uint8_t, 61> shape_order{};
+    std::array<uint8_t, 9> slot_of{};
+    std::array<uint8_t, 5> launch_order{};
+    std::array<lib::Bitmap, 5> piece_bitmaps{};
+    lib::Bitmap piece_bitmap;
+
+    GameState();
+};
+
+// Left edge (bytes) and top line of slots 0 to 8.
+inline constexpr std::array<uint8_t, 9> slot_x = {22, 41, 61, 22, 41, 61, 22, 41, 61};
+inline constexpr std::array<uint8_t, 9> slot_y = {44, 44, 44, 95, 95, 95, 146, 146, 146};
+
+GameState& state();
+// A fresh record and fresh library state, as at program start.
+void reset_game();
+
+// The name shown for player index i (0, 1, or 2 for "PLAYERS:").
+const char* player_name(int i);
+
+}  // namespace game

@@ -1,0 +1,23 @@
+#pragma once
+// What the monitor shows: the four on-screen colours that the CGA registers select, and the
+// whole screen as RGB. Shared by the window and the PNG snapshots.
+#include <array>
+#include <cstdint>
+
+#include "platform/machine.h"
+
+namespace pc {
+
+// The standard 16-colour CGA table, 0xRRGGBB.
+extern const std::array<uint32_t, 16> cga_rgb;
+
+// Whether the screen shows a graphics picture (mode 4, 5 or 6 with video enabled).
+bool shows_graphics(uint8_t mode, uint8_t mode_control);
+
+// The CGA colour numbers of pixel values 0-3 for the mode-control and colour-select values.
+std::array<uint8_t, 4> screen_colour_numbers(uint8_t mode_control, uint8_t colour_select);
+
+// The screen as 320x200 RGB triples (text mode and a blanked screen are black).
+void render_rgb(const Machine& m, std::array<uint8_t, 320 * 200 * 3>& out);
+
+}  // namespace pc

@@ -1,0 +1,152 @@
+#include "platform/headless/headless_host.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/cga_colours.h"
+#include "platform/headless/png_writer.h"
+#include "platform/host_common.h"
+#include "platform/machine.h"
+
+namespace host {
+
+namespace {
+
+constexpr uint64_t ns_per_ms = 1000000;
+
+class HeadlessHost : public pc::HostHooks {
+  public:
+    HeadlessHost(const pc::ProgramInfo& info, const pc::HostOptions& opts, pc::KeyScript script)
+        : info_(info), opts_(opts), script_(std::move(script)), snaps_(opts.snaps) {
+        std::stable_sort(snaps_.begin(), snaps_.end(),
+                         [](const pc::SnapRequest& a, const pc::SnapRequest& b) { return a.ms < b.ms; });
+    }
+
+    bool open_recorder(uint32_t ticks, std::string& error) {
+        return opts_.record_file.empty() || recorder_.open(opts_.record_file, ticks, error);
+    }
+
+    void keyboard_read(pc::Machine& m) override {
+        admit(m, /*keys=*/true);
+        m.set_deadline(next_deadline());
+    }
+
+    void deadline_reached(pc::Machine& m) override {
+        admit(m, /*keys=*/false);
+        const uint64_t now = m.now_ns();
+        while (next_snap_ < snaps_.size() && snaps_[next_snap_].ms * ns_per_ms <= now) {
+            take_snap(m, snaps_[next_snap_]);
+            ++next_snap_;
+        }
+        m.set_deadline(next_deadline());
+        if (opts_.until_ms && now >= *opts_.until_ms * ns_per_ms) {
+            stopped_by_until_ = true;
+            m.set_deadline(UINT64_MAX);
+            throw pc::ProgramExit{3};
+        }
+    }
+
+    void start(pc::Machine& m) { m.set_deadline(next_deadline()); }
+
+    int finish(pc::Machine& m, int status) {
+        for (size_t i = next_snap_; i < snaps_.size(); ++i) {
+            std::fprintf(stderr, "%s: snapshot at %llu ms not taken: the program ended at %llu ms\n",
+                         info_.name, static_cast<unsigned long long>(snaps_[i].ms),
+                         static_cast<unsigned long long>(m.now_ms()));
+        }
+        if (snap_failed_ && status == 0) status = 1;
+        return status;
+    }
+
+  private:
+    // Script events whose time has come: keys only at a keyboard read, stick changes at once.
+    void admit(pc::Machine& m, bool keys) {
+        const uint64_t now = m.now_ns();
+        while (next_event_ < script_.events.size()) {
+            const pc::ScriptEvent& e = script_.events[next_event_];
+            if (e.ms * ns_per_ms > now) break;
+            if (e.kind == pc::ScriptEvent::Kind::key) {
+                if (!keys) break;
+                m.push_key(e.key);
+                recorder_.key(m.now_ms(), e.key);
+            } else {
+                m.set_joystick(e.joystick);
+                recorder_.joystick(m.now_ms(), e.joystick);
+            }
+            ++next_event_;
+        }
+    }
+
+    uint64_t next_deadline() const {
+        uint64_t d = UINT64_MAX;
+        if (next_snap_ < snaps_.size()) d = std::min(d, snaps_[next_snap_].ms * ns_per_ms);
+        if (opts_.until_ms) d = std::min(d, *opts_.until_ms * ns_per_ms);
+        for (size_t i = next_event_; i < script_.events.size(); ++i) {
+            if (script_.events[i].kind == pc::ScriptEvent::Kind::joystick) {
+                d = std::min(d, script_.events[i].ms * ns_per_ms);
+                break;
+            }
+        }
+        return d;
+    }
+
+    void take_snap(const pc::Machine& m, const pc::SnapRequest& s) {
+        std::array<uint8_t, 320 * 200 * 3> rgb{};
+        pc::render_rgb(m, rgb);
+        std::string error;
+        if (!write_png_rgb(s.file, rgb.data(), 320, 200, error)) {
+            std::fprintf(stderr, "%s: %s\n", info_.name, error.c_str());
+            snap_failed_ = true;
+        }
+    }
+
+    const pc::ProgramInfo& info_;
+    const pc::HostOptions& opts_;
+    pc::KeyScript script_;
+    std::vector<pc::SnapRequest> snaps_;
+    size_t next_snap_ = 0;
+    size_t next_event_ = 0;
+    pc::KeyRecorder recorder_;
+    bool snap_failed_ = false;
+    bool stopped_by_until_ = false;
+};
+
+}  // namespace
+
+int run_headless(const pc::ProgramInfo& info, const pc::HostOptions& opts) {
+    pc::KeyScript script;
+    std::string error;
+    if (!opts.keys_file.empty() && !pc::load_key_script(opts.keys_file, script, error)) {
+        std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+        return 2;
+    }
+    if (!opts.wav_file.empty()) {
+        std::fprintf(stderr, "%s: --wav: sound rendering is not built yet (placeholder)\n", info.name);
+        return 2;
+    }
+    pc::reset_machine();
+    pc::Machine& m = pc::machine();
+    m.set_speed(opts.speed);
+    const uint32_t ticks = opts.ticks     ? *opts.ticks
+                           : script.ticks ? *script.ticks
+                                          : pc::headless_default_ticks;
+    m.set_start_ticks(ticks);
+
+    HeadlessHost host(info, opts, std::move(script));
+    if (!host.open_recorder(ticks, error)) {
+        std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+        return 2;
+    }
+    pc::install_close_signals();
+    m.set_host(&host);
+    host.start(m);
+    int status = pc::run_program(m, info);
+    status = host.finish(m, status);
+    m.set_host(nullptr);
+    return status;
+}
+
+}  // namespace host

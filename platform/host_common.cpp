@@ -1,0 +1,59 @@
+#include "platform/host_common.h"
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+namespace pc {
+
+const char* snapfit_version() {
+    return "1.0.0";
+}
+
+std::optional<int> read_host_options(int argc, const char* const* argv, const ProgramInfo& info,
+                                     HostOptions& opts) {
+    std::string error;
+    if (!parse_host_options(argc, argv, opts, error)) {
+        std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+        return 2;
+    }
+    if (opts.help) {
+        std::fputs(host_usage(info.name).c_str(), stdout);
+        return 0;
+    }
+    if (opts.version) {
+        std::printf("%s (Snapfit) %s\n", info.name, snapfit_version());
+        return 0;
+    }
+    return std::nullopt;
+}
+
+namespace {
+extern "C" void on_close_signal(int) {
+    machine().request_close();
+}
+}  // namespace
+
+void install_close_signals() {
+    struct sigaction sa {};
+    sa.sa_handler = on_close_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+int run_program(Machine& m, const ProgramInfo& info) {
+    m.set_quit_routine(info.quit);
+    try {
+        info.entry();
+        return 0;
+    } catch (const ProgramExit& e) {
+        return e.status;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: internal error: %s\n", info.name, e.what());
+        return 70;
+    }
+}
+
+}  // namespace pc

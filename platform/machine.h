@@ -1,0 +1,246 @@
+#pragma once
+// The emulated PC that both programs run on: video memory and the CGA registers, the BIOS
+// keyboard type-ahead and DOS console input, the speaker ports, the game port, the BIOS tick
+// count with the INT 1Ch vector, DOS file handles and program exit. Every operation charges
+// its cost (pace.h) to one virtual clock. Hosts drive it from below through HostHooks.
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/pace.h"
+
+namespace pc {
+
+inline constexpr size_t video_size = 16384;
+
+// DOS 4Ch: the one exception that crosses the platform boundary. main() catches it.
+struct ProgramExit {
+    int status;
+};
+
+// One timer-tick interrupt handler, as installed in the INT 1Ch vector.
+using InterruptHandler = void (*)();
+
+// A change to the speaker's ports, stamped with virtual time.
+struct SpeakerEvent {
+    enum class Kind : uint8_t {
+        port61,     // value: the low two bits written to port 61h (bit 0 gate, bit 1 speaker data)
+        pit_count,  // value: a full count loaded into channel 2 (0 means 65,536)
+        pit_mode,   // value: a control word for channel 2 written to port 43h
+    };
+    uint64_t time_ns;
+    Kind kind;
+    uint16_t value;
+};
+
+struct KeyStroke {
+    uint8_t scan;
+    uint8_t ascii;
+};
+
+// The stick as the host sees it: counts of port reads before each axis bit drops.
+struct JoystickState {
+    bool attached = false;
+    uint16_t x_count = 100;
+    uint16_t y_count = 100;
+    bool button1 = false;
+    bool button2 = false;
+};
+
+struct PaletteWrite {
+    uint8_t reg;
+    uint8_t value;
+};
+
+class Machine;
+
+// What a host provides from below. All calls happen on the program's thread.
+class HostHooks {
+  public:
+    virtual ~HostHooks() = default;
+    // Before every DOS console read: the host admits keys whose time has come.
+    virtual void keyboard_read(Machine&) {}
+    // Virtual time reached the deadline the host set with set_deadline().
+    virtual void deadline_reached(Machine&) {}
+};
+
+enum class OpenMode : uint8_t { read_only, read_write };
+
+// DOS error codes the file services give back (as negative results).
+inline constexpr int dos_file_not_found = 2;
+inline constexpr int dos_path_not_found = 3;
+inline constexpr int dos_too_many_files = 4;
+inline constexpr int dos_access_denied = 5;
+inline constexpr int dos_invalid_handle = 6;
+
+class Machine {
+  public:
+    Machine();
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // --- virtual clock ---------------------------------------------------------------
+    uint64_t now_ns() const { return now_ns_; }
+    uint64_t now_ms() const { return now_ns_ / 1000000; }
+    void charge(Cost c, uint32_t count = 1);
+    void advance_ns(uint64_t ns);
+    // The machine-speed factor divides every cost.
+    void set_speed(double factor);
+    double speed() const { return speed_; }
+    void set_pace(const PaceTable& table);
+    uint64_t cost_ns(Cost c) const { return cost_ns_[static_cast<size_t>(c)]; }
+    void set_host(HostHooks* host) { host_ = host; }
+    void set_deadline(uint64_t ns) { deadline_ns_ = ns; }
+    uint64_t deadline() const { return deadline_ns_; }
+
+    // --- video -----------------------------------------------------------------------
+    // INT 10h AH=00h. Mode 4 clears the buffer.
+    void bios_set_mode(uint8_t mode);
+    uint8_t video_mode() const { return video_mode_; }
+    // INT 10h AX=1000h: recorded, unused by the CGA picture.
+    void bios_set_palette_register(uint8_t reg, uint8_t value);
+    const std::array<uint8_t, 16>& palette_registers() const { return palette_regs_; }
+    const std::vector<PaletteWrite>& palette_log() const { return palette_log_; }
+    uint8_t mode_control_port() const { return port_3d8_; }
+    uint8_t colour_select_port() const { return port_3d9_; }
+
+    // Screen memory access; offsets are not checked against lines, only kept inside the buffer.
+    void vram_write(uint16_t offset, const uint8_t* src, size_t n);
+    void vram_read(uint16_t offset, uint8_t* dst, size_t n);
+    uint8_t vram_byte(uint16_t offset);
+    void vram_set_byte(uint16_t offset, uint8_t value);
+    void vram_set_word(uint16_t offset, uint16_t value);
+    // The host's view, free of charge.
+    const std::array<uint8_t, video_size>& video() const { return vram_; }
+    std::array<uint8_t, video_size>& video_for_tests() { return vram_; }
+    // Bumped by every change the picture could show: memory, mode or colour registers.
+    uint64_t video_generation() const { return video_generation_; }
+
+    // --- ports -----------------------------------------------------------------------
+    void port_out(uint16_t port, uint8_t value);
+    uint8_t port_in(uint16_t port);
+    void set_speaker_listener(std::function<void(const SpeakerEvent&)> listener) {
+        speaker_listener_ = std::move(listener);
+    }
+    uint16_t pit_count() const { return pit_count_; }
+    void set_joystick(const JoystickState& js) { joystick_ = js; }
+    const JoystickState& joystick() const { return joystick_; }
+
+    // --- keyboard --------------------------------------------------------------------
+    static constexpr size_t type_ahead_size = 15;
+    // A host or test puts a key in the BIOS buffer; a full buffer drops it.
+    bool push_key(KeyStroke key);
+    size_t keys_waiting() const { return key_count_; }
+    // DOS 06h DL=FFh: the character, or 0 when nothing waits. A key without a character gives
+    // 0 and then its scan code on the next call. Charges one poll.
+    uint8_t dos_direct_input();
+    // DOS 0Ch AL=06h: flush the type-ahead, then one direct input whose character is dropped.
+    void dos_flush_input();
+    // Tests: a function called at every console read, before the buffer is looked at.
+    void set_key_source(std::function<void(Machine&)> source) { key_source_ = std::move(source); }
+
+    // --- BIOS tick count and INT 1Ch -------------------------------------------------
+    void set_start_ticks(uint32_t ticks) { start_ticks_ = ticks; }
+    uint32_t start_ticks() const { return start_ticks_; }
+    uint32_t bios_ticks() const;
+    InterruptHandler get_vector_1c() const { return vector_1c_; }
+    void set_vector_1c(InterruptHandler h) { vector_1c_ = h; }
+    // The BIOS's own INT 1Ch target: returns at once.
+    static void bios_default_1c();
+    uint64_t ticks_serviced() const { return ticks_serviced_; }
+
+    // --- DOS files -------------------------------------------------------------------
+    // Open an existing file by bare name in the current folder; never creates one.
+    // Result: a handle (>= 0) or a negative DOS error code.
+    int dos_open(const std::string& name, OpenMode mode);
+    // Results: bytes moved, or a negative DOS error code.
+    long dos_read(int handle, void* dst, size_t n);
+    long dos_write(int handle, const void* src, size_t n);
+    int dos_seek(int handle, uint32_t offset);
+    int dos_close(int handle);
+    // Push written data to the disk before going on (DOS 68h).
+    int dos_commit(int handle);
+    int last_errno() const { return last_errno_; }
+
+    // --- ending ----------------------------------------------------------------------
+    [[noreturn]] void dos_exit(int status);
+    // The program's quit routine, called for a close request at the next read or delay.
+    void set_quit_routine(void (*routine)()) { quit_routine_ = routine; }
+    // Safe to call from a signal handler.
+    void request_close() { close_requested_.store(true, std::memory_order_relaxed); }
+    bool close_requested() const { return close_requested_.load(std::memory_order_relaxed); }
+    // Called at keyboard reads and delay passes: runs the quit routine if a close is pending.
+    void service_close_request();
+
+  private:
+    void run_tick_handler();
+    void video_touched() { ++video_generation_; }
+    void emit(SpeakerEvent::Kind kind, uint16_t value);
+    void refresh_next_tick();
+
+    // clock
+    uint64_t now_ns_ = 0;
+    uint64_t next_tick_ns_ = 0;
+    uint64_t deadline_ns_ = UINT64_MAX;
+    double speed_ = 1.0;
+    PaceTable pace_ = default_pace;
+    std::array<uint64_t, static_cast<size_t>(Cost::count_)> cost_ns_{};
+    HostHooks* host_ = nullptr;
+
+    // video
+    std::array<uint8_t, video_size> vram_{};
+    uint8_t video_mode_ = 2;
+    uint8_t port_3d8_ = 0x2D;
+    uint8_t port_3d9_ = 0x30;
+    std::array<uint8_t, 16> palette_regs_{};
+    std::vector<PaletteWrite> palette_log_;
+    uint64_t video_generation_ = 0;
+
+    // speaker and timer channel 2
+    uint8_t port_61_ = 0;
+    uint8_t pit_control_ = 0xB6;  // channel 2, low then high byte, mode 3
+    bool pit_low_pending_ = false;
+    uint8_t pit_low_ = 0;
+    uint16_t pit_count_ = 0;
+    std::function<void(const SpeakerEvent&)> speaker_listener_;
+
+    // game port
+    JoystickState joystick_;
+    uint32_t axis_reads_ = 0;
+    bool axis_running_ = false;
+
+    // keyboard
+    std::array<KeyStroke, type_ahead_size> keys_{};
+    size_t key_head_ = 0;
+    size_t key_count_ = 0;
+    uint8_t pending_scan_ = 0;
+    std::function<void(Machine&)> key_source_;
+
+    // timer
+    uint32_t start_ticks_ = 0;
+    InterruptHandler vector_1c_ = &Machine::bios_default_1c;
+    bool in_handler_ = false;
+    bool tick_latched_ = false;
+    uint64_t ticks_serviced_ = 0;
+
+    // files
+    static constexpr int max_handles = 16;
+    std::array<int, max_handles> fds_{};
+    int last_errno_ = 0;
+
+    // ending
+    void (*quit_routine_)() = nullptr;
+    bool quitting_ = false;
+    std::atomic<bool> close_requested_{false};
+};
+
+// The one machine of this program. Tests start from a fresh one with reset_machine().
+Machine& machine();
+void reset_machine();
+
+}  // namespace pc

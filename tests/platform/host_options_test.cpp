@@ -1,0 +1,113 @@
+#include "platform/host_options.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/keyboard_layout.h"
+
+namespace {
+
+bool parse(std::vector<const char*> args, pc::HostOptions& o, std::string& err) {
+    args.insert(args.begin(), "game");
+    return pc::parse_host_options(static_cast<int>(args.size()), args.data(), o, err);
+}
+
+TEST(HostOptions, ReadsEveryOption) {
+    pc::HostOptions o;
+    std::string err;
+    ASSERT_TRUE(parse(
+        {"--headless", "--keys", "k.txt", "--record=r.txt", "--ticks", "42", "--snap", "2000:a.png", "--snap",
+         "6000:b.png", "--wav", "s.wav", "--until", "7000", "--speed", "8", "--scale", "3", "--fullscreen"},
+        o, err))
+        << err;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.keys_file, "k.txt");
+    EXPECT_EQ(o.record_file, "r.txt");
+    EXPECT_EQ(*o.ticks, 42u);
+    ASSERT_EQ(o.snaps.size(), 2u);
+    EXPECT_EQ(o.snaps[1].ms, 6000u);
+    EXPECT_EQ(o.snaps[1].file, "b.png");
+    EXPECT_EQ(o.wav_file, "s.wav");
+    EXPECT_EQ(*o.until_ms, 7000u);
+    EXPECT_DOUBLE_EQ(o.speed, 8.0);
+    EXPECT_EQ(o.scale, 3);
+    EXPECT_TRUE(o.fullscreen);
+}
+
+TEST(HostOptions, RejectsMalformedValuesWithAMessage) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"--snap", "2000"}, {"--snap", "x:a.png"}, {"--ticks", "-1"}, {"--until"},
+        {"--speed", "0"},   {"--scale", "0"},      {"--bogus"},       {"--ticks", "4294967296"},
+    };
+    for (const auto& args : bad) {
+        pc::HostOptions o;
+        std::string err;
+        EXPECT_FALSE(parse(args, o, err)) << args[0];
+        EXPECT_FALSE(err.empty());
+    }
+}
+
+TEST(KeyScript, ReadsKeysNamesJoystickTicksAndComments) {
+    std::istringstream in(
+        "# a comment\n"
+        "ticks 1234\n"
+        "100 H e Space\n"
+        "200 Enter Up F1 Esc\n"
+        "250 joy 5 100 1 0\n"
+        "300 joy none\n");
+    pc::KeyScript s;
+    std::string err;
+    ASSERT_TRUE(pc::parse_key_script(in, s, err)) << err;
+    EXPECT_EQ(*s.ticks, 1234u);
+    ASSERT_EQ(s.events.size(), 9u);
+    EXPECT_EQ(s.events[0].key.ascii, 'H');
+    EXPECT_EQ(s.events[0].key.scan, 0x23);
+    EXPECT_EQ(s.events[1].key.ascii, 'e');
+    EXPECT_EQ(s.events[2].key.ascii, ' ');
+    EXPECT_EQ(s.events[3].ms, 200u);
+    EXPECT_EQ(s.events[3].key.ascii, 13);
+    EXPECT_EQ(s.events[4].key.scan, 0x48);
+    EXPECT_EQ(s.events[4].key.ascii, 0);
+    EXPECT_EQ(s.events[5].key.scan, 0x3B);
+    EXPECT_EQ(s.events[6].key.ascii, 27);
+    EXPECT_EQ(s.events[7].kind, pc::ScriptEvent::Kind::joystick);
+    EXPECT_EQ(s.events[7].joystick.x_count, 5);
+    EXPECT_TRUE(s.events[7].joystick.button1);
+    EXPECT_FALSE(s.events[8].joystick.attached);
+}
+
+TEST(KeyScript, ErrorsNameTheLine) {
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"100 Nope\n", "line 1"},   {"100 a\n50 b\n", "line 2"}, {"\n\nabc d\n", "line 3"},
+        {"10 joy 1 2\n", "line 1"}, {"10\n", "line 1"},
+    };
+    for (const auto& [text, where] : bad) {
+        std::istringstream in(text);
+        pc::KeyScript s;
+        std::string err;
+        EXPECT_FALSE(pc::parse_key_script(in, s, err)) << text;
+        EXPECT_NE(err.find(where), std::string::npos) << err;
+    }
+}
+
+TEST(KeyTokens, EveryTokenTypesBackToItself) {
+    for (const char* t :
+         {"a",  "Z",    "7",    "!",     ";",    "<",    "Enter", "Space", "Esc", "Backspace", "Tab",
+          "Up", "Down", "Left", "Right", "PgUp", "PgDn", "F1",    "F10",   "F12", "Ctrl+C",    "0x5500"}) {
+        auto k = pc::stroke_for_token(t);
+        ASSERT_TRUE(k) << t;
+        EXPECT_EQ(pc::token_for_stroke(*k), t);
+    }
+}
+
+TEST(KeyTokens, UsLayoutCodes) {
+    EXPECT_EQ(pc::key_codes(0x1E).plain, 'a');
+    EXPECT_EQ(pc::key_codes(0x1E).shift, 'A');
+    EXPECT_EQ(pc::key_codes(0x1E).ctrl, 1);
+    EXPECT_EQ(pc::key_codes(0x02).shift, '!');
+    EXPECT_TRUE(pc::is_letter_key(0x10));
+    EXPECT_FALSE(pc::is_letter_key(0x02));
+}
+
+}  // namespace

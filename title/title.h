@@ -1,0 +1,11 @@
+#pragma once
+// The title program: its animations, menu and instruction pages.
+
+namespace title {
+
+void title_main();
+[[noreturn]] void title_quit();
+// Fresh library state, as at program start.
+void reset_title();
+
+}  // namespace title
