@@ -43,12 +43,13 @@ void install_close_signals() {
     sigaction(SIGTERM, &sa, nullptr);
 }
 
-int run_program(Machine& m, const ProgramInfo& info) {
+int run_program(Machine& m, const ProgramInfo& info, int closed_status) {
     m.set_quit_routine(info.quit);
     try {
         info.entry();
         return 0;
     } catch (const ProgramExit& e) {
+        if (m.close_requested() && e.status == 0) return closed_status;
         return e.status;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: internal error: %s\n", info.name, e.what());

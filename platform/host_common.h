@@ -18,7 +18,8 @@ std::optional<int> read_host_options(int argc, const char* const* argv, const Pr
 // keyboard read or delay, never in the middle of a file write.
 void install_close_signals();
 
-// Runs the program's entry on the machine until it exits; returns its exit status.
-int run_program(Machine& m, const ProgramInfo& info);
+// Runs the program's entry on the machine until it exits; returns its exit status, or
+// closed_status when a close request ended it.
+int run_program(Machine& m, const ProgramInfo& info, int closed_status = 0);
 
 }  // namespace pc

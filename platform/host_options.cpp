@@ -95,6 +95,14 @@ bool parse_host_options(int argc, const char* const* argv, HostOptions& out, std
                 return false;
             }
             out.snaps.push_back({ms, v.substr(colon + 1)});
+        } else if (a == "--closed-status") {
+            if (!need(a)) return false;
+            uint32_t n = 0;
+            if (!parse_u32(v, n) || n > 255) {
+                error = "--closed-status takes an exit status from 0 to 255, not '" + v + "'";
+                return false;
+            }
+            out.closed_status = static_cast<int>(n);
         } else if (a == "--speed") {
             if (!need(a)) return false;
             char* end = nullptr;
@@ -134,6 +142,7 @@ std::string host_usage(const std::string& program) {
            "  --speed F           machine speed factor (default 1)\n"
            "  --scale N           window size as a multiple of 320x240\n"
            "  --fullscreen        start in fullscreen (Alt+Enter or F11 toggles)\n"
+           "  --closed-status N   exit status when the window is closed or the program interrupted\n"
            "  --help, --version\n";
 }
 

@@ -28,6 +28,9 @@ struct HostOptions {
     double speed = 1.0;
     int scale = 0;  // 0: fit the desktop
     bool fullscreen = false;
+    // The exit status when a window close or a signal ended the program (the launcher tells
+    // that apart from a normal end this way).
+    int closed_status = 0;
     bool help = false;
     bool version = false;
 };

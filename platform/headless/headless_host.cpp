@@ -143,7 +143,7 @@ int run_headless(const pc::ProgramInfo& info, const pc::HostOptions& opts) {
     pc::install_close_signals();
     m.set_host(&host);
     host.start(m);
-    int status = pc::run_program(m, info);
+    int status = pc::run_program(m, info, opts.closed_status);
     status = host.finish(m, status);
     m.set_host(nullptr);
     return status;

@@ -1,4 +1,5 @@
 #include "platform/machine.h"
+#include "platform/host_common.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -250,6 +251,27 @@ TEST_F(DosFileTest, ReadOnlyHandleRefusesWritesAndClosedHandlesAreInvalid) {
     EXPECT_EQ(m().dos_close(h), -pc::dos_invalid_handle);
     char c;
     EXPECT_EQ(m().dos_read(h, &c, 1), -pc::dos_invalid_handle);
+}
+
+}  // namespace
+
+namespace {
+
+void read_keys_forever() {
+    for (;;) pc::machine().dos_direct_input();
+}
+void quit_with_zero() {
+    pc::machine().dos_exit(0);
+}
+
+TEST(RunProgram, CloseRequestEndsThroughTheQuitRoutineWithTheClosedStatus) {
+    pc::reset_machine();
+    pc::machine().request_close();
+    const pc::ProgramInfo info{"test", &read_keys_forever, &quit_with_zero};
+    EXPECT_EQ(pc::run_program(pc::machine(), info, 130), 130);
+    pc::reset_machine();
+    EXPECT_EQ(pc::run_program(pc::machine(), pc::ProgramInfo{"test", &quit_with_zero, &quit_with_zero}, 130),
+              0);
 }
 
 }  // namespace
