@@ -176,6 +176,9 @@ class Machine {
     bool close_requested() const { return close_requested_.load(std::memory_order_relaxed); }
     // Called at keyboard reads and delay passes: runs the quit routine if a close is pending.
     void service_close_request();
+    // The program asks to end (Esc): its quit routine runs, and the program exits with 0
+    // if the routine comes back.
+    [[noreturn]] void run_quit_routine();
 
   private:
     void run_tick_handler();
