@@ -11,8 +11,14 @@ using testing_support::read_png;
 using testing_support::run_program;
 using testing_support::ScratchDir;
 
+// A scratch folder holding the built VAR_OZOR.DB, as the launcher would set it up.
+class GameDir : public ScratchDir {
+  public:
+    GameDir() { write("VAR_OZOR.DB", testing_support::read_file_bytes(SNAPFIT_GAME_DATA)); }
+};
+
 TEST(GameHeadless, TextModeDuringCalibrationThenBlueGraphicsScreen) {
-    ScratchDir dir;
+    GameDir dir;
     const auto r = run_program(
         SNAPFIT_GAME_EXE, {"--headless", "--snap", "2000:a.png", "--snap", "6000:b.png", "--until", "7000"},
         dir.path());
@@ -31,7 +37,7 @@ TEST(GameHeadless, TextModeDuringCalibrationThenBlueGraphicsScreen) {
 }
 
 TEST(GameHeadless, SameInputsGiveIdenticalRuns) {
-    ScratchDir one, two;
+    GameDir one, two;
     const std::vector<std::string> args = {"--headless", "--snap",  "2000:a.png", "--snap",
                                            "6000:b.png", "--until", "7000"};
     ASSERT_EQ(run_program(SNAPFIT_GAME_EXE, args, one.path()).status, 3);
@@ -44,7 +50,7 @@ TEST(GameHeadless, SameInputsGiveIdenticalRuns) {
 }
 
 TEST(GameHeadless, EscEndsTheProgramWithStatusZero) {
-    ScratchDir dir;
+    GameDir dir;
     dir.write("keys.txt", "6500 Esc\n");
     const auto r =
         run_program(SNAPFIT_GAME_EXE, {"--headless", "--keys", "keys.txt", "--until", "20000"}, dir.path());
@@ -52,7 +58,7 @@ TEST(GameHeadless, EscEndsTheProgramWithStatusZero) {
 }
 
 TEST(GameHeadless, BadOptionsAndScriptsAreClearErrors) {
-    ScratchDir dir;
+    GameDir dir;
     dir.write("bad.txt", "100 NoSuchKey\n");
     auto r = run_program(SNAPFIT_GAME_EXE, {"--headless", "--keys", "bad.txt"}, dir.path());
     EXPECT_EQ(r.status, 2);
@@ -65,8 +71,39 @@ TEST(GameHeadless, BadOptionsAndScriptsAreClearErrors) {
     EXPECT_NE(r.err.find("missing.txt"), std::string::npos);
 }
 
+TEST(GameHeadless, WithoutASoundDataFileTheGameSaysSoAndFails) {
+    const std::string good = testing_support::read_file_bytes(SNAPFIT_GAME_DATA);
+    // The end of entry 29, which the game loads at start-up: its offset and stored size from the
+    // directory.
+    auto word = [&](size_t at) {
+        return static_cast<size_t>(static_cast<uint8_t>(good[at]) | static_cast<uint8_t>(good[at + 1]) << 8);
+    };
+    const size_t dir29 = 2 + 29 * 8;
+    const size_t end29 = (word(dir29 + 4) | word(dir29 + 6) << 16) + word(dir29 + 2);
+    ASSERT_LE(end29, good.size());
+    const struct {
+        const char* what;
+        bool present;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"no file", false, "", "missing"},
+        {"cut inside the directory", true, good.substr(0, 100), "shorter than its directory"},
+        {"cut inside entry 29", true, good.substr(0, end29 - 1), "shorter than its directory"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        if (c.present) dir.write("VAR_OZOR.DB", c.bytes);
+        const auto r = run_program(SNAPFIT_GAME_EXE, {"--headless", "--until", "20000"}, dir.path());
+        EXPECT_EQ(r.status, 4) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find("VAR_OZOR.DB"), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(dir.path()), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
+    }
+}
+
 TEST(GameHeadless, HelpAndVersion) {
-    ScratchDir dir;
+    GameDir dir;
     auto r = run_program(SNAPFIT_GAME_EXE, {"--help"}, dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("--headless"), std::string::npos);
