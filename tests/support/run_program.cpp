@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/wait.h>
+
 #include <unistd.h>
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,7 +34,7 @@ void ScratchDir::write(const std::string& name, const std::string& bytes) const 
 }
 
 RunResult run_program(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
-                      const std::vector<std::string>& extra_env) {
+                      const std::vector<std::string>& extra_env, int interrupt_after_ms) {
     ScratchDir io;
     const std::string out_path = io.file("stdout");
     const std::string err_path = io.file("stderr");
@@ -56,6 +58,7 @@ RunResult run_program(const std::string& exe, const std::vector<std::string>& ar
         const int e = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int n = ::open("/dev/null", O_RDONLY);
         if (o < 0 || e < 0 || n < 0 || chdir(cwd.c_str()) != 0) _exit(127);
+        if (interrupt_after_ms > 0) setpgid(0, 0);
         dup2(n, 0);
         dup2(o, 1);
         dup2(e, 2);
@@ -63,6 +66,11 @@ RunResult run_program(const std::string& exe, const std::vector<std::string>& ar
         _exit(127);
     }
     int wstatus = 0;
+    if (interrupt_after_ms > 0) {
+        setpgid(pid, pid);  // also here, so the group exists whichever side runs first
+        usleep(static_cast<useconds_t>(interrupt_after_ms) * 1000);
+        kill(-pid, SIGINT);
+    }
     waitpid(pid, &wstatus, 0);
     RunResult r;
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;

@@ -26,7 +26,9 @@ struct RunResult {
 };
 
 // Runs exe with args in folder cwd, without a shell, and waits for it.
+// With interrupt_after_ms, the program runs in a process group of its own, which gets SIGINT
+// after that many milliseconds of real time, as a Ctrl+C in a terminal would.
 RunResult run_program(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
-                      const std::vector<std::string>& extra_env = {});
+                      const std::vector<std::string>& extra_env = {}, int interrupt_after_ms = 0);
 
 }  // namespace testing_support

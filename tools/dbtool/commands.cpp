@@ -23,6 +23,7 @@ const char usage[] =
     "  list                  each entry's sizes, offset, packing and bitmap size\n"
     "  export N FILE.png     write entry N as an indexed 4-colour PNG\n"
     "  export-all DIR        write every bitmap entry as DIR/NNN.png\n"
+    "  icon N SIZE FILE.png  write entry N as a square icon with a transparent background\n"
     "  import N FILE.png     replace entry N by an indexed 4-colour PNG and repack it\n"
     "  verify [DIR]          check every limit the programs rely on in DIR's two files\n"
     "--file DB names the data file for list, export, export-all and import (default VAR_OZOR.DB).\n";
@@ -133,6 +134,21 @@ int cmd_export_all(const std::string& path, const std::string& dir) {
     return status_ok;
 }
 
+int cmd_icon(const std::string& path, const std::string& index, const std::string& side_text,
+             const std::string& png) {
+    DataFile f;
+    std::string error;
+    size_t n = 0;
+    if (!read_path(path, f, error) || !parse_index(index, f, n, error)) return fail(error);
+    const int side = std::atoi(side_text.c_str());
+    if (side < 16 || side > 1024) return bad_usage("the icon size must be 16 to 1024 pixels");
+    Bytes b;
+    if (!unpack_entry(f.entries[n], b, error) || !export_icon(b, static_cast<uint32_t>(side), png, error))
+        return fail("entry " + index + ": " + error);
+    std::printf("wrote %s\n", png.c_str());
+    return status_ok;
+}
+
 int cmd_import(const std::string& path, const std::string& index, const std::string& png) {
     DataFile f;
     std::string error;
@@ -190,6 +206,7 @@ int run(const std::vector<std::string>& all) {
     if (cmd == "list" && extra == 0) return cmd_list(file);
     if (cmd == "export" && extra == 2) return cmd_export(file, args[1], args[2]);
     if (cmd == "export-all" && extra == 1) return cmd_export_all(file, args[1]);
+    if (cmd == "icon" && extra == 3) return cmd_icon(file, args[1], args[2], args[3]);
     if (cmd == "import" && extra == 2) return cmd_import(file, args[1], args[2]);
     if (cmd == "verify" && extra <= 1) return cmd_verify(arg_or(1, "."));
     return bad_usage("cannot run '" + cmd + "' with " + std::to_string(extra) + " argument(s)");

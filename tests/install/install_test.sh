@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and plays the installed launcher headless there.
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "install test: $*" >&2; exit 1; }
+for f in bin/snapfit libexec/snapfit/game libexec/snapfit/title; do
+  [ -x "$prefix/$f" ] || fail "$f is missing or not executable"
+done
+for f in share/snapfit/VAR_OZOR.DB share/snapfit/QOB_ZANH.DB share/applications/snapfit.desktop \
+         share/man/man6/snapfit.6 share/icons/hicolor/64x64/apps/snapfit.png; do
+  [ -s "$prefix/$f" ] || fail "$f is missing"
+done
+desktop-file-validate "$prefix/share/applications/snapfit.desktop" || fail "the .desktop entry does not validate"
+
+home="$prefix/home"
+mkdir -p "$home"
+printf '100 P\n60000 Esc\n' > "$home/keys.txt"
+# Started from somewhere else, by its full path, as a menu entry would.
+(cd / && HOME="$home" XDG_DATA_HOME= "$prefix/bin/snapfit" --headless --keys "$home/keys.txt" --until 600000) \
+  || fail "the installed launcher failed with status $?"
+[ -s "$home/.local/share/snapfit/VAR_OZOR.DB" ] || fail "the player's VAR_OZOR.DB was not made"
+[ -s "$home/.local/share/snapfit/QOB_ZANH.DB" ] || fail "the player's QOB_ZANH.DB was not made"
+cmp -s "$home/.local/share/snapfit/VAR_OZOR.DB" "$prefix/share/snapfit/VAR_OZOR.DB" \
+  || fail "the player's VAR_OZOR.DB differs from the installed one"
+echo "install test: passed"
