@@ -2,7 +2,7 @@
 // The title program's additions to the library's stepped tune player.
 #include <cstdint>
 
-#include "library/sound/tunes.h"
+#include "title/title_tunes.h"
 
 namespace title {
 
