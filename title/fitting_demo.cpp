@@ -1,6 +1,7 @@
 #include "title/fitting_demo.h"
 
 #include "library/graphics/graphics.h"
+#include "library/resource/entries.h"
 #include "library/resource/resource.h"
 #include "library/sound/sound.h"
 #include "title/title_drawing.h"
@@ -12,8 +13,6 @@ namespace title {
 
 namespace {
 
-constexpr uint16_t backdrop_entry = 11;
-constexpr uint16_t closing_entry = 12;
 constexpr uint16_t sprite_buffer_size = 300;
 
 constexpr int16_t start_x = 5, start_y = 0;
@@ -54,7 +53,7 @@ void fly_silhouette(const Slot& slot, const SpriteBuffers& b) {
 void fitting_demo() {
     lib::ArenaState& a = lib::arena();
     a.top = a.mark;
-    const lib::Bitmap backdrop(lib::resource_load(backdrop_entry));
+    const lib::Bitmap backdrop(lib::resource_load(lib::entries::demo_backdrop));
     SpriteBuffers b;
     b.sprite = lib::Bitmap(lib::arena_alloc(sprite_buffer_size));
     b.composite = lib::Bitmap(lib::arena_alloc(sprite_buffer_size));
@@ -70,7 +69,7 @@ void fitting_demo() {
     lib::play_to_end(end_delay);
     lib::long_delay(5);
     a.top = a.mark;
-    const lib::Bitmap closing(lib::resource_load(closing_entry));
+    const lib::Bitmap closing(lib::resource_load(lib::entries::closing_picture));
     lib::set_background(1);
     put_bitmap_unclipped(0, 0, closing);
     lib::long_delay(6);

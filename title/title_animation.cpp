@@ -10,13 +10,10 @@ namespace title {
 
 namespace {
 
-// Picture numbers: the figures at rest and their two dance poses.
-constexpr int backdrop = 0;
-constexpr int left_figure = 1;
-constexpr int right_figure = 2;
-constexpr int revealed = 3;
-constexpr int left_pose = 7;   // 7 and 9
-constexpr int right_pose = 8;  // 8 and 10
+namespace e = lib::entries;
+// The dance flips between the two poses of each figure: 7 and 9 at the left, 8 and 10 at the right.
+static_assert((e::title_left_pose_1 ^ 14) == e::title_left_pose_2 &&
+              (e::title_right_pose_1 ^ 2) == e::title_right_pose_2);
 
 // Where the figures stand once in place.
 constexpr int16_t left_x = 2, left_y = 65;
@@ -35,8 +32,8 @@ constexpr uint16_t closing_pause = 3;
 
 void slide_in_frame(const TitlePictures& pictures, int16_t i) {
     // Nothing is erased: each figure moves a byte a frame and covers its own trail.
-    put_bitmap_clipped(static_cast<int16_t>(i - 34), 49, pictures[right_figure]);
-    put_bitmap_clipped(static_cast<int16_t>(79 - i), 80, pictures[left_figure]);
+    put_bitmap_clipped(static_cast<int16_t>(i - 34), 49, pictures[e::title_right_figure]);
+    put_bitmap_clipped(static_cast<int16_t>(79 - i), 80, pictures[e::title_left_figure]);
 }
 
 void slide_in(const TitlePictures& pictures) {
@@ -48,29 +45,29 @@ void slide_in(const TitlePictures& pictures) {
 
 void take_places(const TitlePictures& pictures) {
     for (int16_t i = 0; i < place_frames; ++i) {
-        put_bitmap_unclipped(right_x, static_cast<int16_t>(49 + i), pictures[right_figure]);
-        put_bitmap_unclipped(left_x, static_cast<int16_t>(80 - i), pictures[left_figure]);
+        put_bitmap_unclipped(right_x, static_cast<int16_t>(49 + i), pictures[e::title_right_figure]);
+        put_bitmap_unclipped(left_x, static_cast<int16_t>(80 - i), pictures[e::title_left_figure]);
         play_tune_steps(frame_steps, frame_delay);
     }
 }
 
 void show_still_pictures(const TitlePictures& pictures) {
-    put_bitmap_unclipped(74, 65, pictures[5]);
-    put_bitmap_unclipped(39, 80, pictures[6]);
+    put_bitmap_unclipped(74, 65, pictures[e::title_picture_5]);
+    put_bitmap_unclipped(39, 80, pictures[e::title_picture_6]);
 }
 
 void reveal(const TitlePictures& pictures) {
     for (int16_t i = 0; i < reveal_columns; ++i) {
         put_bitmap_part(static_cast<int16_t>(72 - i), 110, static_cast<int16_t>(26 - i), 0, 1, 62,
-                        pictures[revealed]);
+                        pictures[e::title_reveal]);
         play_tune_steps(reveal_steps, reveal_delay);
     }
 }
 
 void dance(const TitlePictures& pictures) {
     lib::TunePlayer& player = lib::tune_player();
-    int right = right_pose;
-    int left = left_pose;
+    int right = e::title_right_pose_1;
+    int left = e::title_left_pose_1;
     while (player.divisor != 0) {
         while (player.divisor != 0 && player.tune_marker == 0) {
             lib::tune_step();
@@ -86,15 +83,15 @@ void dance(const TitlePictures& pictures) {
 
 void play_title_animation(const TitlePictures& pictures) {
     lib::graphics_setup();
-    put_bitmap_unclipped(0, 0, pictures[backdrop]);
+    put_bitmap_unclipped(0, 0, pictures[e::title_backdrop]);
     slide_in(pictures);
     take_places(pictures);
     show_still_pictures(pictures);
     reveal(pictures);
-    put_bitmap_unclipped(15, 140, pictures[4]);
+    put_bitmap_unclipped(15, 140, pictures[e::title_picture_4]);
     dance(pictures);
-    put_bitmap_unclipped(right_x, right_y, pictures[right_figure]);
-    put_bitmap_unclipped(left_x, left_y, pictures[left_figure]);
+    put_bitmap_unclipped(right_x, right_y, pictures[e::title_right_figure]);
+    put_bitmap_unclipped(left_x, left_y, pictures[e::title_left_figure]);
     lib::long_delay(closing_pause);
 }
 

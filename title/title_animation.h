@@ -5,10 +5,11 @@
 #include <cstdint>
 
 #include "library/graphics/bitmap.h"
+#include "library/resource/entries.h"
 
 namespace title {
 
-inline constexpr int title_picture_count = 11;
+inline constexpr int title_picture_count = lib::entries::title_picture_count;
 using TitlePictures = std::array<lib::Bitmap, title_picture_count>;
 
 // Loads entries 0 to 10 above arena_mark and plays the whole animation.

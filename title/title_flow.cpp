@@ -2,6 +2,7 @@
 // animations, then the menu until "P".
 #include "library/graphics/graphics.h"
 #include "library/input/input.h"
+#include "library/resource/entries.h"
 #include "library/resource/resource.h"
 #include "library/sound/sound.h"
 #include "platform/machine.h"
@@ -17,7 +18,7 @@ namespace title {
 void title_main() {
     lib::set_video_mode(2);
     lib::calibrate_slowdown();
-    lib::resource_open("VAR_OZOR.DB");
+    lib::resource_open(lib::entries::game_data_file);
     lib::arena().mark = lib::arena().top;
     // No key is read until the menu; keys typed meanwhile wait in the type-ahead.
     title_animation();
