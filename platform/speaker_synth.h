@@ -37,7 +37,7 @@ class SpeakerSynth {
   private:
     // Channel 2 of the timer, in square-wave mode.
     struct Timer {
-        uint32_t count = 65536;  // the reload value in use
+        uint32_t count = bios_speaker_count;  // the reload value in use
         uint32_t pending = 0;    // a new count waiting for the next half-period boundary; 0: none
         bool gate = false;       // port 61h bit 0
         bool speaker = false;    // port 61h bit 1

@@ -1,17 +1,10 @@
 #pragma once
-// Reading back what the speaker played: a 16-bit mono WAV as samples, and the notes in it.
-#include <cstdint>
-#include <string>
+// The notes the speaker played, read back from a WAV of it.
 #include <vector>
 
-namespace testing_support {
+#include "tests/support/sound_measure.h"
 
-struct Wav {
-    uint32_t rate = 0;
-    std::vector<int16_t> samples;
-};
-// False when the file is missing or not a 16-bit mono PCM WAV.
-bool read_wav(const std::string& path, Wav& out);
+namespace testing_support {
 
 struct Note {
     double start_ms;
