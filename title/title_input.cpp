@@ -3,16 +3,10 @@
 #include "library/input/input.h"
 #include "library/sound/sound.h"
 #include "platform/machine.h"
-#include "title/title.h"
 
 namespace title {
 
 namespace {
-constexpr uint16_t key_esc = 27;
-constexpr uint16_t key_f1 = 59;
-constexpr uint16_t key_f2 = 60;
-constexpr uint16_t key_enter = 13;
-constexpr uint16_t key_down = 80;
 // Each button press is followed by this pause before the next poll.
 constexpr uint16_t button_pause = 10000;
 }  // namespace
@@ -22,23 +16,9 @@ void flush_keys() {
     lib::input_state().current_key = 0;
 }
 
-uint16_t poll_key() {
-    lib::InputState& k = lib::input_state();
-    k.current_key = pc::machine().dos_direct_input();
-    if (k.current_key == key_esc) title_quit();
-    if (k.current_key == key_f1) {
-        k.sound_mask ^= 3;
-        k.current_key = 0;
-    } else if (k.current_key == key_f2) {
-        k.joystick_enabled ^= 1;
-        k.current_key = 0;
-    }
-    return k.current_key;
-}
-
 uint16_t wait_key() {
     // Kept on purpose: no flush here, so keys typed during the animations reach the menu.
-    while (poll_key() == 0) {
+    while (lib::poll_key() == 0) {
     }
     return lib::input_state().current_key;
 }
@@ -48,16 +28,16 @@ uint16_t poll_joystick() {
     if (k.joystick_enabled != 1 || k.current_key != 0) return k.current_key;
     const uint8_t port = pc::machine().port_in(0x201);
     if ((port & 0x10) == 0)
-        k.current_key = key_enter;
+        k.current_key = lib::key_enter;
     else if ((port & 0x20) == 0)
-        k.current_key = key_down;
+        k.current_key = lib::key_down;
     // Kept on purpose: a held button gives a key again after every pause, so it buzzes on and on.
     if (k.current_key != 0) lib::delay(button_pause);
     return k.current_key;
 }
 
 uint16_t poll_input() {
-    poll_key();
+    lib::poll_key();
     return poll_joystick();
 }
 

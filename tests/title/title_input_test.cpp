@@ -63,13 +63,13 @@ TEST_F(TitleInput, WaitKeyReadsKeysTypedBeforeItAndPassesOverTheZeroOfExtendedKe
 
 TEST_F(TitleInput, F1AndF2SwitchSoundAndJoystickAndGiveNoKey) {
     type({f1, letter(';'), f2});
-    EXPECT_EQ(title::poll_key(), 0);  // the 0 before F1's scan code
-    EXPECT_EQ(title::poll_key(), 0);
+    EXPECT_EQ(lib::poll_key(), 0);  // the 0 before F1's scan code
+    EXPECT_EQ(lib::poll_key(), 0);
     EXPECT_EQ(lib::input_state().sound_mask, 0);
-    EXPECT_EQ(title::poll_key(), 0);
+    EXPECT_EQ(lib::poll_key(), 0);
     EXPECT_EQ(lib::input_state().sound_mask, 3);
-    title::poll_key();
-    EXPECT_EQ(title::poll_key(), 0);
+    lib::poll_key();
+    EXPECT_EQ(lib::poll_key(), 0);
     EXPECT_EQ(lib::input_state().joystick_enabled, 1);
 }
 
@@ -77,7 +77,7 @@ TEST_F(TitleInput, EscEndsTheProgramWithStatusZeroInTextMode) {
     lib::set_video_mode(4);
     type({esc});
     try {
-        title::poll_key();
+        lib::poll_key();
         FAIL() << "Esc came back";
     } catch (const pc::ProgramExit& e) {
         EXPECT_EQ(e.status, 0);
