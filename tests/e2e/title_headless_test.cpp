@@ -171,6 +171,14 @@ TEST(TitleHeadless, OnAPageOtherKeysBuzzAndEscEndsAtOnce) {
     EXPECT_LT(end, menu + 1100);
 }
 
+TEST(TitleHeadless, WithoutItsDataFileTheTitleSaysSoAndFails) {
+    ScratchDir dir;
+    const RunResult r = run_program(SNAPFIT_TITLE_EXE, {"--headless", "--until", "20000"}, dir.path());
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_NE(r.err.find("VAR_OZOR.DB"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(dir.path()), std::string::npos) << r.err;
+}
+
 // The notes the speaker plays: the title tune in its order and at its pitches, then the
 // fitting demonstration's tune, whose last notes play one by one after the silhouettes land.
 TEST(TitleHeadless, TheMusicPlaysTheTunesNotesInOrderAtTheirPitches) {
