@@ -238,11 +238,10 @@ Canvas Canvas::from_bitmap(const Entry& e) {
 }
 
 int pixel_difference(const Canvas& a, const Canvas& b) {
-    if (a.width() != b.width() || a.height() != b.height())
-        return std::max(a.width() * a.height(), b.width() * b.height());
+    if (a.width_ != b.width_ || a.height_ != b.height_)
+        return std::max(a.width_ * a.height_, b.width_ * b.height_);
     int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) n += a.at(x, y) != b.at(x, y);
+    for (size_t i = 0; i < a.pixels_.size(); ++i) n += a.pixels_[i] != b.pixels_[i];
     return n;
 }
 

@@ -87,6 +87,7 @@ class Canvas {
     static Canvas from_bitmap(const Entry& e);
 
     bool operator==(const Canvas& o) const = default;
+    friend int pixel_difference(const Canvas& a, const Canvas& b);
 
   private:
     size_t index(int x, int y) const { return static_cast<size_t>(y) * width_ + x; }

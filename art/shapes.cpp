@@ -52,6 +52,18 @@ void letter(Canvas& c, char ch, uint8_t body) {
     c.text(1, 1, std::string_view(&ch, 1), body, -1, 10, 7);
 }
 
+// A piece is solid: any see-through pocket that its parts close in (between a butterfly's
+// wings, say) is filled with the body colour.
+void fill_pockets(Canvas& c, uint8_t body) {
+    Canvas around(W + 2, H + 2, 0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) around.set(x + 1, y + 1, c.at(x, y) ? 1 : 0);
+    around.flood_fill(0, 0, 2);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (around.at(x + 1, y + 1) == 0) c.set(x, y, body);
+}
+
 struct Shape {
     const char* name;
     uint8_t body;
@@ -111,7 +123,10 @@ const Shape shapes[shape_count] = {
     {"letter F", yellow, [](Canvas& c, uint8_t b, uint8_t) { letter(c, 'F', b); }},
     {"letter G", red, [](Canvas& c, uint8_t b, uint8_t) { letter(c, 'G', b); }},
     {"letter J", yellow, [](Canvas& c, uint8_t b, uint8_t) { letter(c, 'J', b); }},
-    {"letter K", red, [](Canvas& c, uint8_t b, uint8_t) { letter(c, 'K', b); }},
+    {"letter K", red, [](Canvas& c, uint8_t b, uint8_t i) {
+         letter(c, 'K', b);
+         dot(c, 61, 8, 3, i);
+     }},
     {"digit 2", yellow, [](Canvas& c, uint8_t b, uint8_t) { letter(c, '2', b); }},
     {"digit 5", red, [](Canvas& c, uint8_t b, uint8_t) { letter(c, '5', b); }},
     {"digit 7", yellow, [](Canvas& c, uint8_t b, uint8_t) { letter(c, '7', b); }},
@@ -165,7 +180,7 @@ const Shape shapes[shape_count] = {
         c.ellipse_outline(28, 24, 16, 14, i); c.ellipse_outline(30, 26, 8, 7, i); dot(c, 64, 36, 2, i); }},
     {"butterfly", red, [](Canvas& c, uint8_t b, uint8_t i) {
         c.ellipse(19, 16, 17, 14, b); c.ellipse(53, 16, 17, 14, b); c.ellipse(22, 38, 13, 11, b);
-        c.ellipse(50, 38, 13, 11, b); c.fill_rect(33, 6, 6, 42, b);
+        c.ellipse(50, 38, 13, 11, b); c.fill_rect(29, 6, 14, 42, b);
         c.line({33, 6}, {26, 0}, b, 2); c.line({38, 6}, {45, 0}, b, 2);
         c.fill_rect(34, 8, 4, 38, i); dot(c, 18, 14, 6, i); dot(c, 54, 16, 3, i); }},
     {"turtle", yellow, [](Canvas& c, uint8_t b, uint8_t i) {
@@ -249,6 +264,7 @@ Canvas piece_picture(int s) {
     const uint8_t ink = shape.body == yellow ? red : yellow;
     Canvas c(W, H);
     shape.draw(c, shape.body, ink);
+    fill_pockets(c, shape.body);
     c.outline_edges(ink);
     return c;
 }
