@@ -59,8 +59,8 @@ void key(Canvas& c, int x, int y, std::string_view label) {
 }
 
 // A piece over a patch of the board's plate, the way it looks in the game.
-void piece_on_plate(Canvas& c, const Canvas& piece, int x, int y) {
-    c.fill_rect(x - 2, y - 2, piece.width() + 4, piece.height() + 4, plate_colour);
+void piece_on_plate(Canvas& c, const Canvas& piece, int x, int y, int rim = 2) {
+    c.fill_rect(x - rim, y - rim, piece.width() + 2 * rim, piece.height() + 2 * rim, plate_colour);
     c.draw(piece, x, y, true);
 }
 
@@ -99,11 +99,12 @@ Canvas players() {
         .line("that player out. Then type the level,")
         .line("1, 2 or 3, and press Enter.")
         .gap()
-        .line("With two players, the turns take")
-        .line("it in turn: puzzle 1, 1, 2, 2, 3, 3.");
+        .line("Two players take turns, puzzle by", c_green)
+        .line("puzzle: 1, 1, 2, 2, 3, 3.", c_green);
     Canvas& c = p.canvas();
-    c.text(40, p.y() + 6, "Name: ANNA----", c_green);
-    c.draw(entry_screen_picture(), 240, p.y() - 2, true);
+    c.text(24, p.y() + 8, "Name: ANNA----", c_yellow);
+    c.text(176, p.y() + 8, "C = Computer", c_green);
+    c.draw(entry_screen_picture(), 280, p.y() - 4, true);
     return p.finish();
 }
 
@@ -115,15 +116,18 @@ Canvas demonstration() {
         .line("at a level of its own choosing.")
         .gap()
         .line("Watch them steer, turn and drop the", c_green)
-        .line("pieces. When their match is over the", c_green)
+        .line("pieces. When their match is over, the", c_green)
         .line("program ends.", c_green)
         .gap()
         .line("Press Esc to stop the demonstration")
         .line("at any time.");
     Canvas& c = p.canvas();
-    c.draw(entry_screen_picture(), 100, p.y() + 4, true);
-    c.draw(entry_screen_picture(), 196, p.y() + 4, true);
-    c.text(136, p.y() + 16, "vs", c_red);
+    const int y = p.y() + 6;
+    c.draw(entry_screen_picture(), 88, y, true);
+    c.text(128, y + 4, "LI'L BIT", c_yellow);
+    c.text(148, y + 16, "vs", c_red);
+    c.text(128, y + 28, "ELECTRO", c_yellow);
+    c.draw(entry_screen_picture(), 208, y, true);
     return p.finish();
 }
 
@@ -131,7 +135,7 @@ Canvas levels() {
     Page p(4, "THE THREE LEVELS");
     Canvas& c = p.canvas();
     const int x1 = margin, x2 = 80, x3 = 160, x4 = 232;
-    int y = p.y();
+    int y = p.y() + 2;
     c.text(x1, y, "Level", c_green);
     c.text(x2, y, "Pieces", c_green);
     c.text(x3, y, "Clock", c_green);
@@ -139,21 +143,23 @@ Canvas levels() {
     const char* rows[3][4] = {
         {"1", "3", "none", "never"}, {"2", "3", "6:00", "yes"}, {"3", "5", "3:00", "yes"}};
     for (const auto& r : rows) {
-        y += 14;
+        y += 13;
         c.text(x1 + 16, y, r[0], c_yellow);
         c.text(x2 + 16, y, r[1], c_yellow);
         c.text(x3, y, r[2], c_yellow);
         c.text(x4, y, r[3], c_yellow);
     }
-    c.frame(margin - 4, p.y() - 4, lo::screen_w - 2 * margin + 8, y - p.y() + 16, c_red);
-    p.gap(y - p.y() + 20);
+    c.frame(margin - 4, p.y() - 3, lo::screen_w - 2 * margin + 8, y - p.y() + 14, c_red);
+    p.gap(y - p.y() + 18);
     p.line("Level 1 is for learning: no clock, and")
         .line("every piece arrives the right way up.")
         .gap()
         .line("At levels 2 and 3 each player has one", c_green)
         .line("clock for the whole match, and pieces", c_green)
         .line("may arrive upside down or mirrored:", c_green)
-        .line("turn them in the flip zones first.", c_green);
+        .line("turn them in the flip zones first.", c_green)
+        .gap()
+        .line("A match is three puzzles each.");
     return p.finish();
 }
 
@@ -170,78 +176,83 @@ Canvas steering() {
         .line("Every move takes a moment of your")
         .line("clock, so plan the shortest way.");
     Canvas& c = p.canvas();
-    const int kx = 128, ky = p.y() + 8;
-    key(c, kx + 18, ky, " ^ ");
+    const int kx = 96, ky = p.y() + 6;
+    key(c, kx + 36, ky, " ^ ");
     key(c, kx, ky + 18, " < ");
-    key(c, kx + 36, ky + 18, " > ");
-    key(c, kx + 18, ky + 18, " v ");
-    c.text(kx + 76, ky + 10, "the arrow keys", c_yellow);
+    key(c, kx + 36, ky + 18, " v ");
+    key(c, kx + 72, ky + 18, " > ");
+    c.text(kx + 116, ky + 21, "arrow keys", c_yellow);
     return p.finish();
 }
 
 Canvas dropping() {
     Page p(6, "DROPPING A PIECE");
     p.line("When the piece sits exactly over its")
-        .line("slot, and the right way round, press")
-        .line("SPACE. It snaps in with a little tune")
-        .line("and the next piece falls in.")
+        .line("slot, the right way round, press SPACE.")
+        .line("It snaps in with a little tune, and")
+        .line("the next piece falls in.")
         .gap()
-        .line("Place them all: YOU DID IT!", c_green)
-        .line("A PERFECT FIT!", c_green)
+        .line("Place them all:", c_green)
+        .line("  YOU DID IT! A PERFECT FIT!", c_green)
         .gap()
-        .line("Between turns a yellow panel says whose")
-        .line("turn it is. Press SPACE to play.");
+        .line("Before each turn a yellow panel says")
+        .line("whose turn it is: press SPACE to play.");
     Canvas& c = p.canvas();
-    key(c, 40, p.y() + 18, "     SPACE     ");
+    key(c, 24, p.y() + 24, "    SPACE    ");
     const Canvas piece = piece_picture(6);
-    c.fill_rect(198, p.y() - 2, piece.width() + 4, piece.height() + 4, plate_colour);
-    c.draw(slot_picture(piece), 200, p.y());
-    c.draw(piece, 200, p.y(), true);
+    const int x = 200, y = p.y() + 2;
+    c.fill_rect(x - 2, y - 2, piece.width() + 4, piece.height() + 4, plate_colour);
+    c.draw(slot_picture(piece), x, y);
+    c.draw(piece, x, y, true);
     return p.finish();
 }
 
 Canvas flip_zones() {
     Page p(7, "THE FLIP ZONES");
     Canvas& c = p.canvas();
-    // The strip as it stands at the left edge of the puzzle screen, shortened to fit.
+    // The strip as it stands at the left edge of the puzzle screen.
     const Canvas strip = zone_strip_picture();
-    c.draw(strip.crop(0, 0, lo::zone_w, 54), 220, 36);
-    c.draw(strip.crop(0, 53, lo::zone_w, 54), 220, 94);
-    p.line("At levels 2 and 3 two zones lie")
-        .line("under the chute, at the left edge:")
+    const int sx = 228, sy = 30;
+    c.fill_rect(sx - 2, sy - 2, strip.width() + 4, 2 * lo::zone_frame_h + 3, c_back);
+    c.draw(strip.crop(0, 0, lo::zone_w, 2 * lo::zone_frame_h - 1), sx, sy);
+    p.line("At levels 2 and 3 two")
+        .line("zones lie under the")
+        .line("chute, at the left edge.")
         .gap()
         .line("The upper zone turns", c_green)
         .line("a piece UPSIDE DOWN.", c_green)
         .gap()
-        .line("The lower zone turns", c_green)
-        .line("it LEFT TO RIGHT,", c_green)
-        .line("like a MIRROR.", c_green)
+        .line("The lower zone turns it", c_green)
+        .line("LEFT TO RIGHT, as in a", c_green)
+        .line("MIRROR.", c_green)
         .gap()
-        .line("Move the piece into")
-        .line("a zone, right at the")
-        .line("left edge, and press")
-        .line("SPACE to turn it.");
+        .line("Move the piece into a")
+        .line("zone, right at the left")
+        .line("edge, and press SPACE.");
     return p.finish();
 }
 
 Canvas which_zone() {
     Page p(8, "WHICH ZONE TO USE?");
-    p.line("Look at the piece and at its slot:");
+    p.line("Compare the piece with its slot:");
     Canvas& c = p.canvas();
-    const Canvas piece = piece_picture(21);
+    const Canvas piece = piece_picture(46);
     const Canvas turned[4] = {piece, piece.flipped(), piece.mirrored(), piece.flipped().mirrored()};
-    const char* labels[4][2] = {{"fits:", "drop it"},
-                                {"upside down:", "upper zone"},
-                                {"mirrored:", "lower zone"},
-                                {"both:", "both zones"}};
+    const char* labels[4][2] = {
+        {"as slot", "drop it"}, {"upside", "upper"}, {"mirror", "lower"}, {"both", "both"}};
+    const int y = p.y() + 4;
     for (int k = 0; k < 4; ++k) {
-        const int x = 14 + k * 76, y = p.y() + 4;
-        piece_on_plate(c, turned[k], x, y);
-        c.text_centred(x + 36, y + 58, labels[k][0], c_yellow);
-        c.text_centred(x + 36, y + 68, labels[k][1], c_green);
+        const int x = 10 + k * 76;
+        piece_on_plate(c, turned[k], x, y, 0);
+        c.text_centred(x + 36, y + 56, labels[k][0], c_yellow);
+        c.text_centred(x + 36, y + 66, labels[k][1], c_green);
     }
-    p.gap(90);
-    p.line("Each turn costs a moment of your clock.").line("Turn it twice and it is back as it was.");
+    p.gap(86);
+    p.line("Upside down? SPACE in the upper zone.")
+        .line("Mirrored? SPACE in the lower zone.")
+        .line("Both? Use one zone, then the other.")
+        .line("Each turn costs a moment of your", c_green)
+        .line("clock; a second turn undoes the first.", c_green);
     return p.finish();
 }
 
@@ -256,9 +267,9 @@ Canvas wrong_drops() {
         .line("  which has no flip zones.", c_green)
         .gap()
         .line("A wrong drop plays a sour tune and")
-        .line("costs clock time: twice as much as a")
-        .line("move. The piece stays in play, so")
-        .line("steer it on and try again.");
+        .line("costs clock time, twice a move's.")
+        .line("The piece stays in play: steer it on")
+        .line("and try again.");
     return p.finish();
 }
 
@@ -267,69 +278,70 @@ Canvas clock() {
     p.line("At levels 2 and 3 each player has one")
         .line("clock for all three puzzles: 6:00 at")
         .line("level 2, 3:00 at level 3. It runs only")
-        .line("during your own turns, and shows at the")
-        .line("top of the screen. At 0:30 it turns red.")
+        .line("in your own turns, at the top of the")
+        .line("screen, and turns red at 0:30.")
         .gap()
         .line("If it runs out: You're out of time!", c_green)
         .line("Your match is over, and the other", c_green)
-        .line("player plays the remaining puzzles.", c_green)
+        .line("player plays on alone.", c_green)
         .gap()
         .line("Moves, turns and wrong drops all eat")
         .line("into your time. Level 1 has no clock.");
     Canvas& c = p.canvas();
-    c.text(136, p.y() + 4, "5:42", c_yellow, -1, 2, 2);
+    c.text(128, p.y() + 2, "5:42", c_yellow, -1, 2, 2);
+    c.text(200, p.y() + 2, "0:29", c_red, -1, 2, 2);
     return p.finish();
 }
 
 Canvas scoring() {
     Page p(11, "SCORES AND RATINGS");
-    p.line("At levels 2 and 3 a person who finishes")
-        .line("with time left scores 10 points (level")
-        .line("2) or 20 points (level 3) for every")
-        .line("second left, and 10 or 20 more.")
+    p.line("At levels 2 and 3 a person who ends")
+        .line("the match with time left scores:")
+        .line("  (seconds left + 1) x 10 at level 2,", c_green)
+        .line("  (seconds left + 1) x 20 at level 3.", c_green)
+        .line("So 2:00 left at level 2 is 1210.")
         .gap()
-        .line("Alone, you get a rating for the time", c_green)
-        .line("you used:", c_green);
+        .line("Playing alone, you are rated by the")
+        .line("time you used:");
     Canvas& c = p.canvas();
-    const int y = p.y() + 2;
-    c.text(margin, y, "used", c_green);
-    c.text(80, y, "Level 2", c_green);
-    c.text(184, y, "Level 3", c_green);
-    const char* rows[5][3] = {{"0:00", "Champion", "Champion"},
-                              {"1:00", "Master", "Expert"},
-                              {"2:00", "Expert", "Beginner"},
-                              {"3:00", "Novice", ""},
-                              {"4:00", "Beginner", ""}};
+    const int y = p.y() + 2, x2 = 128, x3 = 224;
+    c.text(margin, y, "time used", c_green);
+    c.text(x2, y, "level 2", c_green);
+    c.text(x3, y, "level 3", c_green);
+    const char* rows[5][3] = {{"under 1:00", "Champion", "Champion"},
+                              {"1:00-1:59", "Master", "Expert"},
+                              {"2:00-2:59", "Expert", "Beginner"},
+                              {"3:00-3:59", "Novice", ""},
+                              {"4:00 or more", "Beginner", ""}};
     for (int k = 0; k < 5; ++k) {
         c.text(margin, y + 10 + 9 * k, rows[k][0], c_yellow);
-        c.text(80, y + 10 + 9 * k, rows[k][1], c_yellow);
-        c.text(184, y + 10 + 9 * k, rows[k][2], c_yellow);
+        c.text(x2, y + 10 + 9 * k, rows[k][1], c_yellow);
+        c.text(x3, y + 10 + 9 * k, rows[k][2], c_yellow);
     }
-    p.gap(60);
-    p.line("Two players: the one with more time", c_green)
-        .line("left wins. Level 1: all champions!", c_green);
+    p.gap(58);
+    p.line("Two players: more time left wins.", c_green);
     return p.finish();
 }
 
 Canvas high_scores() {
     Page p(12, "THE HIGH-SCORE TABLE");
-    p.line("The ten best scores are kept, with")
+    p.line("The ten best scores are kept with")
         .line("their names. After a match in which a")
-        .line("person scored, the table is shown while")
-        .line("a tune plays.")
+        .line("person scored, the table is shown.")
         .gap()
-        .line("Press c there to clear the table.", c_green)
-        .line("Any other key goes on.", c_green)
+        .line("Press c there to clear the table;", c_green)
+        .line("any other key goes on.", c_green)
         .gap()
-        .line("Then choose: Y plays again with the")
-        .line("same players and level, N stops.")
+        .line("Then Y plays again with the same")
+        .line("players and level; N stops the game.")
         .line("Computer players never score.");
     Canvas& c = p.canvas();
-    c.fill_rect(88, p.y() + 2, 144, 24, c_yellow);
-    c.text(96, p.y() + 5, "ANNA", c_red);
-    c.text(184, p.y() + 5, " 1210", c_red);
-    c.text(96, p.y() + 15, "TOM", c_red);
-    c.text(184, p.y() + 15, "  620", c_red);
+    const int y = p.y() + 4;
+    c.fill_rect(88, y, 144, 22, c_yellow);
+    c.text(96, y + 3, "ANNA", c_red);
+    c.text(184, y + 3, " 1210", c_red);
+    c.text(96, y + 12, "TOM", c_red);
+    c.text(184, y + 12, "  620", c_red);
     return p.finish();
 }
 
@@ -340,15 +352,15 @@ Canvas keys_anywhere() {
         const char* cap;
         const char* what;
         const char* more;
-    } keys[] = {{"F1", "sound off or on", "(quiet play)"},
+    } keys[] = {{"F1", "sound off or on", "(for quiet play)"},
                 {"F2", "joystick on or off", "(see the next page)"},
-                {"Esc", "quit the program", "at once"}};
+                {"Esc", "quit the program", "at once, from anywhere"}};
     int y = p.y() + 4;
     for (const auto& k : keys) {
         key(c, 24, y, k.cap);
         c.text(80, y + 3, k.what, c_yellow);
         c.text(80, y + 13, k.more, c_green);
-        y += 34;
+        y += 32;
     }
     p.gap(y - p.y());
     p.line("They work at every screen of the game,").line("even while a computer player plays.");
@@ -357,24 +369,27 @@ Canvas keys_anywhere() {
 
 Canvas joystick() {
     Page p(14, "THE JOYSTICK");
-    p.line("Press F2 to switch the joystick on")
-        .line("(and F2 again to switch it off).")
+    p.line("Press F2 to switch the joystick on,")
+        .line("and F2 again to switch it off.")
         .gap()
         .line("Push the stick to move the piece,", c_green)
         .line("like the arrow keys.", c_green)
-        .line("Button 2 drops or turns it, like", c_green)
-        .line("SPACE, and goes on after a message.", c_green)
-        .line("Button 1 acts as Enter.", c_green)
-        .gap()
-        .line("Now press SPACE for the menu, then P")
-        .line("to start the game. Have fun!");
+        .line("Button 2 is SPACE: it drops or turns", c_green)
+        .line("the piece and goes on after a message.", c_green)
+        .line("Button 1 is Enter.", c_green);
     Canvas& c = p.canvas();
-    const int x = 140, y = p.y() + 2;
-    c.fill_rect(x, y + 20, 44, 10, c_red);
-    c.frame(x, y + 20, 44, 10, c_yellow);
-    c.fill_rect(x + 20, y + 4, 4, 16, c_yellow);
-    c.ellipse(x + 22, y + 3, 5, 4, c_red);
-    c.ellipse(x + 8, y + 19, 3, 2, c_green);
+    // A stick on its base, with its two buttons.
+    const int x = 120, y = p.y() + 2;
+    c.fill_rect(x, y + 26, 80, 16, c_red);
+    c.frame(x, y + 26, 80, 16, c_yellow);
+    c.fill_rect(x + 38, y + 6, 5, 21, c_yellow);
+    c.ellipse(x + 40, y + 5, 8, 5, c_red);
+    c.ellipse(x + 12, y + 34, 5, 4, c_green);
+    c.ellipse(x + 68, y + 34, 5, 4, c_green);
+    c.text(x - 16, y + 30, "1", c_yellow);
+    c.text(x + 84, y + 30, "2", c_yellow);
+    p.gap(52);
+    p.line("Now press SPACE for the menu, then P").line("to start the game. Have fun!", c_green);
     return p.finish();
 }
 

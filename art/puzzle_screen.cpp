@@ -63,7 +63,7 @@ void zone(Canvas& c, int top, const char* line1, const char* line2, bool flip) {
 Canvas zone_strip_picture() {
     Canvas c(lo::zone_w, lo::zone_h, c_back);
     zone(c, lo::flip_zone_top - lo::zone_y, "UPSIDE", "DOWN", true);
-    zone(c, lo::mirror_zone_top - lo::zone_y, "MIRROR", "LEFT-RIGHT", false);
+    zone(c, lo::mirror_zone_top - lo::zone_y, "MIRROR", "IMAGE", false);
     return c;
 }
 
