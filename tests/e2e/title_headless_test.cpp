@@ -119,10 +119,9 @@ TEST(TitleHeadless, KeysTypedDuringTheAnimationsActWhenTheMenuIsDrawn) {
         // An extended key costs one more poll for its leading 0.
         EXPECT_NEAR(dir.end_ms(at(6000, c.key)), menu_end, 2) << c.why;
     }
-    // Other keys buzz once each, in turn, before the P is read.
+    // Other keys buzz once each, in turn, before the P is read: two buzzes of 0.2 s.
     const long later = dir.end_ms(at(6000, "x") + at(6001, "Left") + at(6002, "P"));
-    EXPECT_GT(later, menu_end + 300);
-    EXPECT_LT(later, menu_end + 1000);
+    EXPECT_NEAR(later, menu_end + 400, 10);
 }
 
 TEST(TitleHeadless, IThenFourteenSpacesShowEveryPageThenPEnds) {
