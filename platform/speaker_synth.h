@@ -10,7 +10,7 @@
 namespace pc {
 
 class SpeakerSynth {
-public:
+  public:
     static constexpr uint32_t sample_rate = 48000;
 
     SpeakerSynth();
