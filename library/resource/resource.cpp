@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "library/input/timer.h"
 #include "platform/current_folder.h"
@@ -21,13 +22,18 @@ struct ResourceState {
 ResourceState g_state;
 
 // Unhooks the timer for the duration of a file operation and hooks it again after, also
-// when the operation returns early.
+// when the operation returns early; but not while the program is ending on a fault.
 class TimerOff {
   public:
-    TimerOff() { unhook_timer(); }
-    ~TimerOff() { hook_timer(); }
+    TimerOff() : exceptions_(std::uncaught_exceptions()) { unhook_timer(); }
+    ~TimerOff() {
+        if (std::uncaught_exceptions() == exceptions_) hook_timer();
+    }
     TimerOff(const TimerOff&) = delete;
     TimerOff& operator=(const TimerOff&) = delete;
+
+  private:
+    int exceptions_;
 };
 
 void say(const std::string& name, ResourceFault f, const std::string& detail) {
@@ -55,7 +61,7 @@ void report(const std::string& name, ResourceFault f, const std::string& detail)
     auto& r = g_state.reported;
     if (std::find(r.begin(), r.end(), name) != r.end()) return;
     r.push_back(name);
-    say(name, f, detail + "; the game goes on without it");
+    say(name, f, detail + "; going on without it");
 }
 
 struct Failure {

@@ -53,6 +53,7 @@ struct ResourceFile {
 const ResourceFile& resource_file();
 
 // Fresh state for the whole subsystem: an empty arena, no current file, no fault said yet.
+// For program start and tests; to empty the arena during a run, set arena().top = 0.
 void reset_arena();
 
 // Hands out size bytes at arena().top and moves top on by size rounded up to even. A block
@@ -71,7 +72,7 @@ uint8_t* resource_load(uint16_t n);
 void resource_close();
 
 // --- a file the program can do without: a fault is said once and returns failure ----------
-// As resource_open. false: nothing is open and arena().top is where it was.
+// As resource_open. false: the current file and arena().top stay as they were.
 bool resource_try_open(const char* name);
 // As resource_load. nullptr: arena().top is where it was.
 uint8_t* resource_try_load(uint16_t n);
