@@ -169,17 +169,18 @@ void Canvas::text_centred(int cx, int y, std::string_view s, uint8_t fg, int bg,
 }
 
 void Canvas::draw(const Canvas& src, int x, int y, bool transparent_zero) {
-    for (int sy = 0; sy < src.height(); ++sy)
-        for (int sx = 0; sx < src.width(); ++sx) {
-            const uint8_t c = src.at(sx, sy);
-            if (c != 0 || !transparent_zero) set(x + sx, y + sy, c);
+    const int x0 = std::max(0, -x), x1 = std::min(src.width_, width_ - x);
+    const int y0 = std::max(0, -y), y1 = std::min(src.height_, height_ - y);
+    for (int sy = y0; sy < y1; ++sy)
+        for (int sx = x0; sx < x1; ++sx) {
+            const uint8_t c = src.pixels_[src.index(sx, sy)];
+            if (c != 0 || !transparent_zero) pixels_[index(x + sx, y + sy)] = c;
         }
 }
 
 Canvas Canvas::crop(int x, int y, int w, int h) const {
     Canvas out(w, h);
-    for (int row = 0; row < h; ++row)
-        for (int col = 0; col < w; ++col) out.set(col, row, at(x + col, y + row));
+    out.draw(*this, -x, -y);
     return out;
 }
 

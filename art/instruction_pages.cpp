@@ -256,20 +256,37 @@ Canvas which_zone() {
     return p.finish();
 }
 
+// A piece dropped where it does not fit, crossed out.
+void crossed_drop(Canvas& c, int x, int y, const Canvas& piece, const Canvas& slot) {
+    c.fill_rect(x - 2, y - 2, piece.width() + 4, piece.height() + 4, plate_colour);
+    c.draw(slot, x, y);
+    c.draw(piece, x + 4, y + 3, true);
+    c.line({x + 4, y + 2}, {x + piece.width() - 4, y + piece.height() - 2}, c_red, 3);
+    c.line({x + piece.width() - 4, y + 2}, {x + 4, y + piece.height() - 2}, c_red, 3);
+}
+
 Canvas wrong_drops() {
     Page p(9, "WRONG DROPS");
-    p.line("SPACE anywhere else is a wrong drop:")
+    p.line("SPACE anywhere else is a")
+        .line("wrong drop:")
         .gap()
-        .line("- away from the piece's own slot,", c_green)
-        .line("- on its slot while it is still", c_green)
-        .line("  upside down or mirrored,", c_green)
-        .line("- at the left edge at level 1,", c_green)
-        .line("  which has no flip zones.", c_green)
+        .line("- off the piece's slot,", c_green)
+        .line("- on its slot while it", c_green)
+        .line("  is still upside down", c_green)
+        .line("  or mirrored,", c_green)
+        .line("- at the left edge at", c_green)
+        .line("  level 1 (no zones).", c_green)
         .gap()
-        .line("A wrong drop plays a sour tune and")
-        .line("costs clock time, twice a move's.")
-        .line("The piece stays in play: steer it on")
-        .line("and try again.");
+        .line("A wrong drop plays a sour")
+        .line("tune and costs clock time,")
+        .line("twice a move's. The piece")
+        .line("stays in play: steer it on.");
+    Canvas& c = p.canvas();
+    const Canvas triangle = piece_picture(2);
+    crossed_drop(c, 230, 40, triangle, slot_picture(piece_picture(1)));
+    crossed_drop(c, 230, 112, triangle.flipped(), slot_picture(triangle));
+    c.text_centred(266, 98, "wrong slot", c_yellow);
+    c.text_centred(266, 170, "still turned", c_yellow);
     return p.finish();
 }
 

@@ -11,8 +11,8 @@ namespace lo = layout;
 
 Canvas score_picture() {
     Canvas c(lo::screen_w, lo::screen_h, c_back);
-    c.text_centred(lo::screen_w / 2 + 2, 14, "HIGH SCORES", c_red, -1, 3, 3);
-    c.text_centred(lo::screen_w / 2, 12, "HIGH SCORES", c_yellow, -1, 3, 3);
+    c.text_centred(lo::screen_w / 2 + 2, 14, "HIGH SCORES", c_red, -1, 2, 3);
+    c.text_centred(lo::screen_w / 2, 12, "HIGH SCORES", c_yellow, -1, 2, 3);
     c.text_centred(lo::screen_w / 2, 46, "The ten best players", c_green);
     // Two trophies, one each side of the heading.
     for (const int x : {16, 304 - 32}) {
