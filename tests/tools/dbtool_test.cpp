@@ -126,6 +126,8 @@ TEST(Verify, EachBrokenLimitIsReported) {
         {"score file",
          [](auto&, auto& s) { s.entries[en::score_values] = dbtool::plain_entry(Bytes(22, 0)); }},
         {"score file", [](auto&, auto& s) { s.entries.pop_back(); }},
+        {"pictures", [](auto& g, auto&) { g.entries[en::slot(7)] = g.entries[en::slot(8)]; }},
+        {"pictures", [](auto&, auto& s) { s.entries[en::score_picture] = bitmap(80, 200); }},
         {"packing",
          [](auto& g, auto&) {
              g.entries[en::piece(3)].unpacked_size = 9;
@@ -190,10 +192,11 @@ TEST(DbtoolCommand, BuildListExportImportRoundTrip) {
 TEST(DbtoolCommand, ImportReplacesAnEntryAndKeepsTheFileSound) {
     Dbtool t;
     ASSERT_EQ(t.run({"build"}).status, 0);
-    // Entry 29's picture as entry 28: same format, different size.
-    ASSERT_EQ(t.run({"export", "29", "p.png"}).status, 0);
-    ASSERT_EQ(t.run({"import", "28", "p.png"}).status, 0);
-    ASSERT_EQ(t.run({"export", "28", "q.png"}).status, 0);
+    // Entry 6's picture (the title's small star) as entry 4: same format, different size,
+    // and still a picture that fits its place.
+    ASSERT_EQ(t.run({"export", "6", "p.png"}).status, 0);
+    ASSERT_EQ(t.run({"import", "4", "p.png"}).status, 0);
+    ASSERT_EQ(t.run({"export", "4", "q.png"}).status, 0);
     EXPECT_EQ(read_file_bytes(t.dir.file("p.png")), read_file_bytes(t.dir.file("q.png")));
     EXPECT_EQ(t.run({"verify"}).status, 0);
 }

@@ -1,0 +1,25 @@
+#include "title/pages.h"
+
+#include "library/graphics/graphics.h"
+#include "library/resource/entries.h"
+#include "library/resource/resource.h"
+#include "title/menu.h"
+#include "title/title_drawing.h"
+#include "title/title_input.h"
+#include "title/title_state.h"
+
+namespace title {
+
+void show_pages() {
+    TitleState& s = title_state();
+    for (uint16_t k = 0; k < lib::entries::page_count; ++k) {
+        lib::arena().top = lib::arena().mark;
+        s.page = lib::Bitmap(lib::resource_load(lib::entries::page(k)));
+        lib::set_background(9);
+        // Drawn over whatever is on the screen; the pages cover it whole.
+        put_bitmap_unclipped(0, 0, s.page);
+        while (wait_input() != ' ') refuse_key();
+    }
+}
+
+}  // namespace title

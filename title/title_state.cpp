@@ -1,0 +1,16 @@
+#include "title/title_state.h"
+
+namespace title {
+
+namespace {
+TitleState g_state;
+}
+
+TitleState& title_state() {
+    return g_state;
+}
+void reset_title_state() {
+    g_state = TitleState{};
+}
+
+}  // namespace title
