@@ -209,6 +209,19 @@ void Canvas::outline_edges(uint8_t c) {
                 set(x, y, c);
 }
 
+std::vector<Point> Canvas::enclosed_pockets() const {
+    // The figure's mask inside an open one-pixel frame, so that all of the outside is one area.
+    Canvas around(width_ + 2, height_ + 2, 0);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) around.pixels_[around.index(x + 1, y + 1)] = at(x, y) ? 1 : 0;
+    around.flood_fill(0, 0, 2);
+    std::vector<Point> pockets;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            if (around.at(x + 1, y + 1) == 0) pockets.push_back({x, y});
+    return pockets;
+}
+
 Entry Canvas::to_bitmap() const {
     const int bytes = width_ / 4;
     const uint32_t size = static_cast<uint32_t>(bytes) * height_;

@@ -78,6 +78,9 @@ class Canvas {
     Canvas crop(int x, int y, int w, int h) const;
     Canvas flipped() const;   // upside down
     Canvas mirrored() const;  // left to right
+    // The colour-0 pixels that no 4-connected path of colour 0 links to the canvas's edge:
+    // the see-through pockets a figure closes in.
+    std::vector<Point> enclosed_pockets() const;
     // A solid 1-pixel border in colour c around every non-zero area, drawn on its own edge pixels.
     void outline_edges(uint8_t c);
 

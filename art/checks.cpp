@@ -34,19 +34,6 @@ Place place_of(const Canvas& c, int x, int y) {
 
 // --- pieces and slots ----------------------------------------------------------------------
 
-// Colour-0 pixels that cannot be reached from the edge: holes inside the piece.
-int enclosed_holes(const Canvas& piece) {
-    // The piece's mask inside a one-pixel open frame, so that the outside is one area.
-    Canvas outside(piece.width() + 2, piece.height() + 2, 0);
-    for (int y = 0; y < piece.height(); ++y)
-        for (int x = 0; x < piece.width(); ++x) outside.set(x + 1, y + 1, piece.at(x, y) ? 1 : 0);
-    outside.flood_fill(0, 0, 2);
-    int holes = 0;
-    for (int y = 1; y <= piece.height(); ++y)
-        for (int x = 1; x <= piece.width(); ++x) holes += outside.at(x, y) == 0;
-    return holes;
-}
-
 // Separate figures in a piece (8-connected areas of colours 1-3).
 int figure_count(const Canvas& piece) {
     Canvas mask(piece.width(), piece.height());
@@ -87,7 +74,7 @@ void check_pieces(const std::vector<Canvas>& pieces, std::vector<std::string>& o
         const Canvas& p = pieces[s];
         const std::string name =
             "piece of shape " + std::to_string(s) + " (" + entry_name(en::piece(s)) + ")";
-        if (const int holes = enclosed_holes(p); holes > 0)
+        if (const int holes = static_cast<int>(p.enclosed_pockets().size()); holes > 0)
             out.push_back(name + " has " + std::to_string(holes) + " see-through pixels inside its outline");
         if (const int n = figure_count(p); n != 1)
             out.push_back(name + " is " + std::to_string(n) + " separate figures, not one");

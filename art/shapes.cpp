@@ -35,6 +35,17 @@ Poly regular(int n, int cx, int cy, int rx, int ry, double turn = 0) {
     return p;
 }
 
+// An egg: an ellipse narrowed towards its top.
+Poly egg_outline(int cx, int cy, int rx, int ry) {
+    Poly p;
+    for (int k = 0; k < 48; ++k) {
+        const double a = 2 * std::numbers::pi * k / 48;
+        p.push_back({cx + static_cast<int>(std::lround(rx * std::sin(a) * (1 - 0.18 * std::cos(a)))),
+                     cy - static_cast<int>(std::lround(ry * std::cos(a)))});
+    }
+    return p;
+}
+
 // Clears every row from y down: cuts a round form flat.
 void cut_below(Canvas& c, int y) {
     c.fill_rect(0, y, W, H - y, 0);
@@ -55,13 +66,7 @@ void letter(Canvas& c, char ch, uint8_t body) {
 // A piece is solid: any see-through pocket that its parts close in (between a butterfly's
 // wings, say) is filled with the body colour.
 void fill_pockets(Canvas& c, uint8_t body) {
-    Canvas around(W + 2, H + 2, 0);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) around.set(x + 1, y + 1, c.at(x, y) ? 1 : 0);
-    around.flood_fill(0, 0, 2);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            if (around.at(x + 1, y + 1) == 0) c.set(x, y, body);
+    for (const Point& q : c.enclosed_pockets()) c.set(q.x, q.y, body);
 }
 
 struct Shape {
@@ -108,7 +113,7 @@ const Shape shapes[shape_count] = {
         c.polygon({{22, 1}, {50, 1}, {71, 15}, {71, 36}, {50, 50}, {22, 50}, {1, 36}, {1, 15}}, b);
         dot(c, 20, 16, 4, i); }},
     {"egg", yellow, [](Canvas& c, uint8_t b, uint8_t i) {
-        c.ellipse(36, 31, 27, 19, b); c.ellipse(36, 22, 21, 21, b); dot(c, 26, 22, 3, i); dot(c, 30, 36, 2, i); }},
+        c.polygon(egg_outline(36, 26, 29, 25), b); dot(c, 26, 20, 3, i); dot(c, 30, 34, 2, i); }},
     {"right triangle", red, [](Canvas& c, uint8_t b, uint8_t i) {
         c.polygon({{3, 1}, {3, 50}, {71, 50}}, b); dot(c, 14, 38, 4, i); }},
     {"corner block", yellow, [](Canvas& c, uint8_t b, uint8_t i) {
@@ -145,14 +150,16 @@ const Shape shapes[shape_count] = {
         c.fill_rect(34, 21, 28, 9, b); c.polygon({{62, 19}, {71, 23}, {71, 27}, {62, 31}}, b);
         for (int y = 16; y < 36; y += 5) c.fill_rect(8, y, 22, 2, i); }},
     {"axe", yellow, [](Canvas& c, uint8_t b, uint8_t i) {
-        c.line({16, 49}, {44, 3}, b, 8); c.polygon({{36, 6}, {62, 0}, {71, 16}, {64, 32}, {44, 22}}, b);
-        c.line({48, 10}, {60, 26}, i, 2); }},
+        c.fill_rect(27, 3, 9, 48, b); c.fill_rect(16, 5, 12, 13, b);
+        c.polygon({{35, 5}, {50, 6}, {61, 0}, {66, 12}, {66, 22}, {61, 34}, {50, 21}, {35, 18}}, b);
+        c.polyline({{61, 3}, {64, 12}, {64, 22}, {61, 31}}, i, 1); c.fill_rect(27, 38, 9, 2, i); c.fill_rect(27, 44, 9, 2, i); }},
     {"pencil", red, [](Canvas& c, uint8_t b, uint8_t i) {
         c.fill_rect(4, 14, 54, 23, b); c.polygon({{58, 14}, {71, 25}, {58, 37}}, b);
         c.fill_rect(4, 14, 10, 23, i); c.fill_rect(4, 22, 54, 2, i); dot(c, 67, 25, 2, i); }},
     {"shovel", yellow, [](Canvas& c, uint8_t b, uint8_t i) {
-        c.fill_rect(22, 0, 28, 6, b); c.fill_rect(32, 0, 8, 26, b);
-        c.polygon({{18, 22}, {54, 22}, {54, 38}, {36, 51}, {18, 38}}, b); dot(c, 27, 31, 3, i); }},
+        c.fill_rect(20, 0, 32, 7, b); c.fill_rect(31, 0, 10, 22, b);
+        c.polygon({{12, 19}, {60, 19}, {60, 36}, {36, 51}, {12, 36}}, b); dot(c, 24, 28, 3, i);
+        c.fill_rect(33, 22, 6, 14, i); }},
     {"saw", red, [](Canvas& c, uint8_t b, uint8_t i) {
         Poly blade = {{20, 8}, {71, 16}, {71, 32}};
         for (int x = 68; x > 22; x -= 8) blade.push_back({x, 40}), blade.push_back({x - 4, 34});

@@ -104,11 +104,8 @@ Canvas ball_figure(Pose pose) {
     return c;
 }
 
-// The stage: bunting across the top, a floor along the bottom, and nothing in between where
-// the figures slide.
-Canvas title_backdrop() {
-    Canvas c(lo::screen_w, lo::screen_h, c_back);
-    // A line of little flags hanging from a rope.
+// A line of little flags hanging from a rope across the top of the screen.
+void bunting(Canvas& c) {
     std::vector<Point> rope;
     for (int x = 0; x <= lo::screen_w; x += 8) {
         const int u = (x % 160) - 80;
@@ -120,6 +117,13 @@ Canvas title_backdrop() {
         const int x = 4 + k * 16, u = ((x + 4) % 160) - 80, y = 4 + 14 - u * u * 14 / 6400;
         c.polygon({{x, y}, {x + 10, y}, {x + 5, y + 12}}, flag_colours[k % 3]);
     }
+}
+
+// The stage: bunting across the top, a floor along the bottom, and nothing in between where
+// the figures slide.
+Canvas title_backdrop() {
+    Canvas c(lo::screen_w, lo::screen_h, c_back);
+    bunting(c);
     // Twinkling stars above the stage, clear of the slide paths.
     const Point stars[] = {{20, 34},  {70, 28},  {128, 38}, {190, 30},
                            {250, 36}, {300, 26}, {100, 24}, {224, 24}};
@@ -197,8 +201,9 @@ Canvas demo_slot(int k) {
 // The fitting demonstration: three holes in a plate, which the silhouettes fly into.
 Canvas demo_backdrop() {
     Canvas c(lo::screen_w, lo::screen_h, c_back);
-    c.text_centred(lo::screen_w / 2, 8, "WATCH THE SHAPES FIT", c_yellow, -1, 1, 2);
-    c.text_centred(lo::screen_w / 2, 30, "Each shape has its own slot", c_green);
+    bunting(c);
+    c.text_centred(lo::screen_w / 2 + 16, 40, "WATCH THE SHAPES FIT", c_yellow, -1, 1, 2);
+    c.text_centred(lo::screen_w / 2 + 16, 62, "Each shape has its own slot", c_green);
     // Where the shapes come from: a chute at the top left.
     c.frame(12, 40, 40, 60, c_yellow);
     c.fill_rect(13, 41, 38, 58, Paint(c_back, c_green, Pattern::sparse));
@@ -210,6 +215,9 @@ Canvas demo_backdrop() {
     c.text(16, 150, "Steer each piece", c_yellow);
     c.text(16, 160, "to the hole that", c_yellow);
     c.text(16, 170, "it fits...", c_yellow);
+    // A floor under the plate, as on the stage.
+    c.fill_rect(0, 190, lo::screen_w, 1, c_red);
+    c.fill_rect(0, 192, lo::screen_w, 8, Paint(c_back, c_red, Pattern::checker));
     return c;
 }
 
