@@ -166,8 +166,8 @@ Canvas levels() {
 Canvas steering() {
     Page p(5, "STEERING A PIECE");
     p.line("Move the piece with the arrow keys.")
-        .line("Each press moves it one step: a short")
-        .line("way up or down, a little more sideways.")
+        .line("Each press moves it one step up, down,")
+        .line("left or right.")
         .gap()
         .line("Close to its slot, the last step lands", c_green)
         .line("it exactly on the slot, so a piece can", c_green)

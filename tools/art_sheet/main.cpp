@@ -128,6 +128,17 @@ Canvas entry_screen(const std::vector<Canvas>& e) {
     return s;
 }
 
+// The high-score screen with two places taken, in the table's colour 2 on colour 3.
+Canvas score_screen(const std::vector<Canvas>& scores) {
+    Canvas s = scores[en::score_picture];
+    const char* rows[2][2] = {{"ANNA", " 1210"}, {"TOM", "  620"}};
+    for (int k = 0; k < 2; ++k) {
+        s.text(22 * 4, 120 + 8 * k, rows[k][0], art::c_red, art::c_yellow);
+        s.text(46 * 4, 120 + 8 * k, rows[k][1], art::c_red, art::c_yellow);
+    }
+    return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,6 +169,7 @@ int main(int argc, char** argv) {
         ok = write(game[en::page(k)], page_colours, out + name, error);
     }
     ok = ok && write(scores[en::score_picture], game_colours, out + "/scores.png", error);
+    ok = ok && write(score_screen(scores), game_colours, out + "/score_screen.png", error);
     if (!ok) {
         std::fprintf(stderr, "art_sheet: %s\n", error.c_str());
         return 1;
