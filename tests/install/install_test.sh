@@ -12,7 +12,7 @@ for f in bin/snapfit libexec/snapfit/game libexec/snapfit/title; do
   [ -x "$prefix/$f" ] || fail "$f is missing or not executable"
 done
 for f in share/snapfit/VAR_OZOR.DB share/snapfit/QOB_ZANH.DB share/applications/snapfit.desktop \
-         share/man/man6/snapfit.6 share/icons/hicolor/64x64/apps/snapfit.png; do
+         share/man/man6/snapfit.6 share/icons/hicolor/256x256/apps/snapfit.png; do
   [ -s "$prefix/$f" ] || fail "$f is missing"
 done
 desktop-file-validate "$prefix/share/applications/snapfit.desktop" || fail "the .desktop entry does not validate"
