@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "library/graphics/screen.h"
-#include "library/input/timer.h"
+#include "library/graphics/graphics.h"
+#include "library/input/input.h"
 #include "library/resource/resource.h"
+#include "library/sound/sound.h"
 
 namespace game {
 
@@ -32,7 +33,9 @@ GameState& state() {
 void reset_game() {
     g_state = GameState{};
     lib::reset_arena();
-    lib::reset_screen_registers();
+    lib::reset_graphics();
+    lib::reset_input_state();
+    lib::reset_tune_player();
     lib::reset_timer_state();
 }
 

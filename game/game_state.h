@@ -2,9 +2,12 @@
 // The game's one global record: players, match, puzzle, the piece in play, the clock and the
 // computer player's pace. Every part of the game reads and writes it directly.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "library/graphics/bitmap.h"
+#include "library/input/input_state.h"
+#include "library/resource/resource.h"
 
 namespace game {
 
@@ -43,10 +46,6 @@ struct GameState {
     int16_t level = 0;
     int16_t clock_seconds = 0;
     int16_t clock_polls = 500;
-    int16_t planned_key = 0;
-    int16_t pace_count = 1;
-    int16_t pace = 0;
-    int16_t human_turn = 1;
     int16_t idle_countdown = 0;
     std::array<uint8_t, 61> shape_order{};
     std::array<uint8_t, 9> slot_of{};
@@ -62,6 +61,39 @@ inline constexpr std::array<uint8_t, 9> slot_x = {22, 41, 61, 22, 41, 61, 22, 41
 inline constexpr std::array<uint8_t, 9> slot_y = {44, 44, 44, 95, 95, 95, 146, 146, 146};
 
 GameState& state();
+
+// The computer player's controls live in the input record, where the polls use them.
+inline int16_t& human_turn() {
+    return lib::input_state().human_turn;
+}
+inline int16_t& planned_key() {
+    return lib::input_state().planned_key;
+}
+inline int16_t& pace() {
+    return lib::input_state().pace;
+}
+inline int16_t& pace_count() {
+    return lib::input_state().pace_count;
+}
+
+// Fixed work areas at the top of the arena, never handed out by arena_alloc: the panel saves
+// the screen under it in scratch (also the sprites' work record), and panel_box is the panel.
+inline constexpr uint16_t scratch_offset = 20000;
+inline constexpr uint16_t panel_box_offset = 25000;
+inline constexpr uint16_t work_area_size = 5000;
+inline lib::Bitmap scratch() {
+    return lib::Bitmap(lib::arena().bytes.data() + scratch_offset);
+}
+inline lib::Bitmap panel_box() {
+    return lib::Bitmap(lib::arena().bytes.data() + panel_box_offset);
+}
+
+// Resource entries of "VAR_OZOR.DB" the game loads.
+inline constexpr uint16_t board_entry = 27;
+inline constexpr uint16_t zone_entry = 28;
+inline constexpr uint16_t entry_picture_entry = 29;
+inline constexpr uint16_t first_piece_entry = 30;
+inline constexpr uint16_t first_slot_entry = 91;
 // A fresh record and fresh library state, as at program start.
 void reset_game();
 

@@ -1,5 +1,6 @@
 #include "game/game.h"
 #include "game/game_state.h"
+#include "game/messages.h"
 #include "library/graphics/graphics.h"
 #include "library/input/input.h"
 #include "library/resource/resource.h"
@@ -7,12 +8,6 @@
 #include "platform/machine.h"
 
 namespace game {
-
-namespace {
-// Message pairs: two zero-terminated lines one after the other.
-constexpr char do_your_best[] = "Do your best.\0Good Luck!";
-constexpr char watch_the_clock[] = "Watch the clock.\0Good Luck!";
-}  // namespace
 
 void load_game_pictures() {
     GameState& g = state();
@@ -23,30 +18,39 @@ void load_game_pictures() {
     lib::arena().mark = lib::arena().top;
 }
 
-void game_main() {
-    GameState& g = state();
-    lib::set_video_mode(2);
-    lib::calibrate_slowdown();
+void open_game_resources() {
     lib::resource_open("VAR_OZOR.DB");
     lib::arena().mark = lib::arena().top;
+}
+
+void game_main() {
+    lib::set_video_mode(2);
+    lib::calibrate_slowdown();
+    open_game_resources();
     lib::read_ticks();
     lib::graphics_setup();
     load_game_pictures();
     enter_players();
     setup_puzzle();
     for (;;) {
-        lib::read_ticks();
-        g.human_turn = g.players[static_cast<size_t>(g.current_player)].human;
-        show_message(g.level == 0 ? do_your_best : watch_the_clock, 0);
-        if (g.human_turn != 0)
-            launch_piece();
-        else
-            computer_turn();
-        if (g.player_count == 2) {
-            g.current_player = static_cast<int16_t>(g.current_player + 1);
-            if (g.current_player == g.player_count) g.current_player = 0;
-        }
+        play_turn();
         end_turn();
+    }
+}
+
+void play_turn() {
+    GameState& g = state();
+    // Every turn reseeds from the BIOS clock.
+    lib::read_ticks();
+    human_turn() = g.players[static_cast<size_t>(g.current_player)].human;
+    show_message(g.level == 0 ? messages::do_your_best : messages::watch_the_clock, 0);
+    if (human_turn() != 0)
+        launch_piece();
+    else
+        computer_turn();
+    if (g.player_count == 2) {
+        g.current_player = static_cast<int16_t>(g.current_player + 1);
+        if (g.current_player == g.player_count) g.current_player = 0;
     }
 }
 

@@ -12,10 +12,7 @@ void enter_players() {
     }
 }
 
-void setup_puzzle() {}
-void launch_piece() {}
 void computer_turn() {}
-void show_message(const char*, int16_t) {}
 void end_turn() {}
 
 }  // namespace game
