@@ -1,11 +1,38 @@
 #pragma once
 // The resource files: the load arena and the packed container both data files use.
+//
+// Two ways to fail. The data the program cannot run without (VAR_OZOR.DB) is opened and
+// loaded with resource_open and resource_load: any fault there prints one line on stderr
+// naming the file, the folder and the fault, and ends the program with
+// data_file_fault_status. A file the program can do without (the high-score file) is used
+// through the try_ forms and resource_store, which never end the program: they report the
+// fault once per file name on stderr and return failure, leaving the arena and the files as
+// they were. The high-score code can use them like this:
+//
+//     if (!lib::resource_writable("QOB_ZANH.DB")) return 0;        // said why; no scores
+//     lib::arena().top = 0;
+//     if (!lib::resource_try_open("QOB_ZANH.DB")) return 0;
+//     bool ok = lib::resource_try_load_into(1, names, sizeof names) &&
+//               lib::resource_try_load_into(2, values, sizeof values);
+//     lib::resource_close();
+//     ... insert ...
+//     ok = ok && lib::resource_store("QOB_ZANH.DB", names, 1) &&
+//          lib::resource_store("QOB_ZANH.DB", values, 2);
+//
+// Every operation that touches a file unhooks the timer first and hooks it again after.
+// Nothing here creates a file, and nothing reads or writes outside the directory, the file
+// and the arena (or the caller's buffer given to resource_try_load_into).
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "library/resource/container.h"
 
 namespace lib {
 
-inline constexpr uint16_t arena_size = 30000;
+// The exit status when the program's own data file is missing or damaged.
+inline constexpr int data_file_fault_status = 4;
 
 struct ArenaState {
     std::array<uint8_t, arena_size> bytes{};
@@ -13,13 +40,55 @@ struct ArenaState {
     uint16_t mark = 0;  // one saved copy of top, set and used by the callers
 };
 ArenaState& arena();
+
+// The current resource file. resource_open replaces all of it; resource_close closes the
+// handle and leaves the count, the directory and the name as they were (resource_store
+// works from them).
+struct ResourceFile {
+    int handle = -1;               // DOS handle, -1 while closed
+    uint16_t count = 0;            // entries in the directory
+    uint8_t* directory = nullptr;  // count * 8 bytes in the arena
+    std::string name;              // the bare name it was opened by
+};
+const ResourceFile& resource_file();
+
+// Fresh state for the whole subsystem: an empty arena, no current file, no fault said yet.
+// For program start and tests; to empty the arena during a run, set arena().top = 0.
 void reset_arena();
 
+// Hands out size bytes at arena().top and moves top on by size rounded up to even. A block
+// that would pass the end of the arena ends the program with a message.
 uint8_t* arena_alloc(uint16_t size);
 
+// The current file's n-th directory entry; n must be below the count.
+DirectoryEntry directory_entry(uint16_t n);
+
+// --- the program's own data: a fault ends the program -----------------------------------
+// Opens name read-only and reads its directory into the arena at top.
 void resource_open(const char* name);
+// Loads entry n into a fresh arena block and returns it; two loads give two copies.
 uint8_t* resource_load(uint16_t n);
-void resource_store(const char* name, const uint8_t* buffer, uint16_t n);
+// Closes the current file; closing a closed file does nothing.
 void resource_close();
+
+// --- a file the program can do without: a fault is said once and returns failure ----------
+// As resource_open. false: the current file and arena().top stay as they were.
+bool resource_try_open(const char* name);
+// As resource_load. nullptr: arena().top is where it was.
+uint8_t* resource_try_load(uint16_t n);
+// Loads entry n into the caller's own buffer of capacity bytes (the entry's unpacked size
+// must fit) instead of the arena; arena().top does not move.
+bool resource_try_load_into(uint16_t n, uint8_t* buffer, uint16_t capacity);
+// Whether name exists and opens for reading and writing (checked by opening and closing it).
+bool resource_writable(const char* name);
+// Writes entry n's unpacked size in bytes from buffer at the entry's offset in name, on a
+// handle of its own, and flushes them to disk before it returns. The directory used is the
+// current file's, so name must be the file last opened (it may have been closed since), and
+// the entry must be stored plain and lie wholly inside the file. false: nothing was written,
+// or the write or flush failed.
+bool resource_store(const char* name, const uint8_t* buffer, uint16_t n);
+
+// The fault of the last operation (none after a success).
+ResourceFault resource_last_fault();
 
 }  // namespace lib

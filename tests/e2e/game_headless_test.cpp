@@ -11,8 +11,14 @@ using testing_support::read_png;
 using testing_support::run_program;
 using testing_support::ScratchDir;
 
+// A scratch folder holding the built VAR_OZOR.DB, as the launcher would set it up.
+class GameDir : public ScratchDir {
+  public:
+    GameDir() { write("VAR_OZOR.DB", testing_support::read_file_bytes(SNAPFIT_GAME_DATA)); }
+};
+
 TEST(GameHeadless, TextModeDuringCalibrationThenBlueGraphicsScreen) {
-    ScratchDir dir;
+    GameDir dir;
     const auto r = run_program(
         SNAPFIT_GAME_EXE, {"--headless", "--snap", "2000:a.png", "--snap", "6000:b.png", "--until", "7000"},
         dir.path());
@@ -31,7 +37,7 @@ TEST(GameHeadless, TextModeDuringCalibrationThenBlueGraphicsScreen) {
 }
 
 TEST(GameHeadless, SameInputsGiveIdenticalRuns) {
-    ScratchDir one, two;
+    GameDir one, two;
     const std::vector<std::string> args = {"--headless", "--snap",  "2000:a.png", "--snap",
                                            "6000:b.png", "--until", "7000"};
     ASSERT_EQ(run_program(SNAPFIT_GAME_EXE, args, one.path()).status, 3);
@@ -44,7 +50,7 @@ TEST(GameHeadless, SameInputsGiveIdenticalRuns) {
 }
 
 TEST(GameHeadless, EscEndsTheProgramWithStatusZero) {
-    ScratchDir dir;
+    GameDir dir;
     dir.write("keys.txt", "6500 Esc\n");
     const auto r =
         run_program(SNAPFIT_GAME_EXE, {"--headless", "--keys", "keys.txt", "--until", "20000"}, dir.path());
@@ -52,7 +58,7 @@ TEST(GameHeadless, EscEndsTheProgramWithStatusZero) {
 }
 
 TEST(GameHeadless, BadOptionsAndScriptsAreClearErrors) {
-    ScratchDir dir;
+    GameDir dir;
     dir.write("bad.txt", "100 NoSuchKey\n");
     auto r = run_program(SNAPFIT_GAME_EXE, {"--headless", "--keys", "bad.txt"}, dir.path());
     EXPECT_EQ(r.status, 2);
@@ -65,8 +71,17 @@ TEST(GameHeadless, BadOptionsAndScriptsAreClearErrors) {
     EXPECT_NE(r.err.find("missing.txt"), std::string::npos);
 }
 
-TEST(GameHeadless, HelpAndVersion) {
+TEST(GameHeadless, WithoutItsDataFileTheGameSaysSoAndFails) {
     ScratchDir dir;
+    const auto r = run_program(SNAPFIT_GAME_EXE, {"--headless", "--until", "20000"}, dir.path());
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_NE(r.err.find("VAR_OZOR.DB"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(dir.path()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("missing"), std::string::npos) << r.err;
+}
+
+TEST(GameHeadless, HelpAndVersion) {
+    GameDir dir;
     auto r = run_program(SNAPFIT_GAME_EXE, {"--help"}, dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("--headless"), std::string::npos);

@@ -1,0 +1,185 @@
+#include "tools/dbtool/data_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace dbtool {
+
+Bytes pack_stream(const Bytes& in) {
+    Bytes out;
+    size_t i = 0;
+    while (i < in.size()) {
+        const uint8_t v = in[i];
+        size_t run = 1;
+        while (i + run < in.size() && in[i + run] == v && run < 0xFFFF) ++run;
+        if (run >= lib::run_token_size || v == lib::run_marker) {
+            out.push_back(lib::run_marker);
+            out.push_back(static_cast<uint8_t>(run >> 8));
+            out.push_back(static_cast<uint8_t>(run & 0xFF));
+            out.push_back(v);
+            i += run;
+        } else {
+            out.push_back(v);
+            ++i;
+        }
+    }
+    return out;
+}
+
+StoredEntry plain_entry(const Bytes& unpacked) {
+    StoredEntry e;
+    e.unpacked_size = static_cast<uint16_t>(unpacked.size());
+    e.data = unpacked;
+    return e;
+}
+
+StoredEntry pack_entry(const Bytes& unpacked) {
+    StoredEntry e = plain_entry(unpacked);
+    Bytes stream = pack_stream(unpacked);
+    if (stream.size() >= unpacked.size()) return e;
+    // The loader's own expansion is the judge of the in-place condition.
+    Bytes block(unpacked.size());
+    std::memcpy(block.data(), stream.data(), stream.size());
+    if (lib::resource_unpack(block.data(), static_cast<uint16_t>(stream.size()), e.unpacked_size) !=
+            lib::ResourceFault::none ||
+        block != unpacked)
+        return e;
+    e.data = std::move(stream);
+    return e;
+}
+
+bool unpack_entry(const StoredEntry& e, Bytes& out, std::string& error) {
+    if (e.data.size() > e.unpacked_size) {
+        error = "stored size above unpacked size";
+        return false;
+    }
+    out.assign(e.unpacked_size, 0);
+    std::memcpy(out.data(), e.data.data(), e.data.size());
+    const lib::ResourceFault f =
+        lib::resource_unpack(out.data(), static_cast<uint16_t>(e.data.size()), e.unpacked_size);
+    if (f != lib::ResourceFault::none) {
+        error = lib::fault_text(f);
+        return false;
+    }
+    return true;
+}
+
+Bytes write_data_file(const DataFile& f) {
+    const size_t count = f.entries.size();
+    Bytes out(lib::count_field_size + count * lib::directory_entry_size, 0);
+    out[0] = static_cast<uint8_t>(count & 0xFF);
+    out[1] = static_cast<uint8_t>(count >> 8);
+    for (size_t i = 0; i < count; ++i) {
+        const StoredEntry& s = f.entries[i];
+        lib::DirectoryEntry d;
+        d.unpacked_size = s.unpacked_size;
+        d.stored_size = static_cast<uint16_t>(s.data.size());
+        d.offset = static_cast<uint32_t>(out.size());
+        lib::write_directory_entry(out.data() + lib::count_field_size + i * lib::directory_entry_size, d);
+        out.insert(out.end(), s.data.begin(), s.data.end());
+    }
+    return out;
+}
+
+bool read_data_file(const Bytes& bytes, DataFile& out, std::string& error) {
+    out.entries.clear();
+    if (bytes.size() < lib::count_field_size) {
+        error = "the file has no entry count";
+        return false;
+    }
+    const size_t count = bytes[0] | (bytes[1] << 8);
+    const size_t dir_end = lib::count_field_size + count * lib::directory_entry_size;
+    if (bytes.size() < dir_end) {
+        error = "the file ends inside its directory of " + std::to_string(count) + " entries";
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const lib::DirectoryEntry d =
+            lib::read_directory_entry(bytes.data() + lib::count_field_size + i * lib::directory_entry_size);
+        if (lib::check_entry_sizes(d) != lib::ResourceFault::none) {
+            error = "entry " + std::to_string(i) + ": " + lib::fault_text(lib::ResourceFault::bad_sizes);
+            return false;
+        }
+        if (d.offset > bytes.size() || d.stored_size > bytes.size() - d.offset) {
+            error = "entry " + std::to_string(i) + " lies beyond the end of the file";
+            return false;
+        }
+        StoredEntry s;
+        s.unpacked_size = d.unpacked_size;
+        s.offset = d.offset;
+        s.data.assign(bytes.begin() + d.offset, bytes.begin() + d.offset + d.stored_size);
+        out.entries.push_back(std::move(s));
+    }
+    return true;
+}
+
+bool load_file(const std::string& path, Bytes& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = path + ": read failed";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+bool write_all(int fd, const Bytes& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t r = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        done += static_cast<size_t>(r);
+    }
+    return ::fsync(fd) == 0 || errno == EINVAL;
+}
+}  // namespace
+
+bool save_file(const std::string& path, const Bytes& bytes, std::string& error) {
+    const std::string tmp = path + ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = tmp + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool ok = write_all(fd, bytes);
+    const int saved = errno;
+    ::close(fd);
+    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+        error = path + ": " + std::strerror(ok ? errno : saved);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool create_file(const std::string& path, const Bytes& bytes, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool ok = write_all(fd, bytes);
+    const int saved = errno;
+    ::close(fd);
+    if (!ok) {
+        // Only our own half-written file goes: nothing that was there before.
+        ::unlink(path.c_str());
+        error = path + ": " + std::strerror(saved);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace dbtool

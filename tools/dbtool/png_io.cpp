@@ -1,0 +1,137 @@
+#include "tools/dbtool/png_io.h"
+
+#include <png.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include "platform/cga_colours.h"
+
+namespace dbtool {
+
+namespace {
+
+// The CGA colour numbers the game's palette gives pixel values 0-3.
+constexpr std::array<uint8_t, 4> game_colours = {1, 10, 12, 14};
+
+uint16_t word_at(const Bytes& b, size_t at) {
+    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+bool is_bitmap(const Bytes& b) {
+    if (b.size() < 6) return false;
+    const uint32_t w = word_at(b, 0), h = word_at(b, 2), size = word_at(b, 4);
+    return w * h == size && b.size() == 6 + size;
+}
+
+bool export_png(const Bytes& bitmap, const std::string& path, std::string& error) {
+    if (!is_bitmap(bitmap)) {
+        error = "the entry is not a bitmap";
+        return false;
+    }
+    const uint32_t w = word_at(bitmap, 0), h = word_at(bitmap, 2);
+    if (w == 0 || h == 0) {
+        error = "the bitmap is empty";
+        return false;
+    }
+    File f(std::fopen(path.c_str(), "wb"));
+    if (!f) {
+        error = path + ": cannot be written";
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        error = "out of memory";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        error = path + ": PNG write failed";
+        return false;
+    }
+    png_init_io(png, f.get());
+    // Bitmap bytes are already 2-bit pixels, leftmost in the high bits, as PNG packs them.
+    png_set_IHDR(png, info, w * 4, h, 2, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::array<png_color, 4> palette{};
+    for (size_t i = 0; i < 4; ++i) {
+        const uint32_t rgb = pc::cga_rgb[game_colours[i]];
+        palette[i] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
+                      static_cast<png_byte>(rgb)};
+    }
+    png_set_PLTE(png, info, palette.data(), 4);
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < h; ++y) png_write_row(png, bitmap.data() + 6 + y * w);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool import_png(const std::string& path, Bytes& bitmap, std::string& error) {
+    File f(std::fopen(path.c_str(), "rb"));
+    if (!f) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        error = "out of memory";
+        return false;
+    }
+    Bytes row;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        error = path + ": not a readable PNG";
+        return false;
+    }
+    png_init_io(png, f.get());
+    png_read_info(png, info);
+    const uint32_t w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    const int type = png_get_color_type(png, info);
+    auto refuse = [&](const std::string& why) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        error = path + ": " + why;
+        return false;
+    };
+    if (type != PNG_COLOR_TYPE_PALETTE) return refuse("not an indexed-colour PNG");
+    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
+        return refuse("interlaced PNGs are not taken");
+    if (w % 4 != 0) return refuse("the width is not a multiple of 4 pixels");
+    const uint32_t bw = w / 4;
+    if (bw == 0 || h == 0 || bw * h + 6 >= lib::size_limit)
+        return refuse("the picture is empty or too large");
+    png_set_packing(png);  // one byte per pixel, whatever the bit depth
+    png_read_update_info(png, info);
+    row.resize(w);
+    bitmap.assign(6 + bw * h, 0);
+    const uint32_t size = bw * h;
+    const uint8_t header[6] = {static_cast<uint8_t>(bw),   static_cast<uint8_t>(bw >> 8),
+                               static_cast<uint8_t>(h),    static_cast<uint8_t>(h >> 8),
+                               static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8)};
+    std::copy(header, header + 6, bitmap.begin());
+    for (uint32_t y = 0; y < h; ++y) {
+        png_read_row(png, row.data(), nullptr);
+        for (uint32_t x = 0; x < w; ++x) {
+            if (row[x] > 3)
+                return refuse("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") uses colour " +
+                              std::to_string(row[x]) + "; only 0-3 are taken");
+            bitmap[6 + y * bw + x / 4] |= static_cast<uint8_t>(row[x] << (6 - 2 * (x % 4)));
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+}  // namespace dbtool

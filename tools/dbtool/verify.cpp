@@ -1,0 +1,197 @@
+#include "tools/dbtool/verify.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "library/resource/entries.h"
+#include "tools/dbtool/png_io.h"
+
+namespace dbtool {
+
+namespace en = lib::entries;
+
+namespace {
+
+// The game's fixed buffers, and where its loading must stop (the panel's buffers lie above).
+constexpr uint32_t sprite_buffer_size = 1000;
+constexpr uint32_t bitmap_header = 6;
+constexpr uint32_t game_load_limit = 20000;
+constexpr uint32_t title_demo_buffers = 3 * 300;
+constexpr uint32_t screen_width = 80, screen_height = 200;
+constexpr uint32_t first_piece_line = 50;  // a piece is first drawn at line -50
+
+uint32_t rounded(uint32_t n) {
+    return n + (n & 1);
+}
+uint32_t width(const Bytes& b) {
+    return b.size() >= 6 ? static_cast<uint32_t>(b[0] | (b[1] << 8)) : 0;
+}
+uint32_t height(const Bytes& b) {
+    return b.size() >= 6 ? static_cast<uint32_t>(b[2] | (b[3] << 8)) : 0;
+}
+uint32_t pixel_bytes(const Bytes& b) {
+    return b.size() >= 6 ? static_cast<uint32_t>(b[4] | (b[5] << 8)) : 0;
+}
+uint32_t directory_bytes(const DataFile& f) {
+    return static_cast<uint32_t>(f.entries.size()) * lib::directory_entry_size;
+}
+std::string entry_name(size_t n) {
+    return "entry " + std::to_string(n);
+}
+
+void check_game_count(const VerifyInput& in, std::vector<Problem>& out) {
+    if (in.game.entries.size() < en::game_data_count)
+        out.push_back({"", "VAR_OZOR.DB has " + std::to_string(in.game.entries.size()) + " entries, needs " +
+                               std::to_string(en::game_data_count)});
+}
+
+void check_all_bitmaps(const VerifyInput& in, std::vector<Problem>& out) {
+    for (size_t n = 0; n < in.game_entries.size(); ++n)
+        if (!in.game_entries[n].empty() && !is_bitmap(in.game_entries[n]))
+            out.push_back({"", "VAR_OZOR.DB " + entry_name(n) + " is not a bitmap"});
+}
+
+void check_full_screens(const VerifyInput& in, std::vector<Problem>& out) {
+    std::vector<size_t> screens = {en::title_backdrop, en::demo_backdrop, en::closing_picture};
+    for (uint16_t k = 0; k < en::page_count; ++k) screens.push_back(en::page(k));
+    for (size_t n : screens) {
+        if (n >= in.game_entries.size()) continue;
+        const Bytes& b = in.game_entries[n];
+        if (width(b) != screen_width || height(b) != screen_height)
+            out.push_back({"", "VAR_OZOR.DB " + entry_name(n) + " is " + std::to_string(width(b)) + "x" +
+                                   std::to_string(height(b)) + ", not a full screen of 80x200"});
+    }
+    if (!in.score_entries.empty()) {
+        const Bytes& b = in.score_entries[0];
+        if (width(b) != screen_width || height(b) != screen_height)
+            out.push_back({"", "QOB_ZANH.DB entry 0 is not a full-screen bitmap"});
+    }
+}
+
+void check_reveal_picture(const VerifyInput& in, std::vector<Problem>& out) {
+    if (en::title_reveal >= in.game_entries.size()) return;
+    const Bytes& b = in.game_entries[en::title_reveal];
+    if (width(b) < 27 || height(b) < 62)
+        out.push_back({"", "VAR_OZOR.DB entry 3 must be at least 27 bytes wide and 62 lines tall"});
+}
+
+void check_pieces(const VerifyInput& in, std::vector<Problem>& out) {
+    for (uint16_t s = 0; s < en::shape_count; ++s) {
+        const size_t n = en::piece(s);
+        if (n >= in.game_entries.size()) return;
+        const Bytes& b = in.game_entries[n];
+        if (pixel_bytes(b) + bitmap_header > sprite_buffer_size)
+            out.push_back({"", "piece " + entry_name(n) + " has " + std::to_string(pixel_bytes(b)) +
+                                   " pixel bytes; the sprite buffers hold 994"});
+        if (height(b) <= first_piece_line)
+            out.push_back({"", "piece " + entry_name(n) + " is " + std::to_string(height(b)) +
+                                   " lines tall; it must be taller than 50"});
+    }
+}
+
+void check_game_budget(const VerifyInput& in, std::vector<Problem>& out) {
+    const auto& e = in.game_entries;
+    if (e.size() < en::game_data_count) return;
+    // Below the mark: directory, two sprite buffers, the zone strip and the entry picture.
+    const uint32_t below = rounded(directory_bytes(in.game)) + 2 * sprite_buffer_size +
+                           rounded(static_cast<uint32_t>(e[en::zone_strip].size())) +
+                           rounded(static_cast<uint32_t>(e[en::entry_picture].size()));
+    // Above it: the board or one slot picture at a time, then the five largest pieces.
+    uint32_t drawn = rounded(static_cast<uint32_t>(e[en::board].size()));
+    std::vector<uint32_t> pieces;
+    for (uint16_t s = 0; s < en::shape_count; ++s) {
+        drawn = std::max(drawn, rounded(static_cast<uint32_t>(e[en::slot(s)].size())));
+        pieces.push_back(rounded(static_cast<uint32_t>(e[en::piece(s)].size())));
+    }
+    std::sort(pieces.begin(), pieces.end(), std::greater<>());
+    uint32_t five = 0;
+    for (size_t i = 0; i < 5 && i < pieces.size(); ++i) five += pieces[i];
+    const uint32_t peak = below + std::max(drawn, five);
+    if (peak > game_load_limit)
+        out.push_back({"", "the game's loading reaches arena offset " + std::to_string(peak) + ", above " +
+                               std::to_string(game_load_limit)});
+}
+
+void check_title_budget(const VerifyInput& in, std::vector<Problem>& out) {
+    const auto& e = in.game_entries;
+    if (e.size() < en::game_data_count) return;
+    const uint32_t dir = rounded(directory_bytes(in.game));
+    uint32_t pictures = dir;
+    for (uint16_t n = 0; n < en::title_picture_count; ++n)
+        pictures += rounded(static_cast<uint32_t>(e[n].size()));
+    if (pictures > lib::arena_size)
+        out.push_back({"", "the title's eleven pictures need " + std::to_string(pictures) +
+                               " arena bytes, above " + std::to_string(lib::arena_size)});
+    const uint32_t demo =
+        dir + rounded(static_cast<uint32_t>(e[en::demo_backdrop].size())) + title_demo_buffers;
+    if (demo > lib::arena_size) out.push_back({"", "the fitting demonstration does not fit in the arena"});
+    for (size_t n = en::closing_picture; n < en::first_page + en::page_count; ++n)
+        if (dir + rounded(static_cast<uint32_t>(e[n].size())) > lib::arena_size)
+            out.push_back({"", "VAR_OZOR.DB " + entry_name(n) + " does not fit in the arena"});
+}
+
+void check_score_file(const VerifyInput& in, std::vector<Problem>& out) {
+    const auto& s = in.scores.entries;
+    if (s.size() != en::score_file_count) {
+        out.push_back({"", "QOB_ZANH.DB has " + std::to_string(s.size()) + " entries, needs 3"});
+        return;
+    }
+    const struct {
+        uint16_t n, size;
+    } tables[] = {{en::score_names, en::score_names_size}, {en::score_values, en::score_values_size}};
+    for (const auto& t : tables) {
+        if (s[t.n].unpacked_size != t.size)
+            out.push_back({"", "QOB_ZANH.DB " + entry_name(t.n) + " is " +
+                                   std::to_string(s[t.n].unpacked_size) + " bytes, needs " +
+                                   std::to_string(t.size)});
+        if (s[t.n].packed()) out.push_back({"", "QOB_ZANH.DB " + entry_name(t.n) + " must be stored plain"});
+    }
+    const uint32_t picture =
+        rounded(directory_bytes(in.scores)) + rounded(s[en::score_picture].unpacked_size);
+    if (picture > game_load_limit)
+        out.push_back({"", "QOB_ZANH.DB entry 0 does not fit the game's load area"});
+}
+
+}  // namespace
+
+const std::vector<NamedCheck>& verify_checks() {
+    static const std::vector<NamedCheck> checks = {
+        {"entry count", check_game_count},
+        {"bitmaps", check_all_bitmaps},
+        {"full screens", check_full_screens},
+        {"revealed picture", check_reveal_picture},
+        {"pieces", check_pieces},
+        {"game arena", check_game_budget},
+        {"title arena", check_title_budget},
+        {"score file", check_score_file},
+    };
+    return checks;
+}
+
+std::vector<Problem> verify(const DataFile& game, const DataFile& scores) {
+    std::vector<Problem> out;
+    VerifyInput in{game, scores, {}, {}};
+    // Expanding every packed entry with the loader's own routine checks the in-place
+    // condition and the stream.
+    auto expand = [&](const DataFile& f, const char* file, std::vector<Bytes>& into) {
+        for (size_t n = 0; n < f.entries.size(); ++n) {
+            Bytes b;
+            std::string error;
+            if (!unpack_entry(f.entries[n], b, error)) {
+                out.push_back({"packing", std::string(file) + " " + entry_name(n) + ": " + error});
+                b.clear();
+            }
+            into.push_back(std::move(b));
+        }
+    };
+    expand(game, en::game_data_file, in.game_entries);
+    expand(scores, en::score_file, in.score_entries);
+    for (const NamedCheck& c : verify_checks()) {
+        const size_t before = out.size();
+        c.check(in, out);
+        for (size_t i = before; i < out.size(); ++i) out[i].check = c.name;
+    }
+    return out;
+}
+
+}  // namespace dbtool
