@@ -88,12 +88,6 @@ inline lib::Bitmap panel_box() {
     return lib::Bitmap(lib::arena().bytes.data() + panel_box_offset);
 }
 
-// Resource entries of "VAR_OZOR.DB" the game loads.
-inline constexpr uint16_t board_entry = 27;
-inline constexpr uint16_t zone_entry = 28;
-inline constexpr uint16_t entry_picture_entry = 29;
-inline constexpr uint16_t first_piece_entry = 30;
-inline constexpr uint16_t first_slot_entry = 91;
 // A fresh record and fresh library state, as at program start.
 void reset_game();
 

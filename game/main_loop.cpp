@@ -3,6 +3,7 @@
 #include "game/messages.h"
 #include "library/graphics/graphics.h"
 #include "library/input/input.h"
+#include "library/resource/entries.h"
 #include "library/resource/resource.h"
 #include "library/sound/sound.h"
 #include "platform/machine.h"
@@ -13,13 +14,13 @@ void load_game_pictures() {
     GameState& g = state();
     g.composite = lib::Bitmap(lib::arena_alloc(1000));
     g.saved_background = lib::Bitmap(lib::arena_alloc(1000));
-    g.zone_picture = lib::Bitmap(lib::resource_load(28));
-    g.entry_picture = lib::Bitmap(lib::resource_load(29));
+    g.zone_picture = lib::Bitmap(lib::resource_load(lib::entries::zone_strip));
+    g.entry_picture = lib::Bitmap(lib::resource_load(lib::entries::entry_picture));
     lib::arena().mark = lib::arena().top;
 }
 
 void open_game_resources() {
-    lib::resource_open("VAR_OZOR.DB");
+    lib::resource_open(lib::entries::game_data_file);
     lib::arena().mark = lib::arena().top;
 }
 
