@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/game.h"
 #include "library/graphics/graphics.h"
 #include "library/input/input.h"
 #include "library/resource/resource.h"
@@ -32,6 +33,7 @@ GameState& state() {
 
 void reset_game() {
     g_state = GameState{};
+    reset_high_scores();
     lib::reset_arena();
     lib::reset_graphics();
     lib::reset_input_state();
