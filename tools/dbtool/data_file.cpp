@@ -146,26 +146,11 @@ bool write_all(int fd, const Bytes& bytes) {
 }
 }  // namespace
 
-bool save_file(const std::string& path, const Bytes& bytes, std::string& error) {
-    const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = tmp + ": " + std::strerror(errno);
-        return false;
-    }
-    const bool ok = write_all(fd, bytes);
-    const int saved = errno;
-    ::close(fd);
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(ok ? errno : saved);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
-}
-
-bool create_file(const std::string& path, const Bytes& bytes, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+namespace {
+// Opens path with flags (O_CREAT and one of O_TRUNC or O_EXCL), writes and flushes bytes; a
+// half-written file of its own making is removed.
+bool write_new_file(const std::string& path, int flags, const Bytes& bytes, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | flags, 0644);
     if (fd < 0) {
         error = path + ": " + std::strerror(errno);
         return false;
@@ -174,12 +159,26 @@ bool create_file(const std::string& path, const Bytes& bytes, std::string& error
     const int saved = errno;
     ::close(fd);
     if (!ok) {
-        // Only our own half-written file goes: nothing that was there before.
         ::unlink(path.c_str());
         error = path + ": " + std::strerror(saved);
+    }
+    return ok;
+}
+}  // namespace
+
+bool save_file(const std::string& path, const Bytes& bytes, std::string& error) {
+    const std::string tmp = path + ".tmp";
+    if (!write_new_file(tmp, O_TRUNC, bytes, error)) return false;
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        error = path + ": " + std::strerror(errno);
+        ::unlink(tmp.c_str());
         return false;
     }
     return true;
+}
+
+bool create_file(const std::string& path, const Bytes& bytes, std::string& error) {
+    return write_new_file(path, O_EXCL, bytes, error);
 }
 
 }  // namespace dbtool

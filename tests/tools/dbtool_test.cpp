@@ -1,0 +1,243 @@
+// dbtool: the packer, the checks of verify, and the command line over real files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "library/resource/entries.h"
+#include "platform/headless/png_writer.h"
+#include "tests/support/png_read.h"
+#include "tests/support/run_program.h"
+#include "tools/dbtool/build.h"
+#include "tools/dbtool/data_file.h"
+#include "tools/dbtool/png_io.h"
+#include "tools/dbtool/verify.h"
+
+namespace {
+
+using dbtool::Bytes;
+using testing_support::read_file_bytes;
+using testing_support::run_program;
+using testing_support::ScratchDir;
+
+Bytes expand(const dbtool::StoredEntry& e) {
+    Bytes out;
+    std::string error;
+    EXPECT_TRUE(dbtool::unpack_entry(e, out, error)) << error;
+    return out;
+}
+
+TEST(Packer, ChoosesPackedOnlyWhereItSavesAndExpandsInPlace) {
+    struct Case {
+        const char* what;
+        Bytes data;
+        bool packed;
+    };
+    Bytes mixed(300, 0);
+    for (size_t i = 0; i < mixed.size(); ++i) mixed[i] = static_cast<uint8_t>(i * 37);
+    Bytes runs = {1, 2, 0x1B, 3};
+    runs.insert(runs.end(), 200, 0x55);
+    Bytes late_marker(8, 0x41);
+    late_marker.push_back(0x1B);
+    const Case cases[] = {
+        {"no runs saves nothing", mixed, false},
+        {"long runs pack", runs, true},
+        {"a lone 1B costs three bytes", {1, 2, 0x1B, 3, 4}, false},
+        {"a short 1B run at the end breaks the in-place condition", late_marker, false},
+        {"empty", {}, false},
+    };
+    for (const Case& c : cases) {
+        const dbtool::StoredEntry e = dbtool::pack_entry(c.data);
+        EXPECT_EQ(e.packed(), c.packed) << c.what;
+        EXPECT_EQ(e.unpacked_size, c.data.size()) << c.what;
+        EXPECT_EQ(expand(e), c.data) << c.what;
+    }
+    // The stream itself: literal bytes, run tokens from four equal bytes on and for every 1B.
+    EXPECT_EQ(dbtool::pack_stream({7, 7, 7, 0x1B, 9, 9, 9, 9}),
+              (Bytes{7, 7, 7, 0x1B, 0, 1, 0x1B, 0x1B, 0, 4, 9}));
+}
+
+TEST(DataFile, WritesAndReadsBackEveryEntry) {
+    const dbtool::DataFile built = dbtool::game_data_from_art();
+    dbtool::DataFile back;
+    std::string error;
+    ASSERT_TRUE(dbtool::read_data_file(dbtool::write_data_file(built), back, error)) << error;
+    ASSERT_EQ(back.entries.size(), built.entries.size());
+    for (size_t n = 0; n < built.entries.size(); ++n) {
+        EXPECT_EQ(back.entries[n].data, built.entries[n].data) << n;
+        EXPECT_EQ(back.entries[n].unpacked_size, built.entries[n].unpacked_size) << n;
+    }
+    // Cut anywhere inside the directory or the data, it is refused.
+    const Bytes bytes = dbtool::write_data_file(built);
+    for (size_t cut : {size_t{0}, size_t{1}, size_t{100}, bytes.size() - 1})
+        EXPECT_FALSE(dbtool::read_data_file(Bytes(bytes.begin(), bytes.begin() + cut), back, error)) << cut;
+}
+
+// --- verify: the art passes; each broken limit is named -------------------------------------
+
+struct Broken {
+    const char* check;
+    std::function<void(dbtool::DataFile& game, dbtool::DataFile& scores)> damage;
+};
+
+dbtool::StoredEntry bitmap(uint16_t w, uint16_t h) {
+    Bytes b = {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(h),
+               static_cast<uint8_t>(h >> 8)};
+    const uint32_t size = static_cast<uint32_t>(w) * h;
+    b.push_back(static_cast<uint8_t>(size));
+    b.push_back(static_cast<uint8_t>(size >> 8));
+    b.resize(6 + size, 0x5A);
+    return dbtool::plain_entry(b);
+}
+
+TEST(Verify, TheArtKeepsEveryLimit) {
+    const auto problems = dbtool::verify(dbtool::game_data_from_art(), dbtool::score_file_from_art());
+    for (const auto& p : problems) ADD_FAILURE() << p.check << ": " << p.what;
+}
+
+TEST(Verify, EachBrokenLimitIsReported) {
+    namespace en = lib::entries;
+    const Broken cases[] = {
+        {"entry count", [](auto& g, auto&) { g.entries.pop_back(); }},
+        {"bitmaps", [](auto& g, auto&) { g.entries[40] = dbtool::plain_entry(Bytes(10, 1)); }},
+        {"full screens", [](auto& g, auto&) { g.entries[en::page(3)] = bitmap(80, 199); }},
+        {"revealed picture", [](auto& g, auto&) { g.entries[en::title_reveal] = bitmap(26, 62); }},
+        {"pieces", [](auto& g, auto&) { g.entries[en::piece(5)] = bitmap(20, 50); }},
+        {"pieces", [](auto& g, auto&) { g.entries[en::piece(60)] = bitmap(20, 50); }},
+        {"pieces", [](auto& g, auto&) { g.entries[en::piece(0)] = bitmap(19, 53); }},  // 1,007 pixel bytes
+        {"game arena",
+         [](auto& g, auto&) {
+             g.entries[en::board] = bitmap(80, 200);
+             g.entries[en::zone_strip] = bitmap(5, 200);
+         }},
+        {"game arena",
+         [](auto& g, auto&) {
+             for (uint16_t s = 0; s < 5; ++s) g.entries[en::piece(s)] = bitmap(19, 52);
+             g.entries[en::zone_strip] = bitmap(80, 160);
+         }},
+        {"title arena",
+         [](auto& g, auto&) {
+             g.entries[1] = bitmap(80, 100);
+             g.entries[2] = bitmap(80, 100);
+         }},
+        {"score file",
+         [](auto&, auto& s) { s.entries[en::score_names] = dbtool::pack_entry(Bytes(120, 0)); }},
+        {"score file",
+         [](auto&, auto& s) { s.entries[en::score_values] = dbtool::plain_entry(Bytes(22, 0)); }},
+        {"score file", [](auto&, auto& s) { s.entries.pop_back(); }},
+        {"packing",
+         [](auto& g, auto&) {
+             g.entries[en::piece(3)].unpacked_size = 9;
+             g.entries[en::piece(3)].data = {0x1B, 0, 8, 0x41, 0x1B, 0, 1, 0x1B};
+         }},
+    };
+    for (const Broken& c : cases) {
+        dbtool::DataFile game = dbtool::game_data_from_art(), scores = dbtool::score_file_from_art();
+        c.damage(game, scores);
+        const auto problems = dbtool::verify(game, scores);
+        bool named = false;
+        for (const auto& p : problems) named = named || p.check == c.check;
+        EXPECT_TRUE(named) << c.check << " not reported (" << problems.size() << " problems)";
+    }
+}
+
+// --- the command line -----------------------------------------------------------------------
+
+struct Dbtool {
+    ScratchDir dir;
+    testing_support::RunResult run(const std::vector<std::string>& args) const {
+        return run_program(SNAPFIT_DBTOOL_EXE, args, dir.path());
+    }
+};
+
+TEST(DbtoolCommand, TheBuiltFilesVerify) {
+    const auto r = run_program(SNAPFIT_DBTOOL_EXE, {"verify", SNAPFIT_DATA_DIR}, ".");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(DbtoolCommand, BuildListExportImportRoundTrip) {
+    Dbtool t;
+    ASSERT_EQ(t.run({"build"}).status, 0);
+    EXPECT_EQ(t.run({"verify"}).status, 0);
+    const std::string before = read_file_bytes(t.dir.file("VAR_OZOR.DB"));
+    ASSERT_FALSE(before.empty());
+
+    const auto list = t.run({"list"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("152 entries"), std::string::npos);
+    EXPECT_NE(list.out.find("80 bytes x 200 lines"), std::string::npos) << list.out;
+
+    for (const char* n : {"0", "30", "151"}) {
+        const std::string png = std::string("e") + n + ".png";
+        ASSERT_EQ(t.run({"export", n, png}).status, 0) << n;
+        testing_support::Image img;
+        ASSERT_TRUE(testing_support::read_png(t.dir.file(png), img));
+        ASSERT_EQ(t.run({"import", n, png}).status, 0) << n;
+        EXPECT_EQ(read_file_bytes(t.dir.file("VAR_OZOR.DB")), before) << "entry " << n << " changed";
+    }
+    // The picture is in the game's colours: entry 0 is blank, so blue.
+    testing_support::Image img;
+    ASSERT_TRUE(testing_support::read_png(t.dir.file("e0.png"), img));
+    EXPECT_EQ(img.width, 320);
+    EXPECT_EQ(img.pixel(0, 0), 0x0000AAu);
+
+    const auto all = t.run({"export-all", "."});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_TRUE(std::filesystem::exists(t.dir.file("151.png")));
+}
+
+TEST(DbtoolCommand, ImportReplacesAnEntryAndKeepsTheFileSound) {
+    Dbtool t;
+    ASSERT_EQ(t.run({"build"}).status, 0);
+    // Entry 29's picture as entry 28: same format, different size.
+    ASSERT_EQ(t.run({"export", "29", "p.png"}).status, 0);
+    ASSERT_EQ(t.run({"import", "28", "p.png"}).status, 0);
+    ASSERT_EQ(t.run({"export", "28", "q.png"}).status, 0);
+    EXPECT_EQ(read_file_bytes(t.dir.file("p.png")), read_file_bytes(t.dir.file("q.png")));
+    EXPECT_EQ(t.run({"verify"}).status, 0);
+}
+
+TEST(DbtoolCommand, BuildNeverOverwritesAScoreFile) {
+    Dbtool t;
+    const std::string scores = "a score file a player has played into";
+    t.dir.write("QOB_ZANH.DB", scores);
+    const auto r = t.run({"build"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file_bytes(t.dir.file("QOB_ZANH.DB")), scores);
+    EXPECT_NE(r.out.find("kept"), std::string::npos);
+    // verify then says what is wrong with it, and fails.
+    const auto v = t.run({"verify"});
+    EXPECT_EQ(v.status, 1);
+    EXPECT_NE(v.err.find("QOB_ZANH.DB"), std::string::npos) << v.err;
+}
+
+TEST(DbtoolCommand, BadInputIsAClearError) {
+    Dbtool t;
+    ASSERT_EQ(t.run({"build"}).status, 0);
+    struct {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {{}, 2, "no command"},
+        {{"frobnicate"}, 2, "frobnicate"},
+        {{"export", "152", "x.png"}, 1, "no entry 152"},
+        {{"export", "x", "x.png"}, 1, "no entry x"},
+        {{"import", "30", "missing.png"}, 1, "missing.png"},
+        {{"import", "1", "rgb.png", "--file", "QOB_ZANH.DB"}, 1, "not an indexed"},
+        {{"list", "--file", "NONE.DB"}, 1, "NONE.DB"},
+        {{"export", "1", "x.png", "--file", "QOB_ZANH.DB"}, 1, "not a bitmap"},
+    };
+    // An RGB PNG, as a screenshot would be.
+    const std::vector<uint8_t> rgb(4 * 2 * 3, 0xFF);
+    std::string error;
+    ASSERT_TRUE(host::write_png_rgb(t.dir.file("rgb.png"), rgb.data(), 4, 2, error)) << error;
+    for (const auto& c : cases) {
+        const auto r = t.run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.says << ": " << r.err;
+    }
+}
+
+}  // namespace
