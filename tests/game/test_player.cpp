@@ -18,6 +18,10 @@ PanelSeen read_panel() {
     return {read_text(2, 3, 8, 0, true), read_centred(24, 2, true), read_centred(45, 2, true)};
 }
 
+bool entry_visible() {
+    return read_text(20, 41, 20, 3, false) == "Type Name For Player";
+}
+
 bool play_again_visible() {
     return read_text(1, 40, 6, 3, true) == "IF YOU";
 }
@@ -35,12 +39,31 @@ void TestPlayer::press(pc::Machine& m, const std::string& token) {
     if (!k) throw std::invalid_argument("test player: no key " + token);
     m.push_key(*k);
     ++log_.keys_pressed;
-    wait_ = opts_.think_polls;
+    script_ += std::to_string(m.now_ms()) + " " + token + "\n";
+    wait_ = think_polls();
+}
+
+int TestPlayer::think_polls() const {
+    const game::GameState& g = game::state();
+    if (g.current_player == 1 && opts_.second_player_think_polls > 0) return opts_.second_player_think_polls;
+    return opts_.think_polls;
+}
+
+bool TestPlayer::esc_if(pc::Machine& m, PlayerOptions::EscAt here) {
+    if (opts_.esc_at != here) return false;
+    press(m, "Esc");
+    return true;
 }
 
 void TestPlayer::read(pc::Machine& m) {
     const game::GameState& g = game::state();
-    const bool up = panel_visible();
+    const bool changed = m.video_generation() != seen_generation_;
+    seen_generation_ = m.video_generation();
+    const bool up = changed ? panel_visible() : panel_up_;
+    if (changed) {
+        entry_up_ = !up && entry_visible();
+        play_again_up_ = !up && play_again_visible();
+    }
     if (up && !panel_up_) {
         const PanelSeen p = read_panel();
         log_.panels.push_back(p);
@@ -50,7 +73,8 @@ void TestPlayer::read(pc::Machine& m) {
     const bool match_over =
         g.turns_played >= g.turns_total || (g.players[0].playing == 0 && g.players[1].playing == 0);
     const bool entering = typed_next_ < opts_.typed.size();
-    steering_ = !up && !entering && !match_over && game::human_turn() != 0 && g.player_count > 0;
+    const bool entry_up = entry_up_;
+    steering_ = !up && !entering && !entry_up && !match_over && game::human_turn() != 0 && g.player_count > 0;
     if (steering_) {
         ++log_.steering_polls;
         const int piece = g.turns_played * 100 + g.pieces_left;
@@ -69,29 +93,31 @@ void TestPlayer::read(pc::Machine& m) {
         return;
     }
     if (entering) {
-        press(m, opts_.typed[typed_next_++]);
+        if (!esc_if(m, PlayerOptions::EscAt::entry)) press(m, opts_.typed[typed_next_++]);
         return;
     }
+    if (entry_up) return;
     if (up) {
-        press(m, "Space");
+        if (!esc_if(m, PlayerOptions::EscAt::panel)) press(m, "Space");
         return;
     }
     if (match_over && g.player_count > 0) {
         end_screens(m);
         return;
     }
-    if (steering_) steer(m);
+    if (steering_ && !esc_if(m, PlayerOptions::EscAt::steering)) steer(m);
 }
 
 void TestPlayer::end_screens(pc::Machine& m) {
-    if (play_again_visible()) {
+    if (play_again_up_) {
         ++log_.play_again_screens;
+        if (esc_if(m, PlayerOptions::EscAt::play_again)) return;
         const std::string answer =
             answers_next_ < opts_.play_again_answers.size() ? opts_.play_again_answers[answers_next_++] : "n";
         press(m, answer);
     } else {
         ++log_.score_screens;
-        press(m, opts_.score_key);
+        if (!esc_if(m, PlayerOptions::EscAt::score_screen)) press(m, opts_.score_key);
     }
 }
 
@@ -129,6 +155,11 @@ void TestPlayer::steer(pc::Machine& m) {
     } else if (g.piece_y != g.target_y) {
         key = g.piece_y < g.target_y ? "Down" : "Up";
     } else {
+        // Holding back the match's last drop until both clocks read the same.
+        const bool last_drop = g.pieces_left == 0 && g.turns_played == g.turns_total - 1;
+        if (opts_.second_player_ties && g.current_player == 1 && last_drop &&
+            (g.clock_seconds > g.players[0].seconds_left || g.clock_polls < 50))
+            return;
         key = "Space";
         ++log_.drops;
     }

@@ -25,6 +25,10 @@ struct StopPlaying {};
 struct PlayerOptions {
     // Polls between two keys: a person's thinking time (500 polls make a second).
     int think_polls = 30;
+    // Player 2's thinking time while it is player 2's turn; 0: the same as player 1.
+    int second_player_think_polls = 0;
+    // Player 2 holds back the last drop of the match until its clock equals player 1's.
+    bool second_player_ties = false;
     // Keys typed before anything else (the entry screen), as key-script tokens.
     std::vector<std::string> typed;
     // Wrong drops made with each new piece before it is steered: SPACE where it arrives.
@@ -37,6 +41,9 @@ struct PlayerOptions {
     std::string score_key = "Space";
     // Answers on the play-again screen, in order; "n" once they run out.
     std::vector<std::string> play_again_answers;
+    // Presses Esc at the first poll of this kind of screen instead of playing on.
+    enum class EscAt { nowhere, entry, panel, steering, score_screen, play_again };
+    EscAt esc_at = EscAt::nowhere;
 };
 
 struct PlayerLog {
@@ -66,6 +73,8 @@ class TestPlayer {
 
     const PlayerLog& log() const { return log_; }
     bool panel_up() const { return panel_up_; }
+    // Every key pressed, as a key script ("MS KEY" lines) that replays this session.
+    const std::string& script() const { return script_; }
     bool steering() const { return steering_; }
 
   private:
@@ -73,13 +82,20 @@ class TestPlayer {
     void press(pc::Machine& m, const std::string& token);
     void steer(pc::Machine& m);
     void end_screens(pc::Machine& m);
+    bool esc_if(pc::Machine& m, PlayerOptions::EscAt here);
+    int think_polls() const;
 
     PlayerOptions opts_;
     PlayerLog log_;
+    std::string script_;
     size_t typed_next_ = 0;
     size_t answers_next_ = 0;
     int wait_ = 0;
     bool panel_up_ = false;
+    // What the screen showed when it last changed: reading it again only after a change.
+    uint64_t seen_generation_ = UINT64_MAX;
+    bool entry_up_ = false;
+    bool play_again_up_ = false;
     bool steering_ = false;
     // The piece being steered, known by how many pieces were left when it arrived.
     int piece_key_ = -1;
@@ -91,6 +107,8 @@ class TestPlayer {
 bool panel_visible();
 // The panel's name line and two message lines, as the screen shows them.
 PanelSeen read_panel();
+// Whether the name and level entry is on the screen.
+bool entry_visible();
 // Whether the play-again screen is up.
 bool play_again_visible();
 
