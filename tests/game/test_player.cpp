@@ -63,11 +63,16 @@ void TestPlayer::read(pc::Machine& m) {
     if (changed) {
         entry_up_ = !up && entry_visible();
         play_again_up_ = !up && play_again_visible();
-    }
-    if (up && !panel_up_) {
-        const PanelSeen p = read_panel();
-        log_.panels.push_back(p);
-        if (on_panel) on_panel(p);
+        // One panel may follow another with no poll between them: tell them apart by their text.
+        if (up) {
+            const PanelSeen p = read_panel();
+            const bool same = panel_up_ && !log_.panels.empty() && log_.panels.back().name == p.name &&
+                              log_.panels.back().first == p.first && log_.panels.back().second == p.second;
+            if (!same) {
+                log_.panels.push_back(p);
+                if (on_panel) on_panel(p);
+            }
+        }
     }
     panel_up_ = up;
     const bool match_over =
