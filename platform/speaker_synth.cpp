@@ -44,7 +44,7 @@ double SpeakerSynth::Biquad::run(double x) {
     return y;
 }
 
-SpeakerSynth::SpeakerSynth() {
+SpeakerSynth::SpeakerSynth() : events_(event_capacity), kernel_(kernel_taps * kernel_phases) {
     // Windowed-sinc impulses, one set of taps per fractional position, each summing to 1, so
     // that their running sum is a band-limited step of exactly the step's height.
     const double centre = kernel_taps / 2;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -68,14 +69,15 @@ class SpeakerSynth {
     Timer timer_;
     double current_level_ = 0.0;
 
-    std::array<SpeakerEvent, event_capacity> events_{};
+    // Both made once, in the constructor, so that the synth stays small wherever it lives.
+    std::vector<SpeakerEvent> events_;
     size_t event_head_ = 0;
     size_t event_count_ = 0;
 
     uint64_t origin_ns_ = 0;
     uint64_t sample_index_ = 0;
 
-    std::array<float, kernel_taps * kernel_phases> kernel_{};
+    std::vector<float> kernel_;
     std::array<double, ring_size> ring_{};
     size_t ring_head_ = 0;
     double accumulator_ = 0.0;

@@ -45,6 +45,7 @@ uint16_t poll_joystick() {
     const uint16_t x = axis_count(0x01);
     const uint16_t y = axis_count(0x02);
     // An axis whose count hit the bound has no stick behind it and gives no direction.
+    // Kept on purpose: the vertical axis comes first, so a diagonal gives only up or down.
     if (reading(y) && y < joystick_low)
         s.current_key = key_up;
     else if (reading(y) && y > joystick_high)

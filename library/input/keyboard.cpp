@@ -13,6 +13,8 @@ void flush_keys() {
 
 uint16_t poll_key() {
     InputState& s = input_state();
+    // Kept on purpose: a key without a character arrives as its scan code, so ";" acts as F1,
+    // "<" as F2, and "H", "K", "M", "P" as the arrows.
     s.current_key = pc::machine().dos_direct_input();
     switch (s.current_key) {
         case key_esc:

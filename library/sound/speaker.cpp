@@ -11,6 +11,8 @@ constexpr uint16_t system_port = 0x61;
 constexpr uint16_t timer2_port = 0x42;
 }  // namespace
 
+// Kept on purpose: with sound_mask 0 this changes nothing, so a tone already on when F1
+// muted keeps sounding until the next speaker_off.
 void speaker_on() {
     pc::Machine& m = pc::machine();
     m.port_out(system_port, static_cast<uint8_t>(m.port_in(system_port) | (input_state().sound_mask & 0xFF)));

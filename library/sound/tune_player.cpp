@@ -28,9 +28,9 @@ void reset_tune_player() {
 }
 
 void select_tune(const Tune& tune) {
-    g_player.divisor_list = tune.divisors.data();
-    g_player.duration_list = tune.durations.data();
-    rewind(g_player);
+    g_player.divisor_list = g_player.divisor_pos = tune.divisors.data();
+    // A tune of divisors only (move_tune) leaves the duration list as it was.
+    if (!tune.durations.empty()) g_player.duration_list = g_player.duration_pos = tune.durations.data();
 }
 
 void tune_step() {

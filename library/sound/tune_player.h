@@ -26,7 +26,8 @@ TunePlayer& tune_player();
 // As at program start: entry_tune, standing at its end marker, so the first step rewinds.
 void reset_tune_player();
 
-// Points both lists and positions at a tune's start (nothing else changes).
+// Points the lists and positions at a tune's start (nothing else changes). A tune without
+// durations, such as move_tune, sets the divisor list and position only.
 void select_tune(const Tune& tune);
 
 void tune_step();

@@ -179,7 +179,6 @@ int run_headless(const pc::ProgramInfo& info, const pc::HostOptions& opts) {
             std::fprintf(stderr, "%s: --wav: %s\n", info.name, error.c_str());
             return 2;
         }
-        sound->listen(m);
     }
     m.set_speed(opts.speed);
     const uint32_t ticks = opts.ticks     ? *opts.ticks
@@ -194,6 +193,7 @@ int run_headless(const pc::ProgramInfo& info, const pc::HostOptions& opts) {
     }
     pc::install_close_signals();
     m.set_host(&host);
+    if (sound) sound->listen(m);
     host.start(m);
     int status = pc::run_program(m, info);
     status = host.finish(m, status);

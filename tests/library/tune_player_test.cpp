@@ -144,6 +144,7 @@ TEST_F(TunePlayerTest, PlayToEndWithNothingInProgressReturnsAtOnce) {
 
 TEST_F(TunePlayerTest, NextNoteWrapsAndLeavesTheSpeakerOn) {
     lib::select_tune(lib::move_tune);
+    EXPECT_EQ(p().duration_list, lib::entry_tune.durations.data());  // only the divisors change
     std::vector<uint16_t> played;
     for (int i = 0; i < 14; ++i) {
         lib::next_note();
