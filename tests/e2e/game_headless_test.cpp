@@ -100,13 +100,35 @@ TEST(GameHeadless, BadOptionsAndScriptsAreClearErrors) {
     EXPECT_NE(r.err.find("missing.txt"), std::string::npos);
 }
 
-TEST(GameHeadless, WithoutItsDataFileTheGameSaysSoAndFails) {
-    ScratchDir dir;
-    const auto r = run_program(SNAPFIT_GAME_EXE, {"--headless", "--until", "20000"}, dir.path());
-    EXPECT_EQ(r.status, 4) << r.err;
-    EXPECT_NE(r.err.find("VAR_OZOR.DB"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(dir.path()), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("missing"), std::string::npos) << r.err;
+TEST(GameHeadless, WithoutASoundDataFileTheGameSaysSoAndFails) {
+    const std::string good = testing_support::read_file_bytes(SNAPFIT_GAME_DATA);
+    // The end of entry 29, which the game loads at start-up: its offset and stored size from the
+    // directory.
+    auto word = [&](size_t at) {
+        return static_cast<size_t>(static_cast<uint8_t>(good[at]) | static_cast<uint8_t>(good[at + 1]) << 8);
+    };
+    const size_t dir29 = 2 + 29 * 8;
+    const size_t end29 = (word(dir29 + 4) | word(dir29 + 6) << 16) + word(dir29 + 2);
+    ASSERT_LE(end29, good.size());
+    const struct {
+        const char* what;
+        bool present;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"no file", false, "", "missing"},
+        {"cut inside the directory", true, good.substr(0, 100), "shorter than its directory"},
+        {"cut inside entry 29", true, good.substr(0, end29 - 1), "shorter than its directory"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        if (c.present) dir.write("VAR_OZOR.DB", c.bytes);
+        const auto r = run_program(SNAPFIT_GAME_EXE, {"--headless", "--until", "20000"}, dir.path());
+        EXPECT_EQ(r.status, 4) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find("VAR_OZOR.DB"), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(dir.path()), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
+    }
 }
 
 TEST(GameHeadless, HelpAndVersion) {

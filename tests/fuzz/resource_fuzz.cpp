@@ -2,6 +2,7 @@
 // both of its failure forms, and as a packed stream given straight to the expansion.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +66,7 @@ void unpack_pass(const uint8_t* data, size_t size) {
         lib::resource_unpack(block.data(), stored, unpacked);
         return;
     }
-    std::memcpy(block.data(), data + 4, std::min<size_t>(stored, size - 4));
+    std::copy(data + 4, data + 4 + std::min<size_t>(stored, size - 4), block.begin());
     lib::resource_unpack(block.data(), stored, unpacked);
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,7 +46,7 @@ StoredEntry pack_entry(const Bytes& unpacked) {
     if (stream.size() >= unpacked.size()) return e;
     // The loader's own expansion is the judge of the in-place condition.
     Bytes block(unpacked.size());
-    std::memcpy(block.data(), stream.data(), stream.size());
+    std::copy(stream.begin(), stream.end(), block.begin());
     if (lib::resource_unpack(block.data(), static_cast<uint16_t>(stream.size()), e.unpacked_size) !=
             lib::ResourceFault::none ||
         block != unpacked)
@@ -60,7 +61,7 @@ bool unpack_entry(const StoredEntry& e, Bytes& out, std::string& error) {
         return false;
     }
     out.assign(e.unpacked_size, 0);
-    std::memcpy(out.data(), e.data.data(), e.data.size());
+    std::copy(e.data.begin(), e.data.end(), out.begin());
     const lib::ResourceFault f =
         lib::resource_unpack(out.data(), static_cast<uint16_t>(e.data.size()), e.unpacked_size);
     if (f != lib::ResourceFault::none) {
