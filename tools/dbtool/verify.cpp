@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "art/checks.h"
 #include "library/resource/entries.h"
 #include "tools/dbtool/png_io.h"
 
@@ -152,6 +153,15 @@ void check_score_file(const VerifyInput& in, std::vector<Problem>& out) {
         out.push_back({"", "QOB_ZANH.DB entry 0 does not fit the game's load area"});
 }
 
+// The pictures' own rules: turned and distinct pieces, slots that match them, clean slides.
+void check_art(const VerifyInput& in, std::vector<Problem>& out) {
+    if (in.game_entries.size() >= en::game_data_count)
+        for (std::string& what : art::check_game_data(in.game_entries)) out.push_back({"", std::move(what)});
+    if (!in.score_entries.empty() && !in.score_entries[en::score_picture].empty())
+        for (std::string& what : art::check_score_picture(in.score_entries[en::score_picture]))
+            out.push_back({"", std::move(what)});
+}
+
 }  // namespace
 
 const std::vector<NamedCheck>& verify_checks() {
@@ -164,6 +174,7 @@ const std::vector<NamedCheck>& verify_checks() {
         {"game arena", check_game_budget},
         {"title arena", check_title_budget},
         {"score file", check_score_file},
+        {"pictures", check_art},
     };
     return checks;
 }
