@@ -3,8 +3,6 @@
 #include <time.h>
 
 #include <algorithm>
-#include <cerrno>
-
 namespace host {
 
 uint64_t SteadyClock::now_ns() {

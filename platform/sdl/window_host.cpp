@@ -72,7 +72,9 @@ void WindowHost::deadline_reached(pc::Machine& m) {
 }
 
 void WindowHost::look_in(pc::Machine& m) {
-    pump(m);
+    // Between sleeps the program polls every few milliseconds; the window's events need a
+    // look only about as often as the throttle wakes.
+    if (clock_.now_ns() - last_pump_ns_ >= pc::host_pace.lead_ns) pump(m);
     present_if_changed(m);
     throttle_.pace(m.now_ns(), [this, &m] {
         pump(m);
@@ -92,6 +94,7 @@ void WindowHost::set_next_deadline(pc::Machine& m) const {
 }
 
 void WindowHost::pump(pc::Machine& m) {
+    last_pump_ns_ = clock_.now_ns();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {

@@ -49,6 +49,7 @@ class WindowHost : public pc::HostHooks {
     std::optional<uint64_t> last_read_ms_;
     uint64_t presented_generation_ = 0;
     uint64_t last_present_ns_ = 0;
+    uint64_t last_pump_ns_ = 0;
     bool dirty_ = true;
     bool shown_graphics_ = false;
 };
