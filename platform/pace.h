@@ -50,7 +50,7 @@ struct HostPace {
     uint64_t typematic_delay_ms = 500;    // a held key starts repeating after this
     uint64_t typematic_period_ms = 91;    // then about 11 keys a second
     uint64_t audio_delay_ns = 21333333;   // sound plays this far behind the clock: two 512-frame blocks
-    uint64_t audio_resync_ns = 40000000;  // the sound's position may drift this far before it jumps
+    uint64_t audio_resync_ns = 5000000;   // the sound's position may drift this far before it jumps
 };
 
 inline constexpr HostPace host_pace{};
