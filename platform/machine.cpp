@@ -415,6 +415,12 @@ void Machine::service_close_request() {
     dos_exit(0);
 }
 
+void Machine::run_quit_routine() {
+    quitting_ = true;
+    if (quit_routine_ != nullptr) quit_routine_();
+    dos_exit(0);
+}
+
 // --- the one instance ------------------------------------------------------------------
 
 namespace {

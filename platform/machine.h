@@ -17,6 +17,10 @@ namespace pc {
 
 inline constexpr size_t video_size = 16384;
 
+// The count the BIOS leaves in timer channel 2 after its start-up beep (about 896 Hz). A
+// program's first tone waits for the end of that count's half-period.
+inline constexpr uint16_t bios_speaker_count = 0x0533;
+
 // DOS 4Ch: the one exception that crosses the platform boundary. main() catches it.
 struct ProgramExit {
     int status;
@@ -176,6 +180,9 @@ class Machine {
     bool close_requested() const { return close_requested_.load(std::memory_order_relaxed); }
     // Called at keyboard reads and delay passes: runs the quit routine if a close is pending.
     void service_close_request();
+    // The program asks to end (Esc): its quit routine runs, and the program exits with 0
+    // if the routine comes back.
+    [[noreturn]] void run_quit_routine();
 
   private:
     void run_tick_handler();
@@ -206,7 +213,7 @@ class Machine {
     uint8_t pit_control_ = 0xB6;  // channel 2, low then high byte, mode 3
     bool pit_low_pending_ = false;
     uint8_t pit_low_ = 0;
-    uint16_t pit_count_ = 0;
+    uint16_t pit_count_ = bios_speaker_count;
     std::function<void(const SpeakerEvent&)> speaker_listener_;
 
     // game port

@@ -1,4 +1,7 @@
 #pragma once
 // The input and timing subsystem: keyboard and joystick polls, the timer hook, ticks and
 // random numbers.
+#include "library/input/input_state.h"
+#include "library/input/joystick.h"
+#include "library/input/keyboard.h"
 #include "library/input/timer.h"

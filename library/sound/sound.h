@@ -1,3 +1,6 @@
 #pragma once
-// The sound subsystem: speaker gate, tones and beeps, the tune player and the delays.
+// The sound subsystem: speaker gate, tones and beeps, the tune player, the tunes and the delays.
+#include "library/sound/delay.h"
 #include "library/sound/speaker.h"
+#include "library/sound/tune_player.h"
+#include "library/sound/tunes.h"

@@ -3,20 +3,67 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/cga_colours.h"
 #include "platform/headless/png_writer.h"
+#include "platform/headless/wav_writer.h"
 #include "platform/host_common.h"
 #include "platform/machine.h"
 #include "platform/script_player.h"
+#include "platform/speaker_synth.h"
 
 namespace host {
 
 namespace {
 
 constexpr uint64_t ns_per_ms = 1000000;
+
+// The speaker rendered into a WAV file as the run goes: before each port change is taken in,
+// the sound up to its time is written out, so no list of events grows with the run.
+class SoundCapture {
+  public:
+    bool open(const std::string& path, std::string& error) {
+        return wav_.open(path, pc::SpeakerSynth::sample_rate, error);
+    }
+    void listen(pc::Machine& m) {
+        m.set_speaker_listener([this](const pc::SpeakerEvent& e) {
+            render_until(samples_ending_by(e.time_ns));
+            synth_.add_event(e);
+        });
+    }
+    void render_until(uint64_t target) {
+        while (rendered_ < target) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(target - rendered_, block_.size()));
+            synth_.render(block_.data(), n);
+            wav_.write(block_.data(), n);
+            rendered_ += n;
+        }
+    }
+    bool finish(pc::Machine& m, std::string& error) {
+        m.set_speaker_listener(nullptr);
+        render_until(samples_starting_before(m.now_ns()));
+        return wav_.close(error);
+    }
+
+  private:
+    static constexpr uint64_t ns_per_s = 1000000000;
+    static constexpr uint64_t rate = pc::SpeakerSynth::sample_rate;
+    // Samples that end by t: an event at t then falls inside the next one, at its exact place.
+    static uint64_t samples_ending_by(uint64_t t) {
+        return t / ns_per_s * rate + t % ns_per_s * rate / ns_per_s;
+    }
+    // Samples that start before t: the whole run's time is covered.
+    static uint64_t samples_starting_before(uint64_t t) {
+        return t / ns_per_s * rate + (t % ns_per_s * rate + ns_per_s - 1) / ns_per_s;
+    }
+    pc::SpeakerSynth synth_;
+    WavWriter wav_;
+    uint64_t rendered_ = 0;
+    std::array<int16_t, 1024> block_{};
+};
 
 class HeadlessHost : public pc::HostHooks {
   public:
@@ -99,12 +146,16 @@ int run_headless(const pc::ProgramInfo& info, const pc::HostOptions& opts) {
         std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
         return 2;
     }
-    if (!opts.wav_file.empty()) {
-        std::fprintf(stderr, "%s: --wav: sound rendering is not built yet (placeholder)\n", info.name);
-        return 2;
-    }
     pc::reset_machine();
     pc::Machine& m = pc::machine();
+    std::unique_ptr<SoundCapture> sound;
+    if (!opts.wav_file.empty()) {
+        sound = std::make_unique<SoundCapture>();
+        if (!sound->open(opts.wav_file, error)) {
+            std::fprintf(stderr, "%s: --wav: %s\n", info.name, error.c_str());
+            return 2;
+        }
+    }
     m.set_speed(opts.speed);
     const uint32_t ticks = opts.ticks     ? *opts.ticks
                            : script.ticks ? *script.ticks
@@ -118,9 +169,14 @@ int run_headless(const pc::ProgramInfo& info, const pc::HostOptions& opts) {
     }
     pc::install_close_signals();
     m.set_host(&host);
+    if (sound) sound->listen(m);
     host.start(m);
     int status = pc::run_program(m, info);
     status = host.finish(m, status);
+    if (sound && !sound->finish(m, error)) {
+        std::fprintf(stderr, "%s: --wav: %s\n", info.name, error.c_str());
+        if (status == 0) status = 1;
+    }
     m.set_host(nullptr);
     return status;
 }

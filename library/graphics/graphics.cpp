@@ -1,0 +1,11 @@
+#include "library/graphics/graphics.h"
+
+namespace lib {
+
+void reset_graphics() {
+    reset_screen_registers();
+    reset_line_style();
+    reset_text_style();
+}
+
+}  // namespace lib

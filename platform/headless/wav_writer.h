@@ -1,0 +1,34 @@
+#pragma once
+// A 16-bit mono PCM WAV file written as the samples come; the sizes in the header are
+// filled in when it is closed.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace host {
+
+class WavWriter {
+  public:
+    WavWriter() = default;
+    ~WavWriter();
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+
+    bool open(const std::string& path, uint32_t sample_rate, std::string& error);
+    void write(const int16_t* samples, size_t count);
+    // Completes the header. False (with a message) if any write failed.
+    bool close(std::string& error);
+    bool is_open() const { return file_ != nullptr; }
+    uint64_t samples_written() const { return samples_; }
+
+  private:
+    void fail();
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    uint32_t rate_ = 0;
+    uint64_t samples_ = 0;
+    bool failed_ = false;
+    int error_number_ = 0;
+};
+
+}  // namespace host
