@@ -10,9 +10,11 @@ void clock_tick() {
     if (g.level == 0) return;
     g.clock_polls = static_cast<int16_t>(g.clock_polls - 1);
     if (g.clock_polls > 0) return;
-    // The display shows the second that is about to go, so 0:00 stays up for the last one.
+    // Kept on purpose: the display shows the second that is about to go, so 0:00 stays up for
+    // the last one.
     show_clock();
-    // A charge bigger than what was left of the second lets only this one second pass.
+    // Kept on purpose: a charge bigger than what was left of the second lets only this one
+    // second pass.
     g.clock_polls = 500;
     g.clock_seconds = static_cast<int16_t>(g.clock_seconds - 1);
     g.players[static_cast<size_t>(g.current_player)].seconds_left = g.clock_seconds;

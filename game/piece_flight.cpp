@@ -78,6 +78,7 @@ void move(uint16_t key) {
     }
     lib::next_note();
     const int16_t old_x = g.piece_x, old_y = g.piece_y;
+    // Kept on purpose: a move refused at a bound still sounds its note and costs its polls.
     const int16_t nx = static_cast<int16_t>(g.piece_x + dx);
     if (nx >= 0 && nx <= 62) g.piece_x = nx;
     const int16_t ny = static_cast<int16_t>(g.piece_y + dy);
@@ -172,7 +173,7 @@ int16_t steer_piece() {
     for (;;) {
         const uint16_t key = lib::poll_input();
         clock_tick();
-        // Time is checked before the key: a key that comes with the last poll is lost.
+        // Kept on purpose: time is checked before the key, so a key read in the last poll is lost.
         if (g.clock_seconds < 0) {
             lib::play_tune(lib::wrong_tune, 300);
             show_message(messages::out_of_time, 0);
@@ -188,7 +189,8 @@ int16_t steer_piece() {
                 lib::speaker_off();
             }
             if (key != key_space) continue;
-            // Keys typed during the fit tune are kept for the next piece.
+            // Kept on purpose: placing flushes nothing, so keys typed during the fit tune and the
+            // next fly-in act on the next piece.
             if (drop() == DropResult::placed) return 1;
         }
         // Moves never queue up: a held key moves the piece once per key event.

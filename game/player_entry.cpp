@@ -57,6 +57,8 @@ bool enter_names() {
                 edit_field(name_field_x, name_field_line[static_cast<size_t>(i)], 8, p.name.data());
             if (r == 0) continue;
             if (g.idle_countdown == 0) {
+                // Kept on purpose: a field left alone gives up even when player 1 has entered a
+                // name; that name is lost to the demonstration.
                 start_demonstration();
                 return false;
             }
