@@ -13,14 +13,6 @@
 
 namespace {
 
-void game_entry() {
-    game::reset_game();
-    game::game_main();
-}
-void game_quit() {
-    game::quit_game();
-}
-
 // Runs in a scratch folder holding copies of the built data files.
 class DataFolder {
   public:
@@ -44,7 +36,7 @@ class DataFolder {
 
 void BM_DemonstrationMatch(benchmark::State& state) {
     DataFolder folder;
-    const pc::ProgramInfo info{"game", &game_entry, &game_quit};
+    const pc::ProgramInfo info{"game", &game::start_game, &game::quit_game};
     pc::HostOptions opts;
     opts.headless = true;
     double virtual_s = 0, wall_s = 0;

@@ -7,6 +7,8 @@ namespace game {
 
 // start-up, turn loop and ending
 void game_main();
+// The program's entry: fresh state, then the main routine.
+void start_game();
 // Opens "VAR_OZOR.DB" at the arena's top and marks the arena past its directory.
 void open_game_resources();
 void load_game_pictures();

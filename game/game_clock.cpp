@@ -22,12 +22,8 @@ void clock_tick() {
 
 void show_clock() {
     const GameState& g = state();
-    lib::TextStyle& ts = lib::text_style();
-    ts.double_height = 1;
-    ts.background = 0;
-    ts.foreground_toggle = 0;
-    ts.background_toggle = 0;
-    ts.foreground = g.clock_seconds < 31 ? 0xAAAA : 0xFFFF;
+    // The last half minute shows in colour 2.
+    set_text_style(g.clock_seconds < 31 ? 0xAAAA : 0xFFFF, 0, 1);
     const int16_t minutes = static_cast<int16_t>(g.clock_seconds / 60);
     const int16_t seconds = static_cast<int16_t>(g.clock_seconds % 60);
     lib::draw_char(46, 15, static_cast<uint8_t>('0' + minutes));

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "library/graphics/bitmap.h"
+#include "library/graphics/text.h"
 #include "library/input/input_state.h"
 #include "library/resource/resource.h"
 
@@ -74,6 +75,11 @@ inline int16_t& pace() {
 }
 inline int16_t& pace_count() {
     return lib::input_state().pace_count;
+}
+
+// The whole text style at once; the game never uses the toggles.
+inline void set_text_style(uint16_t foreground, uint16_t background, uint16_t double_height) {
+    lib::text_style() = lib::TextStyle{foreground, background, 0, 0, double_height};
 }
 
 // Fixed work areas at the top of the arena, never handed out by arena_alloc: the panel saves

@@ -146,11 +146,7 @@ void show_scores() {
         lib::put_bitmap(0, 0, lib::Bitmap(picture));
     }
 
-    lib::TextStyle& ts = lib::text_style();
-    ts.foreground = 0xAAAA;
-    ts.background = 0xFFFF;
-    ts.foreground_toggle = 0;
-    ts.background_toggle = 0;
+    set_text_style(0xAAAA, 0xFFFF, 0);
     for (size_t k = 0; k < places; ++k) {
         if (g_scores.values[k] == 0) continue;
         const int16_t y = static_cast<int16_t>(120 + 8 * k);

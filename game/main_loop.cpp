@@ -24,6 +24,11 @@ void open_game_resources() {
     lib::arena().mark = lib::arena().top;
 }
 
+void start_game() {
+    reset_game();
+    game_main();
+}
+
 void game_main() {
     lib::set_video_mode(2);
     lib::calibrate_slowdown();

@@ -25,12 +25,8 @@ void draw_pair(const char* first, const char* second) {
 void show_message(const char* first, int16_t flashing) {
     const GameState& g = state();
     lib::fill_box(0, 0, panel_width, panel_height, 0xFF, scratch(), panel_box());
+    set_text_style(0, 0xFFFF, 1);
     lib::TextStyle& ts = lib::text_style();
-    ts.double_height = 1;
-    ts.foreground_toggle = 0;
-    ts.background_toggle = 0;
-    ts.foreground = 0;
-    ts.background = 0xFFFF;
     lib::draw_text(2, 3, player_name(g.current_player));
     // The second line starts right after the first one's terminating zero.
     const int16_t n = lib::draw_text_centred(first_line_y, first);

@@ -13,17 +13,11 @@ void play_again() {
     if (g.players[0].human == 0 && g.players[1].human == 0) quit_game();
 
     lib::graphics_setup();
-    lib::TextStyle& ts = lib::text_style();
-    ts.double_height = 1;
-    ts.foreground = 0xFFFF;
-    ts.background = 0;
-    ts.foreground_toggle = 0;
-    ts.background_toggle = 0;
+    set_text_style(0xFFFF, 0, 1);
     lib::draw_text(1, 40, "IF YOU WOULD LIKE TO PLAY AGAIN, PRESS:");
     lib::draw_text(1, 80, "Y = Same players, same level, new game.");
     lib::draw_text(1, 110, "N = New players, new level, new game.");
-    ts.double_height = 0;
-    ts.foreground = 0x5555;
+    set_text_style(0x5555, 0, 0);
     lib::draw_text(4, 180, "If you are finished playing for now,");
     lib::draw_text(18, 190, "turn off the computer.");
 

@@ -20,11 +20,7 @@ std::array<char, 2> level_text{};
 
 void draw_entry_screen() {
     const GameState& g = state();
-    lib::TextStyle& ts = lib::text_style();
-    ts.foreground = 0xFFFF;
-    ts.background = 0;
-    ts.foreground_toggle = 0;
-    ts.background_toggle = 0;
+    set_text_style(0xFFFF, 0, 0);
     lib::draw_text(20, 41, "Type Name For Player");
     lib::draw_text(21, 100, "C = Computer Player");
     lib::draw_text(21, 126, "Level (1,2 or 3): -");

@@ -39,12 +39,7 @@ void setup_puzzle() {
     lib::line_style().line_colour = 0xFFFF;
     for (const int16_t x : chute_rules) lib::draw_vline(x, 0, chute_bottom);
 
-    lib::TextStyle& ts = lib::text_style();
-    ts.foreground = 0xFFFF;
-    ts.background = 0;
-    ts.foreground_toggle = 0;
-    ts.background_toggle = 0;
-    ts.double_height = 0;
+    set_text_style(0xFFFF, 0, 0);
     lib::draw_text(62, 32, "puzzle #");
     lib::draw_char(78, 32, static_cast<uint8_t>('0' + 1 + g.turns_played / g.player_count));
 
