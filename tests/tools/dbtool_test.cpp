@@ -190,10 +190,11 @@ TEST(DbtoolCommand, BuildListExportImportRoundTrip) {
 TEST(DbtoolCommand, ImportReplacesAnEntryAndKeepsTheFileSound) {
     Dbtool t;
     ASSERT_EQ(t.run({"build"}).status, 0);
-    // Entry 29's picture as entry 28: same format, different size.
-    ASSERT_EQ(t.run({"export", "29", "p.png"}).status, 0);
-    ASSERT_EQ(t.run({"import", "28", "p.png"}).status, 0);
-    ASSERT_EQ(t.run({"export", "28", "q.png"}).status, 0);
+    // Entry 6's picture as entry 29: same format, different size, and still within the art's
+    // rules for the entry screen's picture.
+    ASSERT_EQ(t.run({"export", "6", "p.png"}).status, 0);
+    ASSERT_EQ(t.run({"import", "29", "p.png"}).status, 0);
+    ASSERT_EQ(t.run({"export", "29", "q.png"}).status, 0);
     EXPECT_EQ(read_file_bytes(t.dir.file("p.png")), read_file_bytes(t.dir.file("q.png")));
     EXPECT_EQ(t.run({"verify"}).status, 0);
 }
