@@ -54,12 +54,13 @@ Session play(const std::string& data_dir, PlayerOptions opts, Watch watch) {
     return s;
 }
 
-void take(const std::string& game_exe, const std::string& data_dir, const std::string& out, const std::string& name,
-          const Session& s) {
+void take(const std::string& game_exe, const std::string& data_dir, const std::string& out,
+          const std::string& name, const Session& s) {
     testing_support::ScratchDir dir;
     for (const char* f : {"VAR_OZOR.DB", "QOB_ZANH.DB"}) fs::copy_file(fs::path(data_dir) / f, dir.file(f));
     dir.write("keys.txt", s.script);
-    std::ofstream(fs::path(out) / (name + ".keys")) << "ticks " << pc::headless_default_ticks << "\n" << s.script;
+    std::ofstream(fs::path(out) / (name + ".keys")) << "ticks " << pc::headless_default_ticks << "\n"
+                                                    << s.script;
     std::vector<std::string> args = {"--headless", "--keys", "keys.txt"};
     for (const auto& [file, ms] : s.snaps) {
         args.push_back("--snap");
@@ -68,7 +69,8 @@ void take(const std::string& game_exe, const std::string& data_dir, const std::s
     const auto r = testing_support::run_program(game_exe, args, dir.path());
     std::printf("%s: exit %d after %llu ms of play%s%s\n", name.c_str(), r.status,
                 static_cast<unsigned long long>(s.end_ms), r.err.empty() ? "" : "; ", r.err.c_str());
-    for (const auto& [file, ms] : s.snaps) std::printf("  %s at %llu ms\n", file.c_str(), static_cast<unsigned long long>(ms));
+    for (const auto& [file, ms] : s.snaps)
+        std::printf("  %s at %llu ms\n", file.c_str(), static_cast<unsigned long long>(ms));
 }
 
 }  // namespace
@@ -89,35 +91,38 @@ int main(int argc, char** argv) {
     person.think_polls = 20;
     bool flipped = false, steered = false;
     int flips_seen = 0;
-    const Session level3 = play(data, person, [&](const TestPlayer& p, std::map<std::string, uint64_t>& snaps) {
-        const uint64_t now = pc::machine().now_ms();
-        const game::GameState& g = game::state();
-        if (game_test::entry_visible() && game_test::read_text(57, 126, 1, 3, false) == "3" && !snaps.count("entry.png"))
-            snaps["entry.png"] = now + 1;
-        if (p.panel_up() && !p.log().panels.empty()) {
-            const std::string& first = p.log().panels.back().first;
-            if (first == "Watch the clock." && !snaps.count("panel.png")) snaps["panel.png"] = now + 1;
-            if (first.rfind("You have", 0) == 0 && !snaps.count("results.png")) snaps["results.png"] = now + 1;
-        }
-        // The upper zone's turn: its outline shows colour 1 during the pause after the beeps.
-        const int flips = p.log().flips_upper;
-        if (flips > flips_seen && !flipped) {
-            flipped = true;
-            snaps["flip.png"] = now - 2 * static_cast<uint64_t>(person.think_polls) + 10;
-        }
-        flips_seen = flips;
-        if (p.steering() && !steered && g.pieces_left == 2 && g.piece_x > 30) {
-            steered = true;
-            snaps["puzzle.png"] = now + 1;
-        }
-        if (!p.steering() && !p.panel_up() && g.turns_played == g.turns_total) {
-            if (game_test::play_again_visible()) {
-                if (!snaps.count("play_again.png")) snaps["play_again.png"] = now + 1;
-            } else if (!snaps.count("scores.png")) {
-                snaps["scores.png"] = now + 1;
+    const Session level3 =
+        play(data, person, [&](const TestPlayer& p, std::map<std::string, uint64_t>& snaps) {
+            const uint64_t now = pc::machine().now_ms();
+            const game::GameState& g = game::state();
+            if (game_test::entry_visible() && game_test::read_text(57, 126, 1, 3, false) == "3" &&
+                !snaps.count("entry.png"))
+                snaps["entry.png"] = now + 1;
+            if (p.panel_up() && !p.log().panels.empty()) {
+                const std::string& first = p.log().panels.back().first;
+                if (first == "Watch the clock." && !snaps.count("panel.png")) snaps["panel.png"] = now + 1;
+                if (first.rfind("You have", 0) == 0 && !snaps.count("results.png"))
+                    snaps["results.png"] = now + 1;
             }
-        }
-    });
+            // The upper zone's turn: its outline shows colour 1 during the pause after the beeps.
+            const int flips = p.log().flips_upper;
+            if (flips > flips_seen && !flipped) {
+                flipped = true;
+                snaps["flip.png"] = now - 2 * static_cast<uint64_t>(person.think_polls) + 10;
+            }
+            flips_seen = flips;
+            if (p.steering() && !steered && g.pieces_left == 2 && g.piece_x > 30) {
+                steered = true;
+                snaps["puzzle.png"] = now + 1;
+            }
+            if (!p.steering() && !p.panel_up() && g.turns_played == g.turns_total) {
+                if (game_test::play_again_visible()) {
+                    if (!snaps.count("play_again.png")) snaps["play_again.png"] = now + 1;
+                } else if (!snaps.count("scores.png")) {
+                    snaps["scores.png"] = now + 1;
+                }
+            }
+        });
     take(exe, data, out, "level3", level3);
 
     // Nobody types: the demonstration.
