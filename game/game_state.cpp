@@ -2,9 +2,11 @@
 
 #include <cstring>
 
-#include "library/graphics/screen.h"
-#include "library/input/timer.h"
+#include "game/game.h"
+#include "library/graphics/graphics.h"
+#include "library/input/input.h"
 #include "library/resource/resource.h"
+#include "library/sound/sound.h"
 
 namespace game {
 
@@ -31,8 +33,11 @@ GameState& state() {
 
 void reset_game() {
     g_state = GameState{};
+    reset_high_scores();
     lib::reset_arena();
-    lib::reset_screen_registers();
+    lib::reset_graphics();
+    lib::reset_input_state();
+    lib::reset_tune_player();
     lib::reset_timer_state();
 }
 

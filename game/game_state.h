@@ -2,9 +2,13 @@
 // The game's one global record: players, match, puzzle, the piece in play, the clock and the
 // computer player's pace. Every part of the game reads and writes it directly.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "library/graphics/bitmap.h"
+#include "library/graphics/text.h"
+#include "library/input/input_state.h"
+#include "library/resource/resource.h"
 
 namespace game {
 
@@ -43,10 +47,6 @@ struct GameState {
     int16_t level = 0;
     int16_t clock_seconds = 0;
     int16_t clock_polls = 500;
-    int16_t planned_key = 0;
-    int16_t pace_count = 1;
-    int16_t pace = 0;
-    int16_t human_turn = 1;
     int16_t idle_countdown = 0;
     std::array<uint8_t, 61> shape_order{};
     std::array<uint8_t, 9> slot_of{};
@@ -62,6 +62,38 @@ inline constexpr std::array<uint8_t, 9> slot_x = {22, 41, 61, 22, 41, 61, 22, 41
 inline constexpr std::array<uint8_t, 9> slot_y = {44, 44, 44, 95, 95, 95, 146, 146, 146};
 
 GameState& state();
+
+// The computer player's controls live in the input record, where the polls use them.
+inline int16_t& human_turn() {
+    return lib::input_state().human_turn;
+}
+inline int16_t& planned_key() {
+    return lib::input_state().planned_key;
+}
+inline int16_t& pace() {
+    return lib::input_state().pace;
+}
+inline int16_t& pace_count() {
+    return lib::input_state().pace_count;
+}
+
+// The whole text style at once; the game never uses the toggles.
+inline void set_text_style(uint16_t foreground, uint16_t background, uint16_t double_height) {
+    lib::text_style() = lib::TextStyle{foreground, background, 0, 0, double_height};
+}
+
+// Fixed work areas at the top of the arena, never handed out by arena_alloc: the panel saves
+// the screen under it in scratch (also the sprites' work record), and panel_box is the panel.
+inline constexpr uint16_t scratch_offset = 20000;
+inline constexpr uint16_t panel_box_offset = 25000;
+inline constexpr uint16_t work_area_size = 5000;
+inline lib::Bitmap scratch() {
+    return lib::Bitmap(lib::arena().bytes.data() + scratch_offset);
+}
+inline lib::Bitmap panel_box() {
+    return lib::Bitmap(lib::arena().bytes.data() + panel_box_offset);
+}
+
 // A fresh record and fresh library state, as at program start.
 void reset_game();
 

@@ -8,21 +8,8 @@
 
 #include <cstdio>
 
-namespace {
-
-void game_entry() {
-    game::reset_game();
-    game::game_main();
-}
-
-void game_quit() {
-    game::quit_game();
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    const pc::ProgramInfo info{"game", &game_entry, &game_quit};
+    const pc::ProgramInfo info{"game", &game::start_game, &game::quit_game};
     pc::HostOptions opts;
     if (auto status = pc::read_host_options(argc, argv, info, opts)) return *status;
     if (opts.headless) return host::run_headless(info, opts);

@@ -1,52 +1,62 @@
 #include "game/game.h"
 #include "game/game_state.h"
+#include "game/messages.h"
 #include "library/graphics/graphics.h"
 #include "library/input/input.h"
+#include "library/resource/entries.h"
 #include "library/resource/resource.h"
 #include "library/sound/sound.h"
 #include "platform/machine.h"
 
 namespace game {
 
-namespace {
-// Message pairs: two zero-terminated lines one after the other.
-constexpr char do_your_best[] = "Do your best.\0Good Luck!";
-constexpr char watch_the_clock[] = "Watch the clock.\0Good Luck!";
-}  // namespace
-
 void load_game_pictures() {
     GameState& g = state();
     g.composite = lib::Bitmap(lib::arena_alloc(1000));
     g.saved_background = lib::Bitmap(lib::arena_alloc(1000));
-    g.zone_picture = lib::Bitmap(lib::resource_load(28));
-    g.entry_picture = lib::Bitmap(lib::resource_load(29));
+    g.zone_picture = lib::Bitmap(lib::resource_load(lib::entries::zone_strip));
+    g.entry_picture = lib::Bitmap(lib::resource_load(lib::entries::entry_picture));
     lib::arena().mark = lib::arena().top;
 }
 
+void open_game_resources() {
+    lib::resource_open(lib::entries::game_data_file);
+    lib::arena().mark = lib::arena().top;
+}
+
+void start_game() {
+    reset_game();
+    game_main();
+}
+
 void game_main() {
-    GameState& g = state();
     lib::set_video_mode(2);
     lib::calibrate_slowdown();
-    lib::resource_open("VAR_OZOR.DB");
-    lib::arena().mark = lib::arena().top;
+    open_game_resources();
     lib::read_ticks();
     lib::graphics_setup();
     load_game_pictures();
     enter_players();
     setup_puzzle();
     for (;;) {
-        lib::read_ticks();
-        g.human_turn = g.players[static_cast<size_t>(g.current_player)].human;
-        show_message(g.level == 0 ? do_your_best : watch_the_clock, 0);
-        if (g.human_turn != 0)
-            launch_piece();
-        else
-            computer_turn();
-        if (g.player_count == 2) {
-            g.current_player = static_cast<int16_t>(g.current_player + 1);
-            if (g.current_player == g.player_count) g.current_player = 0;
-        }
+        play_turn();
         end_turn();
+    }
+}
+
+void play_turn() {
+    GameState& g = state();
+    // Every turn reseeds from the BIOS clock.
+    lib::read_ticks();
+    human_turn() = g.players[static_cast<size_t>(g.current_player)].human;
+    show_message(g.level == 0 ? messages::do_your_best : messages::watch_the_clock, 0);
+    if (human_turn() != 0)
+        launch_piece();
+    else
+        computer_turn();
+    if (g.player_count == 2) {
+        g.current_player = static_cast<int16_t>(g.current_player + 1);
+        if (g.current_player == g.player_count) g.current_player = 0;
     }
 }
 

@@ -140,7 +140,7 @@ std::string host_usage(const std::string& program) {
            "  --wav FILE          render the speaker into a 16-bit mono WAV (headless)\n"
            "  --until MS          stop at virtual time MS with exit status 3\n"
            "  --speed F           machine speed factor (default 1)\n"
-           "  --scale N           window size as a multiple of 320x240\n"
+           "  --scale N           window size: the picture at N times its 200 lines, at 4:3\n"
            "  --fullscreen        start in fullscreen (Alt+Enter or F11 toggles)\n"
            "  --closed-status N   exit status when the window is closed or the program interrupted\n"
            "  --help, --version\n";

@@ -12,6 +12,7 @@
 #include "platform/headless/wav_writer.h"
 #include "platform/host_common.h"
 #include "platform/machine.h"
+#include "platform/script_player.h"
 #include "platform/speaker_synth.h"
 
 namespace host {
@@ -77,12 +78,12 @@ class HeadlessHost : public pc::HostHooks {
     }
 
     void keyboard_read(pc::Machine& m) override {
-        admit(m, /*keys=*/true);
+        script_.admit(m, /*at_read=*/true, recorder_);
         m.set_deadline(next_deadline());
     }
 
     void deadline_reached(pc::Machine& m) override {
-        admit(m, /*keys=*/false);
+        script_.admit(m, /*at_read=*/false, recorder_);
         const uint64_t now = m.now_ns();
         while (next_snap_ < snaps_.size() && snaps_[next_snap_].ms * ns_per_ms <= now) {
             take_snap(m, snaps_[next_snap_]);
@@ -109,35 +110,11 @@ class HeadlessHost : public pc::HostHooks {
     }
 
   private:
-    // Script events whose time has come: keys only at a keyboard read, stick changes at once.
-    void admit(pc::Machine& m, bool keys) {
-        const uint64_t now = m.now_ns();
-        while (next_event_ < script_.events.size()) {
-            const pc::ScriptEvent& e = script_.events[next_event_];
-            if (e.ms * ns_per_ms > now) break;
-            if (e.kind == pc::ScriptEvent::Kind::key) {
-                if (!keys) break;
-                m.push_key(e.key);
-                recorder_.key(m.now_ms(), e.key);
-            } else {
-                m.set_joystick(e.joystick);
-                recorder_.joystick(m.now_ms(), e.joystick);
-            }
-            ++next_event_;
-        }
-    }
-
     uint64_t next_deadline() const {
         uint64_t d = UINT64_MAX;
         if (next_snap_ < snaps_.size()) d = std::min(d, snaps_[next_snap_].ms * ns_per_ms);
         if (opts_.until_ms) d = std::min(d, *opts_.until_ms * ns_per_ms);
-        for (size_t i = next_event_; i < script_.events.size(); ++i) {
-            if (script_.events[i].kind == pc::ScriptEvent::Kind::joystick) {
-                d = std::min(d, script_.events[i].ms * ns_per_ms);
-                break;
-            }
-        }
-        return d;
+        return std::min(d, script_.next_joystick_ns());
     }
 
     void take_snap(const pc::Machine& m, const pc::SnapRequest& s) {
@@ -152,10 +129,9 @@ class HeadlessHost : public pc::HostHooks {
 
     const pc::ProgramInfo& info_;
     const pc::HostOptions& opts_;
-    pc::KeyScript script_;
+    pc::ScriptPlayer script_;
     std::vector<pc::SnapRequest> snaps_;
     size_t next_snap_ = 0;
-    size_t next_event_ = 0;
     pc::KeyRecorder recorder_;
     bool snap_failed_ = false;
     bool stopped_by_until_ = false;

@@ -1,6 +1,7 @@
 // The real game program in the headless host.
 #include <gtest/gtest.h>
 
+#include "library/graphics/font.h"
 #include "tests/support/png_read.h"
 #include "tests/support/run_program.h"
 
@@ -17,7 +18,27 @@ class GameDir : public ScratchDir {
     GameDir() { write("VAR_OZOR.DB", testing_support::read_file_bytes(SNAPFIT_GAME_DATA)); }
 };
 
-TEST(GameHeadless, TextModeDuringCalibrationThenBlueGraphicsScreen) {
+// Text drawn with the game's font in one colour, read back from a snapshot: a pixel of the ink
+// colour is a set glyph bit. x is a byte column (four pixels), y a line.
+std::string text_in(const Image& img, int x, int y, int cells, uint32_t ink) {
+    std::string out;
+    for (int c = 0; c < cells; ++c) {
+        char found = '?';
+        for (int g = 0; g < lib::glyph_count && found == '?'; ++g) {
+            bool same = true;
+            for (int r = 0; r < 8 && same; ++r)
+                for (int p = 0; p < 8 && same; ++p) {
+                    const bool bit = (lib::font_glyphs[static_cast<size_t>(g * 8 + r)] & (0x80 >> p)) != 0;
+                    same = bit == (img.pixel(4 * (x + 2 * c) + p, y + r) == ink);
+                }
+            if (same) found = static_cast<char>(lib::first_glyph + g);
+        }
+        out += found;
+    }
+    return out;
+}
+
+TEST(GameHeadless, TextModeDuringCalibrationThenTheEntryScreen) {
     GameDir dir;
     const auto r = run_program(
         SNAPFIT_GAME_EXE, {"--headless", "--snap", "2000:a.png", "--snap", "6000:b.png", "--until", "7000"},
@@ -32,8 +53,16 @@ TEST(GameHeadless, TextModeDuringCalibrationThenBlueGraphicsScreen) {
         for (int x = 0; x < 320; x += 5) {
             ASSERT_EQ(a.pixel(x, y), 0x000000u);
         }
+    // The entry screen on the blue background, its prompts in colour 3.
     EXPECT_EQ(b.pixel(0, 0), 0x0000AAu);
     EXPECT_EQ(b.pixel(319, 199), 0x0000AAu);
+    const uint32_t ink = b.pixel(4 * 20, 41);  // the top bar of the first "T"
+    EXPECT_NE(ink, 0x0000AAu);
+    EXPECT_EQ(text_in(b, 20, 41, 20, ink), "Type Name For Player");
+    EXPECT_EQ(text_in(b, 26, 65, 14, ink), "Name: >-------");
+    EXPECT_EQ(text_in(b, 26, 80, 14, ink), "Name: --------");
+    EXPECT_EQ(text_in(b, 21, 100, 19, ink), "C = Computer Player");
+    EXPECT_EQ(text_in(b, 21, 126, 19, ink), "Level (1,2 or 3): -");
 }
 
 TEST(GameHeadless, SameInputsGiveIdenticalRuns) {

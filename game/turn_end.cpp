@@ -1,0 +1,94 @@
+// After every turn: count it, pass over a player who is out of time, and either set up the next
+// puzzle or show the match's result, the score table and the play-again screen.
+#include <array>
+
+#include "game/game.h"
+#include "game/game_state.h"
+#include "game/messages.h"
+
+namespace game {
+
+namespace {
+
+// The one-player ratings at levels 2 and 3, each a message pair padded to 27 bytes.
+constexpr size_t rating_size = 27;
+constexpr std::array<std::array<char, rating_size>, 5> ratings = {{
+    {"You have a\0Champion Score!"},
+    {"You have a\0Master Score!"},
+    {"You have an\0Expert Score!"},
+    {"You have a\0Novice Score!"},
+    {"You have a\0Beginner Score!"},
+}};
+
+bool anyone_playing() {
+    const GameState& g = state();
+    return g.players[0].playing == 1 || g.players[1].playing == 1;
+}
+
+void one_player_result() {
+    const GameState& g = state();
+    if (g.level == 0) {
+        show_message(messages::champion, 1);
+        return;
+    }
+    const int16_t t = g.players[static_cast<size_t>(g.current_player)].seconds_left;
+    if (t < 1) return;
+    size_t index = static_cast<size_t>((g.time_limit - t) / 60 * g.level);
+    // Level 2 finished with 300 to 359 seconds used reaches index 5, past the table's end: the
+    // lowest rating serves there.
+    if (index >= ratings.size()) index = ratings.size() - 1;
+    show_message(ratings[index].data(), 1);
+}
+
+void two_player_result() {
+    GameState& g = state();
+    const PlayerSlot& p1 = g.players[0];
+    const PlayerSlot& p2 = g.players[1];
+    if (p1.seconds_left == p2.seconds_left) {
+        const int16_t current = g.current_player;
+        // Index 2 names both players: "PLAYERS:".
+        g.current_player = 2;
+        if (p1.seconds_left > 0)
+            show_message(messages::tie_game, 1);
+        else
+            show_message(messages::both_lose, 0);
+        g.current_player = current;
+        return;
+    }
+    const int16_t winner = p2.seconds_left < p1.seconds_left ? 0 : 1;
+    const PlayerSlot& w = g.players[static_cast<size_t>(winner)];
+    g.current_player = winner;
+    human_turn() = w.human;
+    g.clock_polls = 500;
+    g.clock_seconds = w.seconds_left;
+    show_clock();
+    show_message(messages::fastest, 1);
+}
+
+}  // namespace
+
+void end_turn() {
+    GameState& g = state();
+    g.turns_played = static_cast<int16_t>(g.turns_played + 1);
+    if (g.turns_played != g.turns_total && anyone_playing()) {
+        bool match_over = false;
+        if (g.players[static_cast<size_t>(g.current_player)].playing == 0) {
+            // The passed-over turn counts as played.
+            g.current_player = static_cast<int16_t>(g.current_player ^ 1);
+            g.turns_played = static_cast<int16_t>(g.turns_played + 1);
+            match_over = g.turns_played == g.turns_total;
+        }
+        if (!match_over) {
+            setup_puzzle();
+            return;
+        }
+    }
+    if (g.player_count == 1)
+        one_player_result();
+    else
+        two_player_result();
+    show_scores();
+    play_again();
+}
+
+}  // namespace game

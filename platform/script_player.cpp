@@ -1,0 +1,34 @@
+#include "platform/script_player.h"
+
+namespace pc {
+
+namespace {
+constexpr uint64_t ns_per_ms = 1000000;
+}
+
+void ScriptPlayer::admit(Machine& m, bool at_read, KeyRecorder& recorder) {
+    const uint64_t now = m.now_ns();
+    while (next_ < script_.events.size()) {
+        const ScriptEvent& e = script_.events[next_];
+        if (e.ms * ns_per_ms > now) break;
+        if (e.kind == ScriptEvent::Kind::key) {
+            // Events stay in file order: a stick change never overtakes a key before it.
+            if (!at_read) break;
+            m.push_key(e.key);
+            recorder.key(m.now_ms(), e.key);
+        } else {
+            m.set_joystick(e.joystick);
+            recorder.joystick(m.now_ms(), e.joystick);
+        }
+        ++next_;
+    }
+}
+
+uint64_t ScriptPlayer::next_joystick_ns() const {
+    for (size_t i = next_; i < script_.events.size(); ++i) {
+        if (script_.events[i].kind == ScriptEvent::Kind::joystick) return script_.events[i].ms * ns_per_ms;
+    }
+    return UINT64_MAX;
+}
+
+}  // namespace pc

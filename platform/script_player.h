@@ -1,0 +1,27 @@
+#pragma once
+// Feeds a key script into the machine as both hosts do: a key enters the type-ahead at the first
+// keyboard read at or after its time, a stick change as soon as its time has passed. What it
+// admits goes to the recorder, stamped with the time of admission, so a replay is exact.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/host_options.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+class ScriptPlayer {
+  public:
+    explicit ScriptPlayer(KeyScript script = {}) : script_(std::move(script)) {}
+
+    // at_read: called from a keyboard read, where keys may enter; otherwise only stick changes.
+    void admit(Machine& m, bool at_read, KeyRecorder& recorder);
+    // Virtual time of the next stick change still to come, or UINT64_MAX.
+    uint64_t next_joystick_ns() const;
+
+  private:
+    KeyScript script_;
+    size_t next_ = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,117 @@
+#include "platform/sdl/audio_output.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/sdl/throttle.h"
+#include "platform/speaker_synth.h"
+
+namespace host {
+
+namespace {
+constexpr int block_frames = 512;
+}
+
+AudioOutput::~AudioOutput() {
+    close();
+}
+
+void AudioOutput::close() {
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioOutput::push(const pc::SpeakerEvent& e) {
+    if (!queue_.push(e)) dropped_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void AudioOutput::set_clock_offset(int64_t offset_ns) {
+    offset_ns_.store(offset_ns, std::memory_order_relaxed);
+    clock_set_.store(true, std::memory_order_release);
+}
+
+void AudioOutput::callback(void* self, Uint8* stream, int len) {
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    static_cast<AudioOutput*>(self)->render(out, static_cast<size_t>(len) / sizeof(int16_t));
+}
+
+#if SNAPFIT_HAVE_SPEAKER_SYNTH
+
+AudioOutput::AudioOutput() : synth_(new pc::SpeakerSynth) {}
+
+void AudioOutput::SynthDeleter::operator()(pc::SpeakerSynth* s) const {
+    delete s;
+}
+
+bool AudioOutput::open(const char* program) {
+    auto fail = [program](const char* what) {
+        std::fprintf(stderr, "%s: no sound: %s (%s); playing on silently\n", program, what, SDL_GetError());
+        return false;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("the audio system did not start");
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(pc::SpeakerSynth::sample_rate);
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = block_frames;
+    want.callback = &AudioOutput::callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // SDL converts if the device wants another format or rate.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return fail("no audio device could be opened");
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void AudioOutput::render(int16_t* out, size_t frames) {
+    if (!clock_set_.load(std::memory_order_acquire)) {
+        std::memset(out, 0, frames * sizeof(int16_t));
+        return;
+    }
+    // This block starts at the clock's present virtual time less the fixed delay. The synth
+    // runs on by its own sample count and jumps only when it has drifted too far.
+    SteadyClock clock;
+    const int64_t now_virtual =
+        static_cast<int64_t>(clock.now_ns()) + offset_ns_.load(std::memory_order_relaxed);
+    const int64_t target = now_virtual - static_cast<int64_t>(pace_.audio_delay_ns);
+    const int64_t position = static_cast<int64_t>(synth_->time_ns());
+    const auto drift = static_cast<int64_t>(pace_.audio_resync_ns);
+    if (target > 0 && (!synth_started_ || position > target + drift || position + drift < target)) {
+        synth_->set_time_ns(static_cast<uint64_t>(target));
+        synth_started_ = true;
+    }
+    const uint64_t end = synth_->time_ns() + frames * 1000000000ull / pc::SpeakerSynth::sample_rate;
+    while (const pc::SpeakerEvent* e = queue_.front()) {
+        if (e->time_ns >= end) break;
+        synth_->add_event(*e);
+        queue_.pop();
+    }
+    synth_->render(out, frames);
+}
+
+#else
+
+// Built before the speaker synthesiser was: the window runs silently and says so.
+AudioOutput::AudioOutput() = default;
+
+void AudioOutput::SynthDeleter::operator()(pc::SpeakerSynth*) const {}
+
+bool AudioOutput::open(const char* program) {
+    std::fprintf(stderr, "%s: no sound: this build has no speaker synthesiser; playing on silently\n",
+                 program);
+    return false;
+}
+
+void AudioOutput::render(int16_t* out, size_t frames) {
+    std::memset(out, 0, frames * sizeof(int16_t));
+}
+
+#endif
+
+}  // namespace host

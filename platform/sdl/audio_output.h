@@ -1,0 +1,58 @@
+#pragma once
+// The speaker through an SDL audio device. The program's thread stamps every speaker change
+// with virtual time and pushes it into a lock-free queue; the audio callback takes the events
+// and renders them a fixed delay behind the clock. The callback never locks, allocates or waits.
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "platform/machine.h"
+#include "platform/pace.h"
+#include "platform/sdl/spsc_queue.h"
+
+namespace pc {
+class SpeakerSynth;
+}
+
+namespace host {
+
+class AudioOutput {
+  public:
+    AudioOutput();
+    ~AudioOutput();
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+
+    // Opens the default device. Without one, says so once on stderr and stays silent.
+    bool open(const char* program);
+    bool is_open() const { return device_ != 0; }
+    void close();
+
+    // Program thread: one speaker change. Dropped if the callback has fallen far behind.
+    void push(const pc::SpeakerEvent& e);
+    // Program thread: real time r (the monotonic clock) now stands for virtual time r + offset.
+    void set_clock_offset(int64_t offset_ns);
+
+    uint64_t dropped_events() const { return dropped_.load(std::memory_order_relaxed); }
+
+  private:
+    static void callback(void* self, Uint8* stream, int len);
+    void render(int16_t* out, size_t frames);
+
+    static constexpr size_t queue_size = 8192;
+    SpscQueue<pc::SpeakerEvent, queue_size> queue_;
+    struct SynthDeleter {
+        void operator()(pc::SpeakerSynth* s) const;
+    };
+    std::unique_ptr<pc::SpeakerSynth, SynthDeleter> synth_;  // touched only by the callback once open
+    std::atomic<int64_t> offset_ns_{0};
+    std::atomic<bool> clock_set_{false};
+    std::atomic<uint64_t> dropped_{0};
+    bool synth_started_ = false;
+    SDL_AudioDeviceID device_ = 0;
+    pc::HostPace pace_ = pc::host_pace;
+};
+
+}  // namespace host

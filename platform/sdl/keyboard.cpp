@@ -1,0 +1,201 @@
+#include "platform/sdl/keyboard.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/keyboard_layout.h"
+
+namespace host {
+
+namespace {
+
+// Physical key to XT scan code, for every key the PC keyboard has.
+constexpr std::array<std::pair<SDL_Scancode, uint8_t>, 86> xt_codes{{
+    {SDL_SCANCODE_ESCAPE, 0x01},
+    {SDL_SCANCODE_1, 0x02},
+    {SDL_SCANCODE_2, 0x03},
+    {SDL_SCANCODE_3, 0x04},
+    {SDL_SCANCODE_4, 0x05},
+    {SDL_SCANCODE_5, 0x06},
+    {SDL_SCANCODE_6, 0x07},
+    {SDL_SCANCODE_7, 0x08},
+    {SDL_SCANCODE_8, 0x09},
+    {SDL_SCANCODE_9, 0x0A},
+    {SDL_SCANCODE_0, 0x0B},
+    {SDL_SCANCODE_MINUS, 0x0C},
+    {SDL_SCANCODE_EQUALS, 0x0D},
+    {SDL_SCANCODE_BACKSPACE, 0x0E},
+    {SDL_SCANCODE_TAB, 0x0F},
+    {SDL_SCANCODE_Q, 0x10},
+    {SDL_SCANCODE_W, 0x11},
+    {SDL_SCANCODE_E, 0x12},
+    {SDL_SCANCODE_R, 0x13},
+    {SDL_SCANCODE_T, 0x14},
+    {SDL_SCANCODE_Y, 0x15},
+    {SDL_SCANCODE_U, 0x16},
+    {SDL_SCANCODE_I, 0x17},
+    {SDL_SCANCODE_O, 0x18},
+    {SDL_SCANCODE_P, 0x19},
+    {SDL_SCANCODE_LEFTBRACKET, 0x1A},
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1B},
+    {SDL_SCANCODE_RETURN, 0x1C},
+    {SDL_SCANCODE_KP_ENTER, 0x1C},
+    {SDL_SCANCODE_A, 0x1E},
+    {SDL_SCANCODE_S, 0x1F},
+    {SDL_SCANCODE_D, 0x20},
+    {SDL_SCANCODE_F, 0x21},
+    {SDL_SCANCODE_G, 0x22},
+    {SDL_SCANCODE_H, 0x23},
+    {SDL_SCANCODE_J, 0x24},
+    {SDL_SCANCODE_K, 0x25},
+    {SDL_SCANCODE_L, 0x26},
+    {SDL_SCANCODE_SEMICOLON, 0x27},
+    {SDL_SCANCODE_APOSTROPHE, 0x28},
+    {SDL_SCANCODE_GRAVE, 0x29},
+    {SDL_SCANCODE_BACKSLASH, 0x2B},
+    {SDL_SCANCODE_NONUSBACKSLASH, 0x2B},
+    {SDL_SCANCODE_Z, 0x2C},
+    {SDL_SCANCODE_X, 0x2D},
+    {SDL_SCANCODE_C, 0x2E},
+    {SDL_SCANCODE_V, 0x2F},
+    {SDL_SCANCODE_B, 0x30},
+    {SDL_SCANCODE_N, 0x31},
+    {SDL_SCANCODE_M, 0x32},
+    {SDL_SCANCODE_COMMA, 0x33},
+    {SDL_SCANCODE_PERIOD, 0x34},
+    {SDL_SCANCODE_SLASH, 0x35},
+    {SDL_SCANCODE_KP_DIVIDE, 0x35},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x37},
+    {SDL_SCANCODE_SPACE, 0x39},
+    {SDL_SCANCODE_F1, 0x3B},
+    {SDL_SCANCODE_F2, 0x3C},
+    {SDL_SCANCODE_F3, 0x3D},
+    {SDL_SCANCODE_F4, 0x3E},
+    {SDL_SCANCODE_F5, 0x3F},
+    {SDL_SCANCODE_F6, 0x40},
+    {SDL_SCANCODE_F7, 0x41},
+    {SDL_SCANCODE_F8, 0x42},
+    {SDL_SCANCODE_F9, 0x43},
+    {SDL_SCANCODE_F10, 0x44},
+    {SDL_SCANCODE_F12, 0x86},
+    {SDL_SCANCODE_HOME, 0x47},
+    {SDL_SCANCODE_UP, 0x48},
+    {SDL_SCANCODE_PAGEUP, 0x49},
+    {SDL_SCANCODE_LEFT, 0x4B},
+    {SDL_SCANCODE_RIGHT, 0x4D},
+    {SDL_SCANCODE_END, 0x4F},
+    {SDL_SCANCODE_DOWN, 0x50},
+    {SDL_SCANCODE_PAGEDOWN, 0x51},
+    {SDL_SCANCODE_INSERT, 0x52},
+    {SDL_SCANCODE_DELETE, 0x53},
+    {SDL_SCANCODE_KP_7, 0x47},
+    {SDL_SCANCODE_KP_8, 0x48},
+    {SDL_SCANCODE_KP_9, 0x49},
+    {SDL_SCANCODE_KP_4, 0x4B},
+    {SDL_SCANCODE_KP_5, 0x4C},
+    {SDL_SCANCODE_KP_6, 0x4D},
+    {SDL_SCANCODE_KP_1, 0x4F},
+    {SDL_SCANCODE_KP_2, 0x50},
+    {SDL_SCANCODE_KP_3, 0x51},
+}};
+
+// The keypad's own characters: digits with Num Lock on, the operators always.
+struct KeypadChar {
+    SDL_Scancode key;
+    uint8_t scan;
+    char ch;
+    bool needs_num_lock;
+};
+constexpr std::array<KeypadChar, 14> keypad_chars{{
+    {SDL_SCANCODE_KP_0, 0x52, '0', true},
+    {SDL_SCANCODE_KP_1, 0x4F, '1', true},
+    {SDL_SCANCODE_KP_2, 0x50, '2', true},
+    {SDL_SCANCODE_KP_3, 0x51, '3', true},
+    {SDL_SCANCODE_KP_4, 0x4B, '4', true},
+    {SDL_SCANCODE_KP_5, 0x4C, '5', true},
+    {SDL_SCANCODE_KP_6, 0x4D, '6', true},
+    {SDL_SCANCODE_KP_7, 0x47, '7', true},
+    {SDL_SCANCODE_KP_8, 0x48, '8', true},
+    {SDL_SCANCODE_KP_9, 0x49, '9', true},
+    {SDL_SCANCODE_KP_PERIOD, 0x53, '.', true},
+    {SDL_SCANCODE_KP_MINUS, 0x4A, '-', false},
+    {SDL_SCANCODE_KP_PLUS, 0x4E, '+', false},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x37, '*', false},
+}};
+
+std::optional<uint8_t> xt_scan(SDL_Scancode key) {
+    for (const auto& [k, scan] : xt_codes)
+        if (k == key) return scan;
+    if (key == SDL_SCANCODE_KP_0) return pc::scan::insert;
+    if (key == SDL_SCANCODE_KP_PERIOD) return pc::scan::del;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<pc::KeyStroke> stroke_for_key(SDL_Scancode key, uint16_t modifiers) {
+    const bool shift = (modifiers & KMOD_SHIFT) != 0;
+    const bool ctrl = (modifiers & KMOD_CTRL) != 0;
+    const bool alt = (modifiers & KMOD_ALT) != 0;
+    for (const KeypadChar& k : keypad_chars) {
+        if (k.key != key) continue;
+        if (!k.needs_num_lock || ((modifiers & KMOD_NUM) != 0) != shift)
+            return pc::KeyStroke{k.scan, static_cast<uint8_t>(k.ch)};
+        break;  // Num Lock off: the keypad's arrows and page keys, below
+    }
+    const auto scan = xt_scan(key);
+    if (!scan) return std::nullopt;
+    // With Alt the BIOS gives the scan code alone.
+    if (alt) return pc::KeyStroke{*scan, 0};
+    const pc::KeyCodes codes = pc::key_codes(*scan);
+    uint8_t ascii = codes.plain;
+    if (ctrl) {
+        ascii = codes.ctrl;
+    } else {
+        const bool caps = (modifiers & KMOD_CAPS) != 0 && pc::is_letter_key(*scan);
+        if (shift != caps) ascii = codes.shift;
+    }
+    return pc::KeyStroke{*scan, ascii};
+}
+
+void Keyboard::add(pc::KeyStroke k) {
+    // Like the BIOS buffer, the queue holds no more than the program could take in.
+    if (pending_.size() < pc::Machine::type_ahead_size) pending_.push_back(k);
+}
+
+void Keyboard::key_down(SDL_Scancode key, uint16_t modifiers, uint64_t now_ms) {
+    const auto stroke = stroke_for_key(key, modifiers);
+    if (!stroke) return;
+    add(*stroke);
+    // As on the PC, only the key pressed last repeats.
+    held_ = key;
+    held_stroke_ = *stroke;
+    next_repeat_ms_ = now_ms + pace_.typematic_delay_ms;
+}
+
+void Keyboard::key_up(SDL_Scancode key) {
+    if (held_ && *held_ == key) held_.reset();
+}
+
+void Keyboard::release_all() {
+    held_.reset();
+}
+
+void Keyboard::repeat(uint64_t now_ms) {
+    if (!held_) return;
+    // After a long stall the repeat goes on from now rather than typing a burst.
+    if (now_ms > next_repeat_ms_ + 4 * pace_.typematic_period_ms) next_repeat_ms_ = now_ms;
+    while (next_repeat_ms_ <= now_ms) {
+        add(held_stroke_);
+        next_repeat_ms_ += pace_.typematic_period_ms;
+    }
+}
+
+std::optional<pc::KeyStroke> Keyboard::take() {
+    if (pending_.empty()) return std::nullopt;
+    const pc::KeyStroke k = pending_.front();
+    pending_.pop_front();
+    return k;
+}
+
+}  // namespace host

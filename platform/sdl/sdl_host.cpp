@@ -1,0 +1,96 @@
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "platform/host_common.h"
+#include "platform/machine.h"
+#include "platform/sdl/audio_output.h"
+#include "platform/sdl/presenter.h"
+#include "platform/sdl/window_host.h"
+
+namespace host {
+
+namespace {
+
+// The BIOS tick count at this time of day, as a PC that was switched on today would show.
+uint32_t ticks_of_day() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const uint64_t seconds = static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec;
+    return static_cast<uint32_t>(seconds * pc::pit_hz / pc::pit_counts_per_tick);
+}
+
+// SDL up and down around the run, whatever way the run ends.
+struct SdlSession {
+    bool ok = false;
+    SdlSession() {
+        // The host's own SIGINT and SIGTERM handlers ask the program to close.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) == 0;
+    }
+    ~SdlSession() { SDL_Quit(); }
+    SdlSession(const SdlSession&) = delete;
+    SdlSession& operator=(const SdlSession&) = delete;
+};
+
+}  // namespace
+
+int run_window(const pc::ProgramInfo& info, const pc::HostOptions& opts) {
+    if (!opts.snaps.empty() || !opts.wav_file.empty()) {
+        std::fprintf(stderr, "%s: --snap and --wav work with --headless only\n", info.name);
+        return 2;
+    }
+    pc::KeyScript script;
+    std::string error;
+    if (!opts.keys_file.empty() && !pc::load_key_script(opts.keys_file, script, error)) {
+        std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+        return 2;
+    }
+    SdlSession sdl;
+    if (!sdl.ok) {
+        std::fprintf(stderr, "%s: cannot open a window (%s); to play without one, use --headless\n",
+                     info.name, SDL_GetError());
+        return 2;
+    }
+    Presenter presenter;
+    if (!presenter.open(info.name, opts.scale, opts.fullscreen, error)) {
+        std::fprintf(stderr, "%s: %s; to play without a window, use --headless\n", info.name, error.c_str());
+        return 2;
+    }
+    SDL_StopTextInput();
+    AudioOutput audio;
+    audio.open(info.name);
+
+    pc::reset_machine();
+    pc::Machine& m = pc::machine();
+    m.set_speed(opts.speed);
+    const uint32_t ticks = opts.ticks ? *opts.ticks : script.ticks ? *script.ticks : ticks_of_day();
+    m.set_start_ticks(ticks);
+    if (audio.is_open()) m.set_speaker_listener([&audio](const pc::SpeakerEvent& e) { audio.push(e); });
+
+    WindowHost host(info, opts, std::move(script), presenter, audio);
+    if (!host.open_recorder(ticks, error)) {
+        std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+        return 2;
+    }
+    pc::install_close_signals();
+    m.set_host(&host);
+    host.start(m);
+    const int status = pc::run_program(m, info);
+    m.set_host(nullptr);
+    m.set_speaker_listener(nullptr);
+    const char* report = std::getenv("SNAPFIT_PACE_REPORT");
+    if (report != nullptr && *report != '\0') host.report_pace(m);
+    audio.close();
+    return status;
+}
+
+}  // namespace host

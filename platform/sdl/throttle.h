@@ -1,0 +1,52 @@
+#pragma once
+// Keeps virtual time in step with real time. The program runs ahead by up to a few
+// milliseconds, then the host sleeps in chunks until real time catches up; it never spins.
+// When the program falls far behind (the process was stopped, a window was dragged), the
+// throttle starts afresh from the present instead of racing to catch up.
+#include <cstdint>
+#include <functional>
+
+#include "platform/pace.h"
+
+namespace host {
+
+class Clock {
+  public:
+    virtual ~Clock() = default;
+    virtual uint64_t now_ns() = 0;
+    virtual void sleep_until(uint64_t ns) = 0;
+};
+
+// The process's monotonic clock.
+class SteadyClock : public Clock {
+  public:
+    uint64_t now_ns() override;
+    void sleep_until(uint64_t ns) override;
+};
+
+class Throttle {
+  public:
+    explicit Throttle(Clock& clock, const pc::HostPace& pace = pc::host_pace) : clock_(clock), pace_(pace) {}
+
+    // Virtual time virtual_ns happens now.
+    void start(uint64_t virtual_ns);
+    // Called whenever the program has advanced to virtual_ns. Sleeps while it is ahead of real
+    // time by more than the allowed lead, calling wake() after every chunk of sleep.
+    void pace(uint64_t virtual_ns, const std::function<void()>& wake);
+
+    // Virtual minus real time, in ns: real time r corresponds to virtual time r + offset().
+    int64_t offset() const { return offset_; }
+    uint64_t resyncs() const { return resyncs_; }
+    // Real time since start(), minus the time lost to resynchronisation.
+    uint64_t paced_real_ns() const;
+
+  private:
+    Clock& clock_;
+    pc::HostPace pace_;
+    int64_t offset_ = 0;
+    uint64_t started_real_ns_ = 0;
+    uint64_t lost_ns_ = 0;
+    uint64_t resyncs_ = 0;
+};
+
+}  // namespace host
