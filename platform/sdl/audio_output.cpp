@@ -1,5 +1,6 @@
 #include "platform/sdl/audio_output.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -87,12 +88,20 @@ void AudioOutput::render(int16_t* out, size_t frames) {
         synth_started_ = true;
     }
     const uint64_t end = synth_->time_ns() + frames * 1000000000ull / pc::SpeakerSynth::sample_rate;
+    // A silent speaker with nothing new to play stays silent: skip the synthesis, keep the time.
+    const pc::SpeakerEvent* next = queue_.front();
+    if (last_block_silent_ && (next == nullptr || next->time_ns >= end)) {
+        std::memset(out, 0, frames * sizeof(int16_t));
+        synth_->set_time_ns(end);
+        return;
+    }
     while (const pc::SpeakerEvent* e = queue_.front()) {
         if (e->time_ns >= end) break;
         synth_->add_event(*e);
         queue_.pop();
     }
     synth_->render(out, frames);
+    last_block_silent_ = std::all_of(out, out + frames, [](int16_t v) { return v == 0; });
 }
 
 #else

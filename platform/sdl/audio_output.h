@@ -51,6 +51,7 @@ class AudioOutput {
     std::atomic<bool> clock_set_{false};
     std::atomic<uint64_t> dropped_{0};
     bool synth_started_ = false;
+    bool last_block_silent_ = false;
     SDL_AudioDeviceID device_ = 0;
     pc::HostPace pace_ = pc::host_pace;
 };
