@@ -38,13 +38,7 @@ void AudioOutput::callback(void* self, Uint8* stream, int len) {
     static_cast<AudioOutput*>(self)->render(out, static_cast<size_t>(len) / sizeof(int16_t));
 }
 
-#if SNAPFIT_HAVE_SPEAKER_SYNTH
-
-AudioOutput::AudioOutput() : synth_(new pc::SpeakerSynth) {}
-
-void AudioOutput::SynthDeleter::operator()(pc::SpeakerSynth* s) const {
-    delete s;
-}
+AudioOutput::AudioOutput() : synth_(std::make_unique<pc::SpeakerSynth>()) {}
 
 bool AudioOutput::open(const char* program) {
     auto fail = [program](const char* what) {
@@ -103,24 +97,5 @@ void AudioOutput::render(int16_t* out, size_t frames) {
     synth_->render(out, frames);
     last_block_silent_ = std::all_of(out, out + frames, [](int16_t v) { return v == 0; });
 }
-
-#else
-
-// Built before the speaker synthesiser was: the window runs silently and says so.
-AudioOutput::AudioOutput() = default;
-
-void AudioOutput::SynthDeleter::operator()(pc::SpeakerSynth*) const {}
-
-bool AudioOutput::open(const char* program) {
-    std::fprintf(stderr, "%s: no sound: this build has no speaker synthesiser; playing on silently\n",
-                 program);
-    return false;
-}
-
-void AudioOutput::render(int16_t* out, size_t frames) {
-    std::memset(out, 0, frames * sizeof(int16_t));
-}
-
-#endif
 
 }  // namespace host
