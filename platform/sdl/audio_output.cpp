@@ -1,5 +1,6 @@
 #include "platform/sdl/audio_output.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -37,13 +38,7 @@ void AudioOutput::callback(void* self, Uint8* stream, int len) {
     static_cast<AudioOutput*>(self)->render(out, static_cast<size_t>(len) / sizeof(int16_t));
 }
 
-#if SNAPFIT_HAVE_SPEAKER_SYNTH
-
-AudioOutput::AudioOutput() : synth_(new pc::SpeakerSynth) {}
-
-void AudioOutput::SynthDeleter::operator()(pc::SpeakerSynth* s) const {
-    delete s;
-}
+AudioOutput::AudioOutput() : synth_(std::make_unique<pc::SpeakerSynth>()) {}
 
 bool AudioOutput::open(const char* program) {
     auto fail = [program](const char* what) {
@@ -87,31 +82,20 @@ void AudioOutput::render(int16_t* out, size_t frames) {
         synth_started_ = true;
     }
     const uint64_t end = synth_->time_ns() + frames * 1000000000ull / pc::SpeakerSynth::sample_rate;
+    // A silent speaker with nothing new to play stays silent: skip the synthesis, keep the time.
+    const pc::SpeakerEvent* next = queue_.front();
+    if (last_block_silent_ && (next == nullptr || next->time_ns >= end)) {
+        std::memset(out, 0, frames * sizeof(int16_t));
+        synth_->set_time_ns(end);
+        return;
+    }
     while (const pc::SpeakerEvent* e = queue_.front()) {
         if (e->time_ns >= end) break;
         synth_->add_event(*e);
         queue_.pop();
     }
     synth_->render(out, frames);
+    last_block_silent_ = std::all_of(out, out + frames, [](int16_t v) { return v == 0; });
 }
-
-#else
-
-// Built before the speaker synthesiser was: the window runs silently and says so.
-AudioOutput::AudioOutput() = default;
-
-void AudioOutput::SynthDeleter::operator()(pc::SpeakerSynth*) const {}
-
-bool AudioOutput::open(const char* program) {
-    std::fprintf(stderr, "%s: no sound: this build has no speaker synthesiser; playing on silently\n",
-                 program);
-    return false;
-}
-
-void AudioOutput::render(int16_t* out, size_t frames) {
-    std::memset(out, 0, frames * sizeof(int16_t));
-}
-
-#endif
 
 }  // namespace host

@@ -43,14 +43,12 @@ class AudioOutput {
 
     static constexpr size_t queue_size = 8192;
     SpscQueue<pc::SpeakerEvent, queue_size> queue_;
-    struct SynthDeleter {
-        void operator()(pc::SpeakerSynth* s) const;
-    };
-    std::unique_ptr<pc::SpeakerSynth, SynthDeleter> synth_;  // touched only by the callback once open
+    std::unique_ptr<pc::SpeakerSynth> synth_;  // touched only by the callback once open
     std::atomic<int64_t> offset_ns_{0};
     std::atomic<bool> clock_set_{false};
     std::atomic<uint64_t> dropped_{0};
     bool synth_started_ = false;
+    bool last_block_silent_ = false;
     SDL_AudioDeviceID device_ = 0;
     pc::HostPace pace_ = pc::host_pace;
 };

@@ -29,12 +29,15 @@ uint32_t ticks_of_day() {
 // SDL up and down around the run, whatever way the run ends.
 struct SdlSession {
     bool ok = false;
-    SdlSession() {
+    explicit SdlSession(const char* program) {
         // The host's own SIGINT and SIGTERM handlers ask the program to close.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-        ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) == 0;
+        ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+        // Without game controller support the port simply reads as "no stick".
+        if (ok && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            std::fprintf(stderr, "%s: no gamepads: %s\n", program, SDL_GetError());
     }
     ~SdlSession() { SDL_Quit(); }
     SdlSession(const SdlSession&) = delete;
@@ -54,7 +57,7 @@ int run_window(const pc::ProgramInfo& info, const pc::HostOptions& opts) {
         std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
         return 2;
     }
-    SdlSession sdl;
+    SdlSession sdl(info.name);
     if (!sdl.ok) {
         std::fprintf(stderr, "%s: cannot open a window (%s); to play without one, use --headless\n",
                      info.name, SDL_GetError());

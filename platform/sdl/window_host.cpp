@@ -40,6 +40,7 @@ void WindowHost::start(pc::Machine& m) {
 }
 
 void WindowHost::keyboard_read(pc::Machine& m) {
+    // Pace first: keys pressed while the host slept enter at this very read.
     look_in(m);
     script_.admit(m, /*at_read=*/true, recorder_);
     // A key enters only at a read in a new millisecond, so that the recorded time of
@@ -52,6 +53,7 @@ void WindowHost::keyboard_read(pc::Machine& m) {
         }
     }
     last_read_ms_ = ms;
+    set_next_deadline(m);
 }
 
 void WindowHost::deadline_reached(pc::Machine& m) {
@@ -69,6 +71,7 @@ void WindowHost::deadline_reached(pc::Machine& m) {
         throw pc::ProgramExit{3};
     }
     look_in(m);
+    set_next_deadline(m);
 }
 
 void WindowHost::look_in(pc::Machine& m) {
@@ -81,7 +84,6 @@ void WindowHost::look_in(pc::Machine& m) {
         present_if_changed(m);
     });
     audio_.set_clock_offset(throttle_.offset());
-    set_next_deadline(m);
 }
 
 void WindowHost::set_next_deadline(pc::Machine& m) const {

@@ -7,20 +7,7 @@
 #     the replay ends at its Esc with status 0.
 # Usage: window_replay.sh GAME_EXE BIN_DIR
 set -euo pipefail
-game=$(realpath "$1")
-bin_dir=$(realpath "$2")
-
-if ! command -v xvfb-run >/dev/null 2>&1; then
-  echo "SKIPPED: xvfb-run is not installed (scripts/install-deps test installs it)"
-  exit 77
-fi
-for tool in xauth xdotool; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing (run scripts/install-deps test)"; exit 1; }
-done
-
-dir=$(mktemp -d "${TMPDIR:-/tmp}/snapfit-replay-XXXXXX")
-trap 'rm -rf "$dir"' EXIT
-[ -f "$bin_dir/VAR_OZOR.DB" ] && cp "$bin_dir/VAR_OZOR.DB" "$dir/"
+source "$(dirname "$0")/window_common.sh" "$1" "$2" xdotool
 cat >"$dir/script.txt" <<'KEYS'
 ticks 424242
 5600 a n n

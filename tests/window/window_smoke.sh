@@ -4,20 +4,7 @@
 # and a screenshot of the window taken after the calibration must show the blue game screen.
 # Usage: window_smoke.sh GAME_EXE BIN_DIR
 set -euo pipefail
-game=$(realpath "$1")
-bin_dir=$(realpath "$2")
-
-if ! command -v xvfb-run >/dev/null 2>&1; then
-  echo "SKIPPED: xvfb-run is not installed (scripts/install-deps test installs it)"
-  exit 77
-fi
-for tool in xauth import convert; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing (run scripts/install-deps test)"; exit 1; }
-done
-
-dir=$(mktemp -d "${TMPDIR:-/tmp}/snapfit-window-XXXXXX")
-trap 'rm -rf "$dir"' EXIT
-[ -f "$bin_dir/VAR_OZOR.DB" ] && cp "$bin_dir/VAR_OZOR.DB" "$dir/"
+source "$(dirname "$0")/window_common.sh" "$1" "$2" import convert
 echo "8000 Esc" >"$dir/keys.txt"
 
 cat >"$dir/inside.sh" <<'INSIDE'
