@@ -51,6 +51,8 @@ void calibrate_slowdown() {
     uint32_t count = 0;
     for (;;) {
         if (m.bios_ticks() - start >= calibration_ticks) break;
+        // The five seconds of counting are a safe place to honour a window close too.
+        m.service_close_request();
         g_timer.burn_word = static_cast<uint16_t>(g_timer.burn_word * g_timer.burn_word);
         g_timer.burn_word = static_cast<uint16_t>(g_timer.burn_word + g_timer.burn_word);
         ++count;

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr uint64_t ms = 1000000;
+constexpr uint64_t lead = pc::host_pace.lead_ns;
 
 // A clock that moves only when the throttle sleeps, or when the test says time has passed.
 class FakeClock : public host::Clock {
@@ -34,22 +35,22 @@ struct Paced {
 TEST(Throttle, SleepsOnlyOnceTheLeadIsUsedUpAndThenUntilRealTimeCatchesUp) {
     Paced r;
     r.throttle.start(0);
-    r.pace(8 * ms);  // exactly the allowed lead: no sleep
+    r.pace(lead);  // exactly the allowed lead: no sleep
     EXPECT_TRUE(r.clock.sleeps.empty());
-    r.pace(9 * ms);
-    ASSERT_EQ(r.clock.sleeps.size(), 1u);
-    EXPECT_EQ(r.clock.sleeps[0], 9 * ms);
-    EXPECT_EQ(r.wakes, 1);
-    EXPECT_EQ(r.clock.now, 1000 * ms + 9 * ms);
+    r.pace(lead + ms);
+    EXPECT_FALSE(r.clock.sleeps.empty());
+    EXPECT_EQ(r.clock.now, 1000 * ms + lead + ms);  // slept until real time caught up
+    EXPECT_EQ(r.wakes, static_cast<int>(r.clock.sleeps.size()));
 }
 
 TEST(Throttle, LongWaitsAreCutIntoChunksWithAWakeAfterEach) {
     Paced r;
     r.throttle.start(0);
     r.pace(64 * ms);  // one long step, such as a full-screen copy
-    EXPECT_EQ(r.clock.sleeps.size(), 7u);
+    const uint64_t chunks = (64 * ms + pc::host_pace.sleep_chunk_ns - 1) / pc::host_pace.sleep_chunk_ns;
+    EXPECT_EQ(r.clock.sleeps.size(), chunks);
     for (uint64_t s : r.clock.sleeps) EXPECT_LE(s, pc::host_pace.sleep_chunk_ns);
-    EXPECT_EQ(r.wakes, 7);
+    EXPECT_EQ(r.wakes, static_cast<int>(chunks));
     EXPECT_EQ(r.clock.now, 1064 * ms);
 }
 
@@ -60,11 +61,12 @@ TEST(Throttle, FallingFarBehindStartsAfreshInsteadOfRacing) {
     r.pace(2 * ms);
     EXPECT_TRUE(r.clock.sleeps.empty());
     EXPECT_EQ(r.throttle.resyncs(), 1u);
-    // From here the program is in step again: running 10 ms ahead means a 10 ms sleep.
-    r.pace(12 * ms);
-    ASSERT_EQ(r.clock.sleeps.size(), 1u);
-    EXPECT_EQ(r.clock.sleeps[0], 10 * ms);
-    EXPECT_EQ(r.throttle.paced_real_ns(), 12 * ms);
+    // From here the program is in step again: running past the lead means sleeping until
+    // real time catches up.
+    r.pace(2 * ms + lead + ms);
+    ASSERT_FALSE(r.clock.sleeps.empty());
+    EXPECT_EQ(r.clock.now, 1500 * ms + lead + ms);
+    EXPECT_EQ(r.throttle.paced_real_ns(), 2 * ms + lead + ms);
 }
 
 TEST(Throttle, ASmallLagIsMadeUpWithoutASleepOrAResync) {
@@ -75,8 +77,8 @@ TEST(Throttle, ASmallLagIsMadeUpWithoutASleepOrAResync) {
     EXPECT_EQ(r.throttle.resyncs(), 0u);
     r.pace(20 * ms);  // 5 ms ahead: within the lead
     EXPECT_TRUE(r.clock.sleeps.empty());
-    r.pace(30 * ms);  // 15 ms ahead: sleeps until real time has caught up
-    EXPECT_EQ(r.clock.now, 1030 * ms);
+    r.pace(17 * ms + lead);  // past the lead: sleeps until real time has caught up
+    EXPECT_EQ(r.clock.now, 1017 * ms + lead);
 }
 
 TEST(Throttle, APollLoopWakesRarelyAndKeepsRealTimeWhenWakingLate) {
@@ -93,7 +95,7 @@ TEST(Throttle, APollLoopWakesRarelyAndKeepsRealTimeWhenWakingLate) {
     const double real = static_cast<double>(r.clock.now - start);
     EXPECT_NEAR(real / (10000.0 * ms), 1.0, 0.002);
     // Chunks of about the lead, not one per poll.
-    EXPECT_LT(r.clock.sleeps.size(), 10000u / 8u + 10u);
+    EXPECT_LT(r.clock.sleeps.size(), 10000u * ms / lead + 10u);
     EXPECT_EQ(r.throttle.resyncs(), 0u);
 }
 
