@@ -43,7 +43,7 @@ inline constexpr PaceTable default_pace{};
 
 // How the window keeps virtual time in step with real time, and the PC's keyboard repeat.
 struct HostPace {
-    uint64_t lead_ns = 12000000;         // virtual time may run this far ahead before the host sleeps
+    uint64_t lead_ns = 8000000;          // virtual time may run this far ahead before the host sleeps
     uint64_t sleep_chunk_ns = 16000000;  // longest single sleep; events are pumped at every wake
     uint64_t resync_ns = 20000000;       // further behind than this, the host starts afresh
     uint64_t deadline_ns = 4000000;      // the host looks in at least this often while no key is read
