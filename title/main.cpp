@@ -1,11 +1,5 @@
-#include "platform/headless/headless_host.h"
-#include "platform/host_common.h"
+#include "platform/host_main.h"
 #include "title/title.h"
-#ifdef SNAPFIT_HAVE_WINDOW
-#include "platform/sdl/sdl_host.h"
-#endif
-
-#include <cstdio>
 
 namespace {
 
@@ -21,14 +15,5 @@ void title_quit_routine() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const pc::ProgramInfo info{"title", &title_entry, &title_quit_routine};
-    pc::HostOptions opts;
-    if (auto status = pc::read_host_options(argc, argv, info, opts)) return *status;
-    if (opts.headless) return host::run_headless(info, opts);
-#ifdef SNAPFIT_HAVE_WINDOW
-    return host::run_window(info, opts);
-#else
-    std::fprintf(stderr, "title: this build has no window; run it with --headless\n");
-    return 2;
-#endif
+    return host::program_main(argc, argv, pc::ProgramInfo{"title", &title_entry, &title_quit_routine});
 }
