@@ -55,6 +55,23 @@ TEST(Launcher, UsesXdgDataHomeWhenSet) {
     EXPECT_FALSE(std::filesystem::exists(home.file(".local/share/snapfit")));
 }
 
+TEST(Launcher, FileOptionsAreRelativeToWhereItWasStarted) {
+    // The programs run in the player's folder; the files named here are in the caller's.
+    ScratchDir home;
+    home.write("keys.txt", keys);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--keys", "keys.txt", "--snap", "1000:shot.png"},
+          std::vector<std::string>{"--keys=keys.txt", "--snap=1000:shot.png"}}) {
+        std::filesystem::remove(home.file("shot.png"));
+        std::vector<std::string> all = {"--headless", "--until", "600000"};
+        all.insert(all.end(), args.begin(), args.end());
+        const auto r = launch(home, all);
+        EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+        EXPECT_TRUE(std::filesystem::exists(home.file("shot.png"))) << args[0];
+        EXPECT_FALSE(std::filesystem::exists(home.file(".local/share/snapfit/shot.png"))) << args[0];
+    }
+}
+
 TEST(Launcher, ExitStatusIsTheProgramsOwn) {
     ScratchDir home;
     // The title stopped by --until: status 3, and the game does not start after it.
