@@ -1,8 +1,12 @@
 #include "platform/sdl/audio_output.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/sdl/throttle.h"
 #include "platform/speaker_synth.h"
@@ -11,7 +15,32 @@ namespace host {
 
 namespace {
 constexpr int block_frames = 512;
-}
+
+// The sound libraries below SDL write their own lines about a missing device straight to stderr
+// (a dozen of them from ALSA); while the device is opened they go nowhere, and the host says it
+// once, in its own words.
+class QuietStderr {
+  public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+}  // namespace
 
 AudioOutput::~AudioOutput() {
     close();
@@ -45,7 +74,11 @@ bool AudioOutput::open(const char* program) {
         std::fprintf(stderr, "%s: no sound: %s (%s); playing on silently\n", program, what, SDL_GetError());
         return false;
     };
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("the audio system did not start");
+    std::optional<QuietStderr> quiet(std::in_place);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        quiet.reset();
+        return fail("the audio system did not start");
+    }
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(pc::SpeakerSynth::sample_rate);
     want.format = AUDIO_S16SYS;
@@ -56,6 +89,7 @@ bool AudioOutput::open(const char* program) {
     SDL_AudioSpec have{};
     // SDL converts if the device wants another format or rate.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    quiet.reset();
     if (device_ == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail("no audio device could be opened");

@@ -1,6 +1,7 @@
 // The launcher in a temporary home: the player's folder, its files, and the exit status.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "tests/support/png_read.h"
@@ -55,6 +56,23 @@ TEST(Launcher, UsesXdgDataHomeWhenSet) {
     EXPECT_FALSE(std::filesystem::exists(home.file(".local/share/snapfit")));
 }
 
+TEST(Launcher, FileOptionsAreRelativeToWhereItWasStarted) {
+    // The programs run in the player's folder; the files named here are in the caller's.
+    ScratchDir home;
+    home.write("keys.txt", keys);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--keys", "keys.txt", "--snap", "1000:shot.png"},
+          std::vector<std::string>{"--keys=keys.txt", "--snap=1000:shot.png"}}) {
+        std::filesystem::remove(home.file("shot.png"));
+        std::vector<std::string> all = {"--headless", "--until", "600000"};
+        all.insert(all.end(), args.begin(), args.end());
+        const auto r = launch(home, all);
+        EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+        EXPECT_TRUE(std::filesystem::exists(home.file("shot.png"))) << args[0];
+        EXPECT_FALSE(std::filesystem::exists(home.file(".local/share/snapfit/shot.png"))) << args[0];
+    }
+}
+
 TEST(Launcher, ExitStatusIsTheProgramsOwn) {
     ScratchDir home;
     // The title stopped by --until: status 3, and the game does not start after it.
@@ -73,6 +91,23 @@ TEST(Launcher, InterruptedTitleEndsWithoutStartingTheGame) {
     const auto r = run_program(SNAPFIT_LAUNCHER, {"--headless"}, home.path(),
                                {"HOME=" + home.path(), "XDG_DATA_HOME="}, 500);
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("the game does not start"), std::string::npos) << r.err;
+}
+
+TEST(Launcher, SignalToTheLauncherAloneEndsTheTitle) {
+    // As when a session ends or the launcher is killed: the signal goes to the launcher only, and
+    // must be handed on to the title waiting at its menu. If it is not, the title runs on until
+    // --until stops it, many seconds later.
+    ScratchDir home;
+    const std::string script =
+        "\"$0\" --headless --until 1000000000 & p=$!\nsleep 0.3\nkill -TERM $p\nwait $p\n"
+        "echo \"launcher status $?\"\n";
+    const auto start = std::chrono::steady_clock::now();
+    const auto r = run_program("/bin/sh", {"-c", script, SNAPFIT_LAUNCHER}, home.path(),
+                               {"HOME=" + home.path(), "XDG_DATA_HOME="});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
+        << "the title ran on after the launcher was signalled";
+    EXPECT_NE(r.out.find("launcher status 0"), std::string::npos) << r.out << r.err;
     EXPECT_NE(r.err.find("the game does not start"), std::string::npos) << r.err;
 }
 
