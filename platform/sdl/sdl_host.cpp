@@ -64,7 +64,9 @@ int run_window(const pc::ProgramInfo& info, const pc::HostOptions& opts) {
         return 2;
     }
     Presenter presenter;
-    if (!presenter.open(info.name, opts.scale, opts.fullscreen, error)) {
+    // The taskbar shows the game's name as well as which of its two programs this is.
+    const std::string window_title = std::string("Snapfit: ") + info.name;
+    if (!presenter.open(window_title.c_str(), opts.scale, opts.fullscreen, error)) {
         std::fprintf(stderr, "%s: %s; to play without a window, use --headless\n", info.name, error.c_str());
         return 2;
     }
