@@ -16,7 +16,4 @@ std::vector<Entry> game_data_entries();
 // and 2 (20 bytes) the empty name and score tables.
 std::vector<Entry> score_file_entries();
 
-// A bitmap entry of width bytes by height lines filled with one byte.
-Entry solid_bitmap(uint16_t width, uint16_t height, uint8_t fill);
-
 }  // namespace art

@@ -5,15 +5,6 @@
 
 namespace art {
 
-Entry solid_bitmap(uint16_t width, uint16_t height, uint8_t fill) {
-    const uint32_t size = static_cast<uint32_t>(width) * height;
-    Entry e{static_cast<uint8_t>(width),  static_cast<uint8_t>(width >> 8),
-            static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8),
-            static_cast<uint8_t>(size),   static_cast<uint8_t>(size >> 8)};
-    e.resize(6 + size, fill);
-    return e;
-}
-
 std::vector<Entry> game_data_entries() {
     std::vector<Entry> e;
     for (const Canvas& c : title_pictures()) e.push_back(c.to_bitmap());     // 0 to 12
