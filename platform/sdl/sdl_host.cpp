@@ -70,7 +70,8 @@ int run_window(const pc::ProgramInfo& info, const pc::HostOptions& opts) {
         std::fprintf(stderr, "%s: %s; to play without a window, use --headless\n", info.name, error.c_str());
         return 2;
     }
-    SDL_StopTextInput();
+    // Keys that type a character give the one the player's layout types.
+    SDL_StartTextInput();
     AudioOutput audio;
     audio.open(info.name);
 

@@ -112,20 +112,20 @@ void WindowHost::pump(pc::Machine& m) {
                 dirty_ = true;
                 break;
             case SDL_KEYDOWN: {
-                if (e.key.repeat != 0) break;  // the PC's own typematic repeats, not the desktop's
                 const SDL_Scancode sc = e.key.keysym.scancode;
                 const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
                 if (sc == SDL_SCANCODE_F11 ||
                     (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER))) {
-                    presenter_.toggle_fullscreen();
+                    if (e.key.repeat == 0) presenter_.toggle_fullscreen();
                     dirty_ = true;
                     break;
                 }
-                keyboard_.key_down(sc, e.key.keysym.mod, SDL_GetTicks64());
+                keyboard_.handle(e, SDL_GetTicks64());
                 break;
             }
             case SDL_KEYUP:
-                keyboard_.key_up(e.key.keysym.scancode);
+            case SDL_TEXTINPUT:
+                keyboard_.handle(e, SDL_GetTicks64());
                 break;
             case SDL_CONTROLLERDEVICEADDED:
             case SDL_CONTROLLERDEVICEREMOVED:
