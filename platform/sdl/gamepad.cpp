@@ -1,15 +1,20 @@
 #include "platform/sdl/gamepad.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
+
+#include "platform/keyboard_layout.h"
 
 namespace host {
 
 namespace {
 constexpr int dead_zone = 3277;  // 10% of full deflection
-constexpr int centre_count = 100;
-// Count change at full deflection: the ends lie well past the game's thresholds of 10 and 200.
-constexpr int swing = 130;
+// Halfway between the game's thresholds of 10 and 200: 96 counts from either.
+constexpr int centre_count = 105;
+// The count's change at full deflection: 96 counts, past a threshold, at 49% deflection.
+constexpr int swing = 220;
 }  // namespace
 
 uint16_t axis_count(int16_t value) {
@@ -18,32 +23,83 @@ uint16_t axis_count(int16_t value) {
     if (magnitude <= dead_zone) return centre_count;
     const int offset = (magnitude - dead_zone) * swing / (32767 - dead_zone);
     const int count = v < 0 ? centre_count - offset : centre_count + offset;
+    // A count is at least the one read in which the bit drops.
     return static_cast<uint16_t>(std::clamp(count, 1, centre_count + swing));
 }
 
-Gamepad::~Gamepad() {
-    if (pad_ != nullptr) SDL_GameControllerClose(pad_);
+std::string load_player_mappings(const std::string& folder) {
+    const std::string path = folder + "/gamecontrollerdb.txt";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    if (SDL_GameControllerAddMappingsFromFile(path.c_str()) < 0)
+        return "cannot read the gamepad mappings in " + path + ": " + SDL_GetError();
+    return {};
 }
 
-void Gamepad::handle(const SDL_Event& e) {
-    if (e.type == SDL_CONTROLLERDEVICEADDED && pad_ == nullptr) {
-        pad_ = SDL_GameControllerOpen(e.cdevice.which);
+Gamepad::~Gamepad() {
+    close();
+}
+
+void Gamepad::open(int device_index) {
+    if (SDL_IsGameController(device_index)) {
+        pad_ = SDL_GameControllerOpen(device_index);
         if (pad_ != nullptr) id_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_));
-    } else if (e.type == SDL_CONTROLLERDEVICEREMOVED && pad_ != nullptr && e.cdevice.which == id_) {
-        SDL_GameControllerClose(pad_);
-        pad_ = nullptr;
-        id_ = -1;
-        // Another pad still plugged in takes over.
-        for (int i = 0; i < SDL_NumJoysticks() && pad_ == nullptr; ++i) {
-            if (!SDL_IsGameController(i)) continue;
-            pad_ = SDL_GameControllerOpen(i);
-            if (pad_ != nullptr) id_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_));
-        }
+    } else {
+        stick_ = SDL_JoystickOpen(device_index);
+        if (stick_ != nullptr) id_ = SDL_JoystickInstanceID(stick_);
     }
+}
+
+void Gamepad::close() {
+    if (pad_ != nullptr) SDL_GameControllerClose(pad_);
+    if (stick_ != nullptr) SDL_JoystickClose(stick_);
+    pad_ = nullptr;
+    stick_ = nullptr;
+    id_ = -1;
+}
+
+std::optional<pc::KeyStroke> Gamepad::handle(const SDL_Event& e) {
+    const bool none_open = pad_ == nullptr && stick_ == nullptr;
+    switch (e.type) {
+        // Every device comes as a joystick; a mapped one also as a controller, which wins.
+        case SDL_CONTROLLERDEVICEADDED:
+            if (stick_ != nullptr) close();
+            if (pad_ == nullptr) open(e.cdevice.which);
+            break;
+        case SDL_JOYDEVICEADDED:
+            if (none_open && !SDL_IsGameController(e.jdevice.which)) open(e.jdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_JOYDEVICEREMOVED: {
+            const SDL_JoystickID gone = e.type == SDL_JOYDEVICEREMOVED ? e.jdevice.which : e.cdevice.which;
+            if (none_open || gone != id_) break;
+            close();
+            // Another device still plugged in takes over, a mapped one first.
+            for (int pass = 0; pass < 2 && pad_ == nullptr && stick_ == nullptr; ++pass)
+                for (int i = 0; i < SDL_NumJoysticks() && pad_ == nullptr && stick_ == nullptr; ++i)
+                    if ((pass == 0) == (SDL_IsGameController(i) == SDL_TRUE)) open(i);
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (pad_ != nullptr && e.cbutton.which == id_ && e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+                return pc::KeyStroke{pc::scan::f2, 0};
+            break;
+        default:
+            break;
+    }
+    return std::nullopt;
 }
 
 pc::JoystickState Gamepad::state() const {
     pc::JoystickState js;
+    if (stick_ != nullptr) {
+        js.attached = true;
+        js.x_count = axis_count(SDL_JoystickGetAxis(stick_, 0));
+        js.y_count = axis_count(SDL_JoystickGetAxis(stick_, 1));
+        js.button2 = SDL_JoystickGetButton(stick_, 0) != 0;
+        js.button1 = SDL_JoystickGetButton(stick_, 1) != 0;
+        return js;
+    }
     if (pad_ == nullptr) return js;
     js.attached = true;
     js.x_count = axis_count(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX));
@@ -54,8 +110,9 @@ pc::JoystickState Gamepad::state() const {
     if (held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) js.x_count = axis_count(32767);
     if (held(SDL_CONTROLLER_BUTTON_DPAD_UP)) js.y_count = axis_count(-32768);
     if (held(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) js.y_count = axis_count(32767);
-    js.button1 = held(SDL_CONTROLLER_BUTTON_A);
-    js.button2 = held(SDL_CONTROLLER_BUTTON_B);
+    // The drop, and the go-on after every message, is Space: on the main button.
+    js.button2 = held(SDL_CONTROLLER_BUTTON_A);
+    js.button1 = held(SDL_CONTROLLER_BUTTON_B);
     return js;
 }
 

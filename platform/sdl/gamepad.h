@@ -1,17 +1,27 @@
 #pragma once
 // A gamepad as the PC's joystick: the SDL GameController API, opened when one is plugged in.
-// The left stick and the d-pad give the game port's axis counts, A and B its two buttons.
+// The left stick and the d-pad give the game port's axis counts; A is the PC's button 2 (the
+// drop, Space), B its button 1 (Enter); Start types F2, which switches the joystick on and off.
+// A controller SDL has no mapping for is read as a plain joystick: its first two axes and its
+// first two buttons (the first like A, the second like B).
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/machine.h"
 
 namespace host {
 
-// One axis of the stick (-32768..32767) as a count of port reads: about 100 at rest, below 10
-// or above 200 when pushed most of the way, with a dead zone around the centre.
+// One axis of the stick (-32768..32767) as a count of port reads: 105 at rest and within the
+// 10% dead zone, halfway between the game's thresholds; past them (below 10, above 200) from
+// about half deflection on, so that a round gate's full diagonal crosses both.
 uint16_t axis_count(int16_t value);
+
+// Adds the mappings of the player's gamecontrollerdb.txt, when the folder has one. Returns a
+// line for stderr when the file is there but SDL cannot read it, else an empty string.
+std::string load_player_mappings(const std::string& folder);
 
 class Gamepad {
   public:
@@ -20,13 +30,19 @@ class Gamepad {
     Gamepad(const Gamepad&) = delete;
     Gamepad& operator=(const Gamepad&) = delete;
 
-    // SDL_CONTROLLERDEVICEADDED and SDL_CONTROLLERDEVICEREMOVED; other events are ignored.
-    void handle(const SDL_Event& e);
+    // Devices coming and going, and the Start button: the keystroke it types, if any. Other
+    // events are ignored.
+    std::optional<pc::KeyStroke> handle(const SDL_Event& e);
     // The stick as the game port shows it; "no stick" without a gamepad.
     pc::JoystickState state() const;
+    bool mapped() const { return pad_ != nullptr; }
 
   private:
+    void open(int device_index);
+    void close();
+
     SDL_GameController* pad_ = nullptr;
+    SDL_Joystick* stick_ = nullptr;  // a controller without a mapping
     SDL_JoystickID id_ = -1;
 };
 

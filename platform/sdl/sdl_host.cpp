@@ -9,7 +9,9 @@
 
 #include "platform/host_common.h"
 #include "platform/machine.h"
+#include "platform/player_folder.h"
 #include "platform/sdl/audio_output.h"
+#include "platform/sdl/gamepad.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/window_host.h"
 
@@ -36,8 +38,13 @@ struct SdlSession {
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         ok = SDL_Init(SDL_INIT_VIDEO) == 0;
         // Without game controller support the port simply reads as "no stick".
-        if (ok && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        if (ok && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
             std::fprintf(stderr, "%s: no gamepads: %s\n", program, SDL_GetError());
+        } else if (ok) {
+            const std::string folder = pc::player_folder();
+            const std::string problem = folder.empty() ? std::string() : load_player_mappings(folder);
+            if (!problem.empty()) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
+        }
     }
     ~SdlSession() { SDL_Quit(); }
     SdlSession(const SdlSession&) = delete;

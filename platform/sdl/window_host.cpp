@@ -129,7 +129,11 @@ void WindowHost::pump(pc::Machine& m) {
                 break;
             case SDL_CONTROLLERDEVICEADDED:
             case SDL_CONTROLLERDEVICEREMOVED:
-                gamepad_.handle(e);
+            case SDL_JOYDEVICEADDED:
+            case SDL_JOYDEVICEREMOVED:
+            case SDL_CONTROLLERBUTTONDOWN:
+                // Start types F2, as a key, so that a recording replays it.
+                if (auto k = gamepad_.handle(e)) keyboard_.press(*k);
                 break;
             default:
                 break;
