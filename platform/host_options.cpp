@@ -57,6 +57,8 @@ bool parse_host_options(int argc, const char* const* argv, HostOptions& out, std
             out.headless = true;
         } else if (a == "--fullscreen") {
             out.fullscreen = true;
+        } else if (a == "--no-pause") {
+            out.no_pause = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--version") {
@@ -142,6 +144,7 @@ std::string host_usage(const std::string& program) {
            "  --speed F           machine speed factor (default 1)\n"
            "  --scale N           window size: the picture at N times its 200 lines, at 4:3\n"
            "  --fullscreen        start in fullscreen (Alt+Enter or F11 toggles)\n"
+           "  --no-pause          keep running while the window has no focus\n"
            "  --closed-status N   exit status when the window is closed or the program interrupted\n"
            "  --help, --version\n";
 }

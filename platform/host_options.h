@@ -28,6 +28,7 @@ struct HostOptions {
     double speed = 1.0;
     int scale = 0;  // 0: fit the desktop
     bool fullscreen = false;
+    bool no_pause = false;  // the window runs on without the focus
     // The exit status when a window close or a signal ended the program (the launcher tells
     // that apart from a normal end this way).
     int closed_status = 0;

@@ -409,6 +409,7 @@ void Machine::dos_exit(int status) {
 }
 
 void Machine::service_close_request() {
+    if (host_ != nullptr) host_->program_waits(*this);
     if (!close_requested() || quitting_) return;
     quitting_ = true;
     if (quit_routine_ != nullptr) quit_routine_();

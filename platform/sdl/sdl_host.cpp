@@ -70,10 +70,15 @@ int run_window(const pc::ProgramInfo& info, const pc::HostOptions& opts) {
                      info.name, SDL_GetError());
         return 2;
     }
+    const auto renderer = requested_path(std::getenv("SNAPFIT_RENDERER"), error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+        return 2;
+    }
     Presenter presenter;
     // The taskbar shows the game's name as well as which of its two programs this is.
     const std::string window_title = std::string("Snapfit: ") + info.name;
-    if (!presenter.open(window_title.c_str(), opts.scale, opts.fullscreen, error)) {
+    if (!presenter.open(window_title.c_str(), opts.scale, opts.fullscreen, renderer, error)) {
         std::fprintf(stderr, "%s: %s; to play without a window, use --headless\n", info.name, error.c_str());
         return 2;
     }

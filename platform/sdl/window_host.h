@@ -1,15 +1,18 @@
 #pragma once
 // The hooks by which the window host gets control on the program's thread: at every keyboard
-// read and at the deadlines it sets. There it paces, pumps the window's events, admits keys and
-// presents the screen when it has changed.
+// read, whenever the program waits, and at the deadlines it sets. There it paces, pumps the
+// window's events, admits keys and presents the screen as it stood when the program last waited.
+// While the window has no focus it holds the program still.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/host_options.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/script_player.h"
 #include "platform/sdl/audio_output.h"
+#include "platform/sdl/frame_picker.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/presenter.h"
@@ -21,19 +24,34 @@ class WindowHost : public pc::HostHooks {
   public:
     WindowHost(const pc::ProgramInfo& info, const pc::HostOptions& opts, pc::KeyScript script,
                Presenter& presenter, AudioOutput& audio);
+    // The same on another clock (tests).
+    WindowHost(const pc::ProgramInfo& info, const pc::HostOptions& opts, pc::KeyScript script,
+               Presenter& presenter, AudioOutput& audio, Clock& clock);
 
     bool open_recorder(uint32_t ticks, std::string& error);
     void start(pc::Machine& m);
     void keyboard_read(pc::Machine& m) override;
     void deadline_reached(pc::Machine& m) override;
+    void program_waits(pc::Machine& m) override;
     // The pace figures, for a report on stderr.
     void report_pace(const pc::Machine& m) const;
+    const Throttle& throttle() const { return throttle_; }
+    uint64_t presents() const { return presents_; }
 
   private:
     void look_in(pc::Machine& m);
-    void pump(pc::Machine& m);
-    void present_if_changed(const pc::Machine& m);
+    // Reads the window's events; returns the host's next real-time deadline.
+    uint64_t pump(pc::Machine& m);
+    void handle(const SDL_Event& e, pc::Machine& m);
+    // Shows a new picture if one is due; returns the real time the next one may be.
+    uint64_t present_if_due();
     void set_next_deadline(pc::Machine& m) const;
+    void pause();
+    void resume();
+    // While paused: waits for the focus to come back, a close, or a picture to redraw.
+    void hold_still(pc::Machine& m);
+    void take_screenshot();
+    std::string caption_now(uint64_t now) const;
 
     const pc::ProgramInfo& info_;
     const pc::HostOptions& opts_;
@@ -41,17 +59,22 @@ class WindowHost : public pc::HostHooks {
     pc::KeyRecorder recorder_;
     Presenter& presenter_;
     AudioOutput& audio_;
-    SteadyClock clock_;
+    SteadyClock steady_;
+    Clock& clock_;
     Throttle throttle_;
+    FramePicker picker_;
     Keyboard keyboard_;
     Gamepad gamepad_;
     pc::JoystickState pad_state_;
     std::optional<uint64_t> last_read_ms_;
-    uint64_t presented_generation_ = 0;
-    uint64_t last_present_ns_ = 0;
     uint64_t last_pump_ns_ = 0;
-    bool dirty_ = true;
+    uint64_t presents_ = 0;
+    bool dirty_ = true;  // the window needs the picture again (exposed, resized, reset)
     bool shown_graphics_ = false;
+    bool paused_ = false;
+    std::string shown_caption_;
+    std::string message_;  // where a screenshot went, shown for a second
+    uint64_t message_until_ns_ = 0;
 };
 
 }  // namespace host
