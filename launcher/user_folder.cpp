@@ -76,10 +76,18 @@ int write_all(int fd, const std::string& bytes) {
     return 0;
 }
 
-// Writes bytes to fd, readable by all and writable by the user, and makes them durable.
+// What a file made with open() would get (mkstemp's files are the user's alone), but always
+// readable and writable by the user, as the game writes its scores in place.
+mode_t mode_for_new_files() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return (0666 & ~mask) | 0600;
+}
+
+// Writes bytes to fd with the mode of a new file, and makes them durable.
 int fill_and_close(Fd& fd, const std::string& bytes) {
     if (const int e = write_all(fd.get(), bytes)) return e;
-    if (::fchmod(fd.get(), 0644) != 0) return errno;
+    if (::fchmod(fd.get(), mode_for_new_files()) != 0) return errno;
     if (::fsync(fd.get()) != 0) return errno;
     return fd.close();
 }
@@ -106,13 +114,13 @@ int sync_folder(const fs::path& folder) {
     return 0;
 }
 
-// One launcher at a time sets up the folder. Where no lock can be had (a read-only folder, a file
-// system without locks) the steps below are still atomic; only the clean-up of dead launchers'
-// temporaries waits for a lock.
+// One launcher at a time sets up the folder (a lock needs only a file that can be read). Where no lock can be
+// had (a read-only folder, a file system without locks) the steps below are still atomic; only the clean-up
+// of dead launchers' temporaries waits for a lock.
 class FolderLock {
   public:
     explicit FolderLock(const fs::path& folder)
-        : fd_(::open((folder / lock_name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        : fd_(::open((folder / lock_name).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644)) {
         if (!fd_.ok()) return;
         int r;
         do r = ::flock(fd_.get(), LOCK_EX);
@@ -211,7 +219,7 @@ bool check_scores_writable(const fs::path& folder, std::string& error) {
 int copy_into_new(const fs::path& from, const fs::path& to) {
     std::string bytes;
     if (const int e = read_all(from, bytes)) return e;
-    Fd fd(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    Fd fd(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd.ok()) return errno;
     if (const int e = write_all(fd.get(), bytes)) return e;
     return fd.close();

@@ -154,11 +154,19 @@ class PrepareFolder : public testing::Test {
 TEST_F(PrepareFolder, AFreshFolderGetsTheDataAndAFreshScoreFile) {
     const fs::path folder = at("home/.local/share/snapfit");
     std::string error;
-    ASSERT_TRUE(launcher::prepare_user_folder(folder, install, error)) << error;
+    // A player who keeps their files to themselves.
+    const mode_t mask = ::umask(027);
+    const bool ok = launcher::prepare_user_folder(folder, install, error);
+    ::umask(mask);
+    ASSERT_TRUE(ok) << error;
     EXPECT_EQ(read_bytes(folder / "VAR_OZOR.DB"), data);
     EXPECT_EQ(read_bytes(folder / "QOB_ZANH.DB"), fresh);
-    EXPECT_TRUE((fs::status(folder / "QOB_ZANH.DB").permissions() & fs::perms::owner_write) !=
-                fs::perms::none);
+    using fs::perms;
+    for (const char* name : {"VAR_OZOR.DB", "QOB_ZANH.DB"}) {
+        EXPECT_EQ(fs::status(folder / name).permissions(),
+                  perms::owner_read | perms::owner_write | perms::group_read)
+            << name;
+    }
     EXPECT_EQ(strays(folder), std::vector<std::string>{});
 }
 
