@@ -178,14 +178,14 @@ bool read_shipped(const fs::path& path, std::string& bytes, std::string& error) 
     return true;
 }
 
-// The player's score file, whatever it is (a file, a symlink), stays; a fresh one appears whole or not at
-// all.
+// The player's score file stays, whatever it is (a file, a symlink); a fresh one appears whole or not
+// at all.
 bool make_scores_if_none(const fs::path& folder, const InstallPaths& install, std::string& error) {
     const fs::path target = folder / scores_name;
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0) return true;
-    if (errno != ENOENT) {
-        error = "cannot look at the score file " + target.string() + ": " + text_of(errno);
+    if (const int e = errno; e != ENOENT) {
+        error = "cannot look at the score file " + target.string() + ": " + text_of(e);
         return false;
     }
     std::string fresh;
@@ -209,7 +209,8 @@ bool make_scores_if_none(const fs::path& folder, const InstallPaths& install, st
 bool check_scores_writable(const fs::path& folder, std::string& error) {
     const fs::path target = folder / scores_name;
     if (::access(target.c_str(), R_OK | W_OK) != 0) {
-        error = "the score file " + target.string() + " cannot be written (" + text_of(errno) +
+        const int e = errno;
+        error = "the score file " + target.string() + " cannot be written (" + text_of(e) +
                 "), so no score would be kept";
         return false;
     }
@@ -327,7 +328,8 @@ bool ScratchFolder::make(const fs::path& from, const fs::path* fresh_scores, std
     const fs::path base = temporary_base();
     std::string pattern = (base / "snapfit-replay-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-        error = "cannot make a scratch folder in " + base.string() + ": " + text_of(errno);
+        const int e = errno;
+        error = "cannot make a scratch folder in " + base.string() + ": " + text_of(e);
         return false;
     }
     path_ = pattern;
