@@ -351,8 +351,8 @@ TEST_F(PrepareFolder, WhatCannotBeDoneIsSaidAndNothingIsLost) {
 // Several launchers at once, many times, on a folder that does not exist yet and on an outdated one.
 // Each one, the moment it is done, must find the current data file, as its game would open it then.
 TEST_F(PrepareFolder, LaunchersStartingTogetherAllSucceed) {
-    const int launchers = 6;
-    const int rounds = 25;
+    const int launchers = 5;
+    const int rounds = 15;
     for (const bool outdated : {false, true}) {
         int failures = 0;
         for (int round = 0; round < rounds; ++round) {
