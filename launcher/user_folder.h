@@ -19,6 +19,7 @@ struct InstallLayout {
 
 // The layout this library was built for: `launcher_folder` is the build tree's (everything in bin/,
 // the fresh scores in shipped/), `launcher_folder_installed` an install's (bin/snapfit, share/snapfit).
+// So the executable that `cmake --install` copies links the second, the one run from bin/ the first.
 const InstallLayout& install_layout();
 
 // The shipped files, found through the real location of the running executable (symlinks resolved).
@@ -38,7 +39,7 @@ bool prepare_user_folder(const std::filesystem::path& folder, const InstallPaths
                          std::string& error);
 
 // A private scratch folder holding copies of the folder's VAR_OZOR.DB and QOB_ZANH.DB, removed on
-// destruction.
+// destruction. It is made under $TMPDIR when that is an absolute path, else under /tmp.
 class ScratchFolder {
   public:
     ScratchFolder() = default;
