@@ -205,18 +205,6 @@ bool make_scores_if_none(const fs::path& folder, const InstallPaths& install, st
     return true;
 }
 
-// The game writes its scores in place and cannot tell when that fails, so say it now.
-bool check_scores_writable(const fs::path& folder, std::string& error) {
-    const fs::path target = folder / scores_name;
-    if (::access(target.c_str(), R_OK | W_OK) != 0) {
-        const int e = errno;
-        error = "the score file " + target.string() + " cannot be written (" + text_of(e) +
-                "), so no score would be kept";
-        return false;
-    }
-    return true;
-}
-
 int copy_into_new(const fs::path& from, const fs::path& to) {
     std::string bytes;
     if (const int e = read_all(from, bytes)) return e;
@@ -300,8 +288,7 @@ bool prepare_user_folder(const fs::path& folder, const InstallPaths& install, st
 
     const FolderLock lock(folder);
     if (lock.held()) remove_dead_temporaries(folder);
-    return put_current_data(folder, data, error) && make_scores_if_none(folder, install, error) &&
-           check_scores_writable(folder, error);
+    return put_current_data(folder, data, error) && make_scores_if_none(folder, install, error);
 }
 
 ScratchFolder::~ScratchFolder() {

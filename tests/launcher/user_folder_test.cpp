@@ -291,15 +291,15 @@ TEST_F(PrepareFolder, WhatCannotBeDoneIsSaidAndNothingIsLost) {
              fs::permissions(base / "snapfit/QOB_ZANH.DB", fs::perms::owner_read);
              return base / "snapfit";
          },
-         "the score file @/QOB_ZANH.DB cannot be written (Permission denied), so no score would be kept"},
+         // The game itself says, once, that no scores are recorded.
+         ""},
         {"score file linked to nothing",
          [&](const fs::path& base) {
              fs::create_directories(base / "snapfit");
              fs::create_symlink(base / "unplugged/scores.db", base / "snapfit/QOB_ZANH.DB");
              return base / "snapfit";
          },
-         "the score file @/QOB_ZANH.DB cannot be written (No such file or directory), so no score would be "
-         "kept"},
+         ""},
         {"read-only folder, outdated data",
          [&](const fs::path& base) {
              const fs::path folder = outdated(base);
