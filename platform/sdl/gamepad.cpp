@@ -31,6 +31,8 @@ std::string load_player_mappings(const std::string& folder) {
     const std::string path = folder + "/gamecontrollerdb.txt";
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return {};
+    // SDL would try to read a folder of that name as a file of absurd size.
+    if (!S_ISREG(st.st_mode)) return "cannot read the gamepad mappings in " + path + ": not a file";
     if (SDL_GameControllerAddMappingsFromFile(path.c_str()) < 0)
         return "cannot read the gamepad mappings in " + path + ": " + SDL_GetError();
     return {};

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "library/input/joystick.h"
 
 namespace {
@@ -160,7 +162,8 @@ TEST_F(VirtualPads, AnUnmappedJoystickGivesItsFirstTwoAxesAndButtonsAndGoesWhenU
 
 TEST(GamepadMappings, APlayersFileIsReadAndABadOneIsNamed) {
     ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER), 0);
-    const std::string dir = ::testing::TempDir() + "snapfit-pads";
+    const std::string dir = ::testing::TempDir() + "snapfit-pads-" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     EXPECT_EQ(host::load_player_mappings(dir), "");  // no file: nothing to say
     const std::string guid = "03000000aaaa0000bbbb000000000000";
