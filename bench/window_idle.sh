@@ -29,7 +29,7 @@ renderers=${BENCH_RENDERERS:-software gpu}
 tools=(xvfb-run xauth)
 case " $audios " in *" pulse "*) tools+=(pulseaudio) ;; esac
 for tool in "${tools[@]}"; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing (run scripts/install-deps test)" >&2; exit 2; }
+  command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing (run scripts/install-deps bench)" >&2; exit 2; }
 done
 for f in game title VAR_OZOR.DB; do
   [ -e "$bin/$f" ] || { echo "$bin/$f is missing: build first" >&2; exit 2; }
