@@ -44,11 +44,11 @@ inline constexpr PaceTable default_pace{};
 // How the window keeps virtual time in step with real time, and the PC's keyboard repeat.
 //
 // The worst case from a port write to its sound, with 512-frame blocks at 48 kHz (10.7 ms):
-//   the program runs ahead of real time by up to lead_ns             8.0 ms
+//   the program runs ahead of real time: lead_ns and one 2-ms poll  10.0 ms
 //   the synthesiser renders audio_delay_ns behind the clock         16.0 ms
-//   ... and may drift audio_resync_ns further before it jumps        3.0 ms
+//   ... and may drift audio_resync_ns (on average) before it jumps   3.0 ms
 //   the device plays a block within one block after the callback   10.7 ms
-//   in all                                                          37.7 ms, within 40 ms.
+//   in all                                                          39.7 ms, within 40 ms.
 // The delay has to cover one whole block past the clock, the drift and 2 ms of callback
 // jitter (10.7 + 3 + 2), or a block would be rendered before its events were written. A
 // 1024-frame block would halve the audio thread's wake-ups, but need a 26.3-ms delay and play
@@ -62,7 +62,7 @@ struct HostPace {
     uint64_t typematic_period_ms = 91;   // then about 11 keys a second
     uint32_t audio_block_frames = 512;   // the sound device's block
     uint64_t audio_delay_ns = 16000000;  // sound plays this far behind the clock
-    uint64_t audio_resync_ns = 3000000;  // the sound's position may drift this far before it jumps
+    uint64_t audio_resync_ns = 3000000;  // the sound's mean drift from the clock before it jumps
 };
 
 inline constexpr HostPace host_pace{};

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -126,16 +127,21 @@ void AudioOutput::render(int16_t* out, size_t frames) {
 
 void AudioOutput::render_sound(int16_t* out, size_t frames) {
     // This block starts at the clock's present virtual time less the fixed delay. The synth
-    // runs on by its own sample count and jumps only when it has drifted too far.
+    // runs on by its own sample count and jumps only when it has drifted too far: on average
+    // over the last few blocks, so that the callbacks' own jitter never makes it jump, or at
+    // once when the clock itself jumped.
     SteadyClock clock;
     const int64_t now_virtual =
         static_cast<int64_t>(clock.now_ns()) + offset_ns_.load(std::memory_order_relaxed);
     const int64_t target = now_virtual - static_cast<int64_t>(pace_.audio_delay_ns);
-    const int64_t position = static_cast<int64_t>(synth_->time_ns());
-    const auto drift = static_cast<int64_t>(pace_.audio_resync_ns);
-    if (target > 0 && (!synth_started_ || position > target + drift || position + drift < target)) {
+    const auto drift = static_cast<double>(static_cast<int64_t>(synth_->time_ns()) - target);
+    drift_ns_ = 0.875 * drift_ns_ + 0.125 * drift;
+    const auto allowed = static_cast<double>(pace_.audio_resync_ns);
+    if (target > 0 && (!synth_started_ || std::fabs(drift_ns_) > allowed || std::fabs(drift) > 4 * allowed)) {
+        if (synth_started_) jumps_.fetch_add(1, std::memory_order_relaxed);
         synth_->set_time_ns(static_cast<uint64_t>(target));
         synth_started_ = true;
+        drift_ns_ = 0.0;
     }
     const uint64_t end = synth_->time_ns() + frames * 1000000000ull / pc::SpeakerSynth::sample_rate;
     // A silent speaker with nothing new to play stays silent: skip the synthesis, keep the time.

@@ -38,6 +38,8 @@ class AudioOutput {
     void set_paused(bool paused);
 
     uint64_t dropped_events() const { return dropped_.load(std::memory_order_relaxed); }
+    // How often the sound's position jumped to catch up with the clock.
+    uint64_t jumps() const { return jumps_.load(std::memory_order_relaxed); }
 
   private:
     static void callback(void* self, Uint8* stream, int len);
@@ -52,7 +54,9 @@ class AudioOutput {
     std::atomic<bool> paused_{false};
     bool faded_out_ = false;  // callback side: the last block faded out for a pause
     std::atomic<uint64_t> dropped_{0};
+    std::atomic<uint64_t> jumps_{0};
     bool synth_started_ = false;
+    double drift_ns_ = 0.0;  // the synth's position less the clock's, averaged over a few blocks
     bool last_block_silent_ = false;
     SDL_AudioDeviceID device_ = 0;
     pc::HostPace pace_ = pc::host_pace;

@@ -264,10 +264,11 @@ void WindowHost::report_pace(const pc::Machine& m) const {
     const double real_s = static_cast<double>(throttle_.paced_real_ns()) / 1e9;
     std::fprintf(stderr,
                  "%s: pace: %.3f s of virtual time in %.3f s of real time (ratio %.4f), %llu resyncs, "
-                 "%llu pictures shown, %s\n",
+                 "%llu pictures shown, %s, %llu sound jumps\n",
                  info_.name, virtual_s, real_s, real_s > 0 ? virtual_s / real_s : 0.0,
                  static_cast<unsigned long long>(throttle_.resyncs()),
-                 static_cast<unsigned long long>(presents_), presenter_.description().c_str());
+                 static_cast<unsigned long long>(presents_), presenter_.description().c_str(),
+                 static_cast<unsigned long long>(audio_.jumps()));
 }
 
 }  // namespace host
