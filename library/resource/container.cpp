@@ -57,6 +57,8 @@ const char* fault_text(ResourceFault f) {
             return "the entry to rewrite belongs to another file's directory";
         case ResourceFault::write_failed:
             return "writing to the file failed";
+        case ResourceFault::bad_picture:
+            return "a picture is damaged";
     }
     return "unknown fault";
 }
