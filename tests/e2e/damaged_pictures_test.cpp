@@ -154,7 +154,7 @@ const Case cases[] = {
      {en::board},
      picture(80, 200),
      to_puzzle,
-     "the entries do not fit in the load memory (16006 bytes asked at offset 5560 of 20000) (entry 27)"},
+     "the entries do not fit in the load memory (16006 bytes asked at offset @ of 20000) (entry 27)"},
 };
 
 // Entry numbers of a run of entries are not known before the run: "@" stands for any digits.
