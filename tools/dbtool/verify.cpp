@@ -44,18 +44,20 @@ void check_all_bitmaps(const VerifyInput& in, std::vector<Problem>& out) {
 
 // Every picture against the room the programs give it, with the loaders' own check.
 void check_picture_places(const VerifyInput& in, std::vector<Problem>& out) {
-    auto check = [&](const char* file, size_t n, const Bytes& b, const lib::PictureRoom& room) {
-        if (b.empty()) return;  // did not expand: said under packing
+    auto check = [&](const char* file, size_t n, const Bytes& b, uint16_t unpacked,
+                     const lib::PictureRoom& room) {
+        if (b.size() != unpacked) return;  // did not expand: said under packing
         std::string why;
         if (lib::check_picture(b.data(), static_cast<uint32_t>(b.size()), room, why) !=
             lib::ResourceFault::none)
             out.push_back({"", std::string(file) + " " + entry_name(n) + ":" + why});
     };
     for (size_t n = 0; n < in.game_entries.size() && n < en::game_data_count; ++n)
-        check(en::game_data_file, n, in.game_entries[n], lib::game_picture_room(static_cast<uint16_t>(n)));
+        check(en::game_data_file, n, in.game_entries[n], in.game.entries[n].unpacked_size,
+              lib::game_picture_room(static_cast<uint16_t>(n)));
     if (!in.score_entries.empty())
         check(en::score_file, en::score_picture, in.score_entries[en::score_picture],
-              lib::score_picture_room);
+              in.scores.entries[en::score_picture].unpacked_size, lib::score_picture_room);
 }
 
 void check_game_budget(const VerifyInput& in, std::vector<Problem>& out) {
