@@ -187,6 +187,23 @@ TEST(GameHeadless, WithoutASoundDataFileTheGameSaysSoAndFails) {
     }
 }
 
+// A named pipe or a folder in place of the data file would block or mislead a plain open: it
+// is refused at once with the data file's message.
+TEST(GameHeadless, APipeOrAFolderInPlaceOfTheDataFileIsRefusedAtOnce) {
+    for (const char* what : {"pipe", "folder"}) {
+        ScratchDir dir;
+        const std::string path = dir.file("VAR_OZOR.DB");
+        if (std::string(what) == "pipe")
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        else
+            ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        const auto r = run_program(SNAPFIT_GAME_EXE, {"--headless", "--until", "20000"}, dir.path());
+        EXPECT_EQ(r.status, 4) << what << ": " << r.err;
+        EXPECT_NE(r.err.find("VAR_OZOR.DB"), std::string::npos) << what << ": " << r.err;
+        EXPECT_NE(r.err.find("cannot be read"), std::string::npos) << what << ": " << r.err;
+    }
+}
+
 TEST(GameHeadless, HelpAndVersion) {
     GameDir dir;
     auto r = run_program(SNAPFIT_GAME_EXE, {"--help"}, dir.path());

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -285,6 +286,11 @@ TEST_F(HighScores, AMissingOrUnwritableFileIsSaidOnceAndTheGameGoesOn) {
          }},
         {"read-only",
          [](const std::string& f) { std::filesystem::permissions(f, std::filesystem::perms::owner_read); }},
+        {"a named pipe in its place",
+         [](const std::string& f) {
+             std::filesystem::remove(f);
+             ASSERT_EQ(mkfifo(f.c_str(), 0600), 0);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
