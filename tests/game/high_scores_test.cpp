@@ -357,9 +357,11 @@ TEST_F(HighScores, AKillOrAFaultAtAnyMomentOfASaveOrAClearLeavesATableWhole) {
             // Outside the two tables, nothing changed.
             ASSERT_EQ(now.size(), old_table.size());
             const size_t names = entry_offset(old_table, 1), values = entry_offset(old_table, 2);
-            for (size_t i = 0; i < now.size(); ++i)
-                if ((i < names || i >= names + 120) && (i < values || i >= values + 20))
+            for (size_t i = 0; i < now.size(); ++i) {
+                if ((i < names || i >= names + 120) && (i < values || i >= values + 20)) {
                     ASSERT_EQ(now[i], old_table[i]) << i;
+                }
+            }
             if (fate == pc::FileFate::fail) {
                 EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1) << err;
             }
