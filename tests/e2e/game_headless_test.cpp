@@ -137,10 +137,13 @@ TEST(GameHeadless, BadInputsAndUnwritableOutputsAreClearErrors) {
 // waits, as it does without that key.
 TEST(GameHeadless, AKeyTypedBeforeAFlushIsDropped) {
     const std::string session = testing_support::read_file_bytes(SNAPFIT_LEVEL2_KEYS);
-    const size_t space = session.find("\n15808 Space");
-    ASSERT_NE(space, std::string::npos);
+    // The player's first Space, which ends that panel, comes later.
+    const size_t first_space = session.find(" Space\n");
+    ASSERT_NE(first_space, std::string::npos);
+    const size_t line = session.rfind('\n', first_space);
+    ASSERT_GT(std::stoul(session.substr(line + 1)), 14000u);
     std::string extra = session;
-    extra.insert(space, "\n14000 Space");
+    extra.insert(line, "\n14000 Space");
     GameDir dir;
     dir.write("plain.keys", session);
     dir.write("extra.keys", extra);
