@@ -65,7 +65,7 @@ make_script() {  # SEED: a script of random keys and stick changes over about a 
     for (i = 0; i < 400; i++) {
       t += 20 + int(rand() * 300);
       r = rand();
-      if (r < 0.004) { printf "%d Esc\n", t; continue }
+      if (r < 0.001) { printf "%d Esc\n", t; continue }
       if (r < 0.06) {
         if (rand() < 0.2) printf "%d joy none\n", t;
         else printf "%d joy %d %d %d %d\n", t, int(rand() * 400), int(rand() * 400), rand() < 0.2, rand() < 0.2;
@@ -123,17 +123,19 @@ clear_keys="$work/clear.keys"
 awk '{ if ($0 ~ / Space$/) last = NR; lines[NR] = $0 } END {
   for (i = 1; i <= NR; i++) { if (i == last) sub(/Space$/, "c", lines[i]); print lines[i] } }' \
   "$session" >"$clear_keys"
-end_state() {  # KEYS OUT: the score file after a run that nothing disturbs, and its trace
-  local d
+end_state() {  # KEYS START OUT: the score file after a run that nothing disturbs, and its trace
+  local d keys=$1 first=$2 out=$3
   d=$(fresh)
-  (cd "$d" && strace -f -qq -o trace "$release/game" --headless --keys "$1" >/dev/null 2>&1)
-  cp "$d/QOB_ZANH.DB" "$2"
-  cp "$d/trace" "$2.trace"
+  cp "$first" "$d/QOB_ZANH.DB"
+  (cd "$d" && strace -f -qq -o trace "$release/game" --headless --keys "$keys" >/dev/null 2>&1)
+  cp "$d/QOB_ZANH.DB" "$out"
+  cp "$d/trace" "$out.trace"
   rm -rf "$d"
 }
-kill_test() {  # NAME KEYS STATE...: a kill at each system call of each save leaves one of STATE
-  local name=$1 keys=$2 d call nth status calls=0 mixed=0 s
-  shift 2
+kill_test() {  # NAME KEYS START STATE...: a kill at each system call of each save, the score
+  # file at START before the run, leaves one of STATE
+  local name=$1 keys=$2 first=$3 d call nth status calls=0 mixed=0 missed=0 s
+  shift 3
   declare -A ends=()
   awk '
     { sub(/^[0-9]+ +/, ""); n = $0; sub(/\(.*/, "", n); count[n]++ }
@@ -144,13 +146,18 @@ kill_test() {  # NAME KEYS STATE...: a kill at each system call of each save lea
     "$work/$name.trace" >"$work/$name.calls"
   while read -r call nth; do
     d=$(fresh)
-    (cd "$d" && strace -f -qq -o /dev/null -e trace="$call" -e inject="$call:signal=KILL:when=$nth" \
-      "$release/game" --headless --keys "$keys" >/dev/null 2>&1)
-    status=$?
+    cp "$work/$first" "$d/QOB_ZANH.DB"
+    # In a shell of its own, which says nothing of the kill.
+    status=$(cd "$d" && { strace -f -qq -o /dev/null -e trace="$call" -e inject="$call:signal=KILL:when=$nth" \
+      "$release/game" --headless --keys "$keys" >/dev/null 2>&1; echo $?; } 2>/dev/null)
     calls=$((calls + 1))
     local which=""
     for s in "$@"; do cmp -s "$d/QOB_ZANH.DB" "$work/$s" && which=$s && break; done
-    if [ "$status" -ne 137 ]; then
+    if [ "$status" -ne 137 ] && [ -n "$which" ] && [ "$status" -eq 0 ]; then
+      # That call's count differs from the traced run's (a call made only under full tracing).
+      echo "  $name: $call #$nth was not reached; the run ended normally"
+      missed=$((missed + 1))
+    elif [ "$status" -ne 137 ]; then
       echo "  $name: $call #$nth: not killed (status $status)"
       mixed=$((mixed + 1))
     elif [ -z "$which" ]; then
@@ -163,18 +170,21 @@ kill_test() {  # NAME KEYS STATE...: a kill at each system call of each save lea
   done <"$work/$name.calls"
   local summary=""
   for s in "$@"; do summary="$summary, ${ends[$s]:-0} the $s table"; done
-  echo "  $name: killed at each of $calls system calls: $mixed mixed or lost$summary"
-  [ "$mixed" -eq 0 ]
+  echo "  $name: $calls system calls, $missed not reached; killed at each other: $mixed mixed or lost$summary"
+  [ "$mixed" -eq 0 ] && [ "$calls" -gt 0 ]
 }
 echo "== SIGKILL at every system call of a save and of a clear"
 start=$(date +%s)
+# The clear's run starts from a table that holds Pat's score, so that its cleared table is not
+# the fresh file's empty one.
 cp "$release/QOB_ZANH.DB" "$work/old"
-end_state "$session" "$work/saved"
+end_state "$session" "$work/old" "$work/saved"
 cp "$work/saved.trace" "$work/save.trace"
-end_state "$clear_keys" "$work/cleared"
+end_state "$session" "$work/saved" "$work/saved_twice"
+end_state "$clear_keys" "$work/saved" "$work/cleared"
 cp "$work/cleared.trace" "$work/clear.trace"
-kill_test save "$session" old saved || failures=$((failures + 1))
-kill_test clear "$clear_keys" old saved cleared || failures=$((failures + 1))
+kill_test save "$session" old old saved || failures=$((failures + 1))
+kill_test clear "$clear_keys" saved saved saved_twice cleared || failures=$((failures + 1))
 echo "  $(($(date +%s) - start)) s"
 
 # --- 4. two games saving at once -------------------------------------------------------------
