@@ -18,7 +18,9 @@ session="$root/docs/sessions/level2.keys"
 for f in "$asan/game" "$asan/title" "$release/game" "$release/VAR_OZOR.DB" "$release/QOB_ZANH.DB"; do
   [ -e "$f" ] || { echo "soak: $f is missing; build the default and asan presets first" >&2; exit 2; }
 done
-command -v strace >/dev/null || { echo "soak: strace is missing (apt-get install strace)" >&2; exit 2; }
+for tool in strace flock; do
+  command -v "$tool" >/dev/null || { echo "soak: $tool is missing (apt-get install strace util-linux)" >&2; exit 2; }
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
@@ -49,7 +51,7 @@ demo() {  # N: one match; prints nothing when it ended well
 export -f demo
 echo "== $matches demonstration matches under ASan ($jobs at a time)"
 start=$(date +%s)
-bad=$(seq 1 "$matches" | xargs -P "$jobs" -I{} bash -c 'demo {}')
+bad=$(seq 1 "$matches" | xargs -r -P "$jobs" -I{} bash -c 'demo {}')
 echo "${bad:-  all ended with status 0, nothing on stderr, the score file untouched}"
 [ -z "$bad" ] || failures=$((failures + 1))
 echo "  $(($(date +%s) - start)) s"
@@ -106,7 +108,7 @@ echo "== $scripts random key scripts against both programs, each replayed from i
 start=$(date +%s)
 : >"$work/ends"
 bad=$( (for i in $(seq 1 "$scripts"); do echo "$i game"; echo "$i title"; done) |
-  xargs -P "$jobs" -L 1 bash -c 'replay "$0" "$1"')
+  xargs -r -P "$jobs" -L 1 bash -c 'replay "$0" "$1"')
 echo "${bad:-  every replay ended as its recording did: status, keys, sound, last screen, scores}"
 [ -z "$bad" ] || failures=$((failures + 1))
 for p in game title; do
@@ -195,6 +197,10 @@ start=$(date +%s)
 lost=0
 for i in $(seq 1 "$pairs"); do
   d=$(fresh)
+  # A third program holds the file's lock while both games come to their save, so that both
+  # are waiting at once when it lets go (without it the two saves seldom meet).
+  flock "$d/QOB_ZANH.DB" sleep 1.5 &
+  sleep 0.1
   (cd "$d" && "$release/game" --headless --keys "$session" >/dev/null 2>&1) &
   (cd "$d" && "$release/game" --headless --keys "$kim_keys" >/dev/null 2>&1) &
   wait
