@@ -206,8 +206,7 @@ TEST(DamagedPictures, AScorePictureOf1000x200IsLeftOutAndTheScoreIsKept) {
     dir.write(data, testing_support::read_file_bytes(SNAPFIT_GAME_DATA));
     write_damaged(dir, en::score_file, testing_support::read_file_bytes(SNAPFIT_SCORE_FILE),
                   {en::score_picture}, picture(1000, 200, 3392, 16006));
-    const auto r =
-        run_program(game, {"--headless", "--keys", SNAPFIT_SESSIONS_DIR "/level2.keys"}, dir.path());
+    const auto r = run_program(game, {"--headless", "--keys", SNAPFIT_LEVEL2_KEYS}, dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err,
               "Cannot use QOB_ZANH.DB in folder " + dir.path() +
