@@ -34,6 +34,7 @@ GameState& state() {
 void reset_game() {
     g_state = GameState{};
     reset_high_scores();
+    reset_player_entry();
     lib::reset_arena();
     lib::reset_graphics();
     lib::reset_input_state();
