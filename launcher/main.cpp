@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     launcher::ScratchFolder scratch;
     fs::path play_in = folder;
     if (!opts.keys_file.empty()) {
-        if (!scratch.make(folder, error)) return fail(error);
+        if (!scratch.make(folder, install, error)) return fail(error);
         play_in = scratch.path();
         std::fprintf(stderr, "snapfit: a replay plays on a scratch copy of the scores; %s is not changed\n",
                      (folder / "QOB_ZANH.DB").c_str());

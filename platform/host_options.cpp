@@ -132,13 +132,15 @@ std::string host_usage(const std::string& program, bool session) {
         "  --keys FILE         feed keys from a script (MS KEY [KEY...] lines)\n"
         "  --record FILE       write the keys and stick changes of this session as a script\n"
         "  --ticks N           the BIOS tick count at start\n"
-        "  --snap MS:FILE.png  save the screen as a 320x200 PNG at virtual time MS (repeatable)\n"
-        "  --wav FILE          render the speaker into a 16-bit mono WAV (headless)\n"
+        "  --snap MS:FILE.png  headless only: save the screen as a 320x200 PNG at\n"
+        "                      virtual time MS (repeatable)\n"
+        "  --wav FILE          headless only: render the speaker into a 16-bit mono WAV\n"
         "  --until MS          stop at virtual time MS with exit status 3\n"
         "  --speed F           machine speed factor (default 1)\n"
-        "  --scale N           window size: the picture at N times its 200 lines, at 4:3\n"
-        "  --fullscreen        start in fullscreen (Alt+Enter or F11 toggles)\n"
-        "  --real-start        let the start-up calibration take its five real seconds\n"
+        "  --scale N           window only: the picture at N times its 200 lines, at 4:3\n"
+        "  --fullscreen        window only: start in fullscreen (Alt+Enter or F11 toggles)\n"
+        "  --real-start        window only: let the start-up calibration take its five\n"
+        "                      real seconds\n"
         "  --help, --version\n";
     if (session)
         text +=

@@ -19,15 +19,38 @@ using testing_support::run_program;
 using testing_support::ScratchDir;
 using testing_support::text_in;
 
-// The title's menu reads its first key at about 37.3 s of the session; the game it starts then
-// shows its entry about 5 s later, after its calibration.
-constexpr int entry_ms = 45000;
+// The session time at which the title's menu reads its first key, from a recording: the title's
+// length is its own business, so the cases below count from there. The game it starts shows its
+// entry after its calibration, about 5 s later.
+int menu_ms();
+int entry_ms() {
+    return menu_ms() + 7000;
+}
 
 // The title ends at "P", the game at Esc; --until keeps a broken run from hanging.
-const char* keys = "100 P\n60000 Esc\n";
+const char* keys = "100 P\n70000 Esc\n";
 
 testing_support::RunResult launch(const ScratchDir& home, const std::vector<std::string>& args) {
     return run_program(SNAPFIT_LAUNCHER, args, home.path(), {"HOME=" + home.path(), "XDG_DATA_HOME="});
+}
+
+int menu_ms() {
+    static const int ms = [] {
+        ScratchDir home;
+        home.write("keys.txt", "100 P\n");
+        run_program(SNAPFIT_LAUNCHER,
+                    {"--headless", "--keys", "keys.txt", "--record", "rec.txt", "--until", "1000"},
+                    home.path(), {"HOME=" + home.path(), "XDG_DATA_HOME="});
+        // --until stops the title before its menu: record again with room for it.
+        run_program(SNAPFIT_LAUNCHER,
+                    {"--headless", "--keys", "keys.txt", "--record", "rec.txt", "--until", "120000"},
+                    home.path(), {"HOME=" + home.path(), "XDG_DATA_HOME="});
+        const std::string rec = read_file_bytes(home.file("rec.txt"));
+        const size_t at = rec.find(" P\n");
+        size_t start = rec.rfind('\n', at);
+        return at == std::string::npos ? 0 : std::stoi(rec.substr(start + 1, at - start - 1));
+    }();
+    return ms;
 }
 
 std::string folder_of(const ScratchDir& home) {
@@ -52,44 +75,55 @@ TEST(Launcher, SessionFlow) {
         int expect_status;
         // Snapshots and what each must show.
         std::vector<std::pair<int, Screen>> snaps;
+        bool skip_title = false;
     } cases[] = {
-        {"P brings the game's entry", "100 P\n", 50000, 3, {{entry_ms, Screen::entry}}},
+        {"P brings the game's entry", "100 P\n", entry_ms() + 1000, 3, {{entry_ms(), Screen::entry}}},
         {"--until in the title gives 3, and the game never starts",
          "",
          1000,
          3,
-         {{entry_ms, Screen::not_taken}}},
+         {{entry_ms(), Screen::not_taken}}},
         // A key typed during the animations waits for the menu, which reads it.
-        {"Esc during the title's animation", "5000 Esc\n", 200000, 0, {{entry_ms, Screen::not_taken}}},
+        {"Esc during the title's animation", "5000 Esc\n", 200000, 0, {{entry_ms(), Screen::not_taken}}},
         {"Esc at the menu",
-         "38000 Esc\n",
+         std::to_string(menu_ms() + 1000) + " Esc\n",
          200000,
          0,
-         {{37900, Screen::title_alone}, {entry_ms, Screen::not_taken}}},
+         {{menu_ms() + 500, Screen::title_alone}, {entry_ms(), Screen::not_taken}}},
         {"Esc on a page",
-         "100 I\n38000 Esc\n",
+         "100 I\n" + std::to_string(menu_ms() + 1000) + " Esc\n",
          200000,
          0,
-         {{37900, Screen::title_alone}, {entry_ms, Screen::not_taken}}},
+         {{menu_ms() + 500, Screen::title_alone}, {entry_ms(), Screen::not_taken}}},
         {"Esc in the game",
-         "100 P\n46000 Esc\n",
+         "100 P\n" + std::to_string(entry_ms() + 1000) + " Esc\n",
          200000,
          0,
-         {{entry_ms, Screen::entry}, {50000, Screen::not_taken}}},
+         {{entry_ms(), Screen::entry}, {entry_ms() + 5000, Screen::not_taken}}},
         // The computer plays its three level-1 puzzles; the match ends without the play-again
         // screen, and the game starts again at its entry.
         {"after a lone C match at level 1",
-         "100 P\n43000 C\n43100 Enter\n43200 Enter\n43300 1\n43400 Enter\n",
-         180000,
+         "6000 C\n6100 Enter\n6200 Enter\n6300 1\n6400 Enter\n",
+         160000,
          3,
-         {{100000, Screen::not_entry}, {172000, Screen::entry}}},
+         {{120000, Screen::not_entry}, {150000, Screen::entry}},
+         true},
+        // The game's own script: Pat's level-2 match, then "n" at 69.9 s.
+        {"after n following a person's match",
+         "",
+         80000,
+         3,
+         {{60000, Screen::not_entry}, {78000, Screen::entry}},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir home;
-        home.write("keys.txt", c.keys);
+        home.write("keys.txt",
+                   c.keys.empty() && c.skip_title ? read_file_bytes(SNAPFIT_LEVEL2_GAME) : c.keys);
         std::vector<std::string> args = {"--headless", "--keys", "keys.txt", "--until",
                                          std::to_string(c.until_ms)};
+        if (c.skip_title) args.push_back("--skip-title");
         for (const auto& [ms, screen] : c.snaps)
             args.insert(args.end(), {"--snap", std::to_string(ms) + ":" + std::to_string(ms) + ".png"});
         const auto r = launch(home, args);
@@ -136,8 +170,11 @@ TEST(Launcher, AfterNoOnThePlayAgainScreenTheEntryComesBack) {
     const auto r = launch(home, {"--headless", "--keys", SNAPFIT_LEVEL2_SESSION, "--until", "200000",
                                  "--snap", "100000:table.png", "--snap", "114000:entry.png"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_FALSE(shows_entry(home.file("table.png")));
-    EXPECT_TRUE(shows_entry(home.file("entry.png")));
+    // The script follows the title's length; a title that plays longer or shorter needs it
+    // remade.
+    const char* remake = "if the title's length changed, run docs/sessions/make-level2.sh";
+    EXPECT_FALSE(shows_entry(home.file("table.png"))) << remake;
+    EXPECT_TRUE(shows_entry(home.file("entry.png"))) << remake;
 }
 
 TEST(Launcher, AReplayLeavesTheScoresAsTheyWere) {
@@ -169,7 +206,7 @@ TEST(Launcher, MakesTheFolderAndKeepsTheScoresAcrossRuns) {
                                            "--until",
                                            "600000",
                                            "--snap",
-                                           std::to_string(entry_ms) + ":entry.png"};
+                                           std::to_string(entry_ms()) + ":entry.png"};
     auto r = launch(home, args);
     ASSERT_EQ(r.status, 0) << r.err;
     // Only the game shows this: the session went on past the title.
@@ -241,7 +278,8 @@ TEST(Launcher, ARecordedSessionReplaysToTheSameEnd) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file_bytes(home.file("rec.txt")), read_file_bytes(home.file("rec2.txt")));
     EXPECT_EQ(read_file_bytes(home.file("a.png")), read_file_bytes(home.file("b.png")));
-    EXPECT_NE(read_file_bytes(home.file("rec.txt")).find("37327 P"), std::string::npos);
+    EXPECT_NE(read_file_bytes(home.file("rec.txt")).find(std::to_string(menu_ms()) + " P\n"),
+              std::string::npos);
 }
 
 TEST(Launcher, ErrorsNameTheLauncher) {
@@ -272,9 +310,9 @@ TEST(Launcher, SeveralStartingTogetherAllPlay) {
     for (int round = 0; round < 5; ++round) {
         ScratchDir home;
         const std::string script =
-            "for i in 1 2 3 4 5 6; do \"$0\" --headless --until 10 & done; fails=0\n"
-            "for j in 1 2 3 4 5 6; do wait -n; [ $? -eq 3 ] || fails=$((fails+1)); done; echo \"fails "
-            "$fails\"\n";
+            "pids=; for i in 1 2 3 4 5 6; do \"$0\" --headless --until 10 & pids=\"$pids $!\"; done\n"
+            "fails=0; for p in $pids; do wait $p; [ $? -eq 3 ] || fails=$((fails+1)); done\n"
+            "echo \"fails $fails\"\n";
         const auto r = run_program("/bin/bash", {"-c", script, SNAPFIT_LAUNCHER}, home.path(),
                                    {"HOME=" + home.path(), "XDG_DATA_HOME="});
         EXPECT_NE(r.out.find("fails 0"), std::string::npos) << r.out << r.err;
