@@ -8,15 +8,14 @@
 namespace pc {
 
 Machine::Machine() {
-    fds_.fill(-1);
     set_pace(default_pace);
     refresh_next_tick();
 }
 
 Machine::~Machine() {
-    for (int& fd : fds_) {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
+    for (FileSlot& f : files_) {
+        if (f.fd >= 0) ::close(f.fd);
+        f.fd = -1;
     }
 }
 

@@ -32,6 +32,12 @@ uint8_t Machine::dos_direct_input() {
 }
 
 void Machine::dos_flush_input() {
+    // The flush ends in a console read, so it is taken as one: a close request is served, and
+    // the host admits the keys whose time has come, so that everything typed so far is dropped.
+    // The key source of tests is left out: it types at reads.
+    service_close_request();
+    if (host_ != nullptr) host_->keyboard_read(*this);
+    charge(Cost::poll);
     key_head_ = 0;
     key_count_ = 0;
     pending_scan_ = 0;

@@ -120,7 +120,7 @@ class HeadlessHost : public pc::HostHooks {
                          static_cast<unsigned long long>(end_ns / ns_per_ms));
         }
         if (snap_failed_ && status == 0) status = 1;
-        return status;
+        return pc::finish_recording(recorder_, name_.c_str(), status);
     }
 
   private:

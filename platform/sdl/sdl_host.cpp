@@ -143,6 +143,7 @@ int WindowRunner::finish(int status) {
     Impl& r = *impl_;
     const char* report = std::getenv("SNAPFIT_PACE_REPORT");
     if (r.host && report != nullptr && *report != '\0') r.host->report_pace(r.name.c_str());
+    if (r.host) status = r.host->finish(status, r.name.c_str());
     r.audio.close();
     return status;
 }

@@ -28,6 +28,8 @@ class WindowHost : public pc::HostHooks {
     void start(pc::Machine& m, const pc::ProgramInfo& info, uint64_t offset_ns);
     // The program has ended: its paced time counts toward the report.
     void stop(const pc::Machine& m);
+    // Closes the recording; a failed write is said and turns a status of 0 into 1.
+    int finish(int status, const char* name) { return pc::finish_recording(recorder_, name, status); }
     void keyboard_read(pc::Machine& m) override;
     void deadline_reached(pc::Machine& m) override;
     bool stopped_by_until() const { return stopped_by_until_; }
