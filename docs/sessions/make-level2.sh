@@ -29,11 +29,12 @@ ticks=$(awk '$1 == "ticks" {print $2}' "$here/level2-game.keys")
   # The game's entry is back after the "n"; Esc ends the session there.
   echo "$(( $(awk '/^[0-9]/ {t = $1} END {print t}' "$here/level2-game.keys") + shift_ms + 8000 )) Esc"
 } >shifted.keys
+last=$(awk '/^[0-9]/ {t = $1} END {print t}' "$here/level2-game.keys")
 HOME=$work XDG_DATA_HOME= "$bin/snapfit" --headless --keys shifted.keys --record recorded.keys --until \
-  $((shift_ms + 80000)) 2>/dev/null || true
+  $((shift_ms + last + 20000)) 2>/dev/null || true
+grep -q ' Esc$' recorded.keys || { echo "make-level2: the session did not reach its Esc" >&2; exit 1; }
 
 # The game's last screens, alone and in the session, must be the same.
-last=$(awk '/^[0-9]/ {t = $1} END {print t}' "$here/level2-game.keys")
 mkdir alone && cp VAR_OZOR.DB alone/
 (cd alone && "$bin/game" --headless --keys "$here/level2-game.keys" --snap "$((last - 100)):end.png" \
   --snap 30000:mid.png --until $((last + 1000)) >/dev/null 2>&1 || true)

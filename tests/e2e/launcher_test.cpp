@@ -53,6 +53,14 @@ int menu_ms() {
     return ms;
 }
 
+// The time of the "n" that ends Pat's match on the play-again screen, in a script.
+int no_ms(const std::string& script) {
+    const std::string text = read_file_bytes(script);
+    const size_t at = text.find(" n\n");
+    const size_t start = text.rfind('\n', at);
+    return at == std::string::npos ? 0 : std::stoi(text.substr(start + 1, at - start - 1));
+}
+
 std::string folder_of(const ScratchDir& home) {
     return home.file(".local/share/snapfit");
 }
@@ -167,8 +175,10 @@ TEST(Launcher, SessionFlow) {
 TEST(Launcher, AfterNoOnThePlayAgainScreenTheEntryComesBack) {
     // The whole level-2 session of the docs: Pat's match, "n", the entry again, then Esc.
     ScratchDir home;
-    const auto r = launch(home, {"--headless", "--keys", SNAPFIT_LEVEL2_SESSION, "--until", "200000",
-                                 "--snap", "100000:table.png", "--snap", "114000:entry.png"});
+    const int no = no_ms(SNAPFIT_LEVEL2_SESSION);
+    const auto r = launch(
+        home, {"--headless", "--keys", SNAPFIT_LEVEL2_SESSION, "--until", "300000", "--snap",
+               std::to_string(no - 5000) + ":table.png", "--snap", std::to_string(no + 7000) + ":entry.png"});
     EXPECT_EQ(r.status, 0) << r.err;
     // The script follows the title's length; a title that plays longer or shorter needs it
     // remade.
@@ -185,7 +195,7 @@ TEST(Launcher, AReplayLeavesTheScoresAsTheyWere) {
     const std::string before = read_file_bytes(scores);
     ASSERT_FALSE(before.empty());
     // Pat's match scores 3230, which the session's game writes into the table it plays on.
-    const auto r = launch(home, {"--headless", "--keys", SNAPFIT_LEVEL2_SESSION, "--until", "200000"});
+    const auto r = launch(home, {"--headless", "--keys", SNAPFIT_LEVEL2_SESSION, "--until", "300000"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file_bytes(scores), before) << "the replay changed the player's score table";
     size_t said = 0;
@@ -337,8 +347,14 @@ TEST(Launcher, SkipTitleStartsWithTheGameAndTakesAGameScriptUnchanged) {
     // The game's own script, run by the game alone and through snapfit --skip-title, ends on the
     // same screen.
     ScratchDir home;
-    const std::vector<std::string> tail = {"--headless", "--keys", SNAPFIT_LEVEL2_GAME, "--until",
-                                           "70000",      "--snap", "69000:x.png"};
+    const int no = no_ms(SNAPFIT_LEVEL2_GAME);
+    const std::vector<std::string> tail = {"--headless",
+                                           "--keys",
+                                           SNAPFIT_LEVEL2_GAME,
+                                           "--until",
+                                           std::to_string(no + 1000),
+                                           "--snap",
+                                           std::to_string(no - 1000) + ":x.png"};
     std::vector<std::string> args = {"--skip-title"};
     args.insert(args.end(), tail.begin(), tail.end());
     auto r = launch(home, args);
