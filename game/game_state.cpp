@@ -36,6 +36,7 @@ void reset_game() {
     reset_high_scores();
     reset_player_entry();
     lib::reset_arena();
+    lib::arena().limit = lib::game_load_limit;
     lib::reset_graphics();
     lib::reset_input_state();
     lib::reset_tune_player();
