@@ -34,6 +34,7 @@ GameState& state() {
 void reset_game() {
     g_state = GameState{};
     reset_high_scores();
+    reset_player_entry();
     lib::reset_arena();
     lib::arena().limit = lib::game_load_limit;
     lib::reset_graphics();

@@ -29,12 +29,14 @@ void Machine::service_close_request() {
     if (host_ != nullptr) host_->program_waits(*this);
     if (!close_requested() || quitting_) return;
     quitting_ = true;
+    quit_by_user_ = true;
     if (quit_routine_ != nullptr) quit_routine_();
     dos_exit(0);
 }
 
 void Machine::run_quit_routine() {
     quitting_ = true;
+    quit_by_user_ = true;
     if (quit_routine_ != nullptr) quit_routine_();
     dos_exit(0);
 }

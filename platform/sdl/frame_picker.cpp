@@ -9,6 +9,11 @@ void FramePicker::capture(const pc::Machine& m) {
     waiting_ = !shown_once_ || !(latest_ == shown_);
 }
 
+void FramePicker::restart(const pc::Machine& m) {
+    captured_generation_ = UINT64_MAX;
+    settled(m);
+}
+
 void FramePicker::settled(const pc::Machine& m) {
     settled_virtual_ns_ = m.now_ns();
     if (m.video_generation() != captured_generation_) capture(m);

@@ -17,6 +17,8 @@ class FramePicker {
     FramePicker(Clock& clock, uint64_t frame_period_ns) : clock_(clock), period_ns_(frame_period_ns) {}
     void set_frame_period(uint64_t ns) { period_ns_ = ns; }
 
+    // A program starts on a fresh machine, whose clock and video generations start again.
+    void restart(const pc::Machine& m);
     // The program waits: the screen as it stands is complete.
     void settled(const pc::Machine& m);
     // Virtual time passed one of the host's deadlines: the program may be drawing without

@@ -43,6 +43,9 @@ class Presenter {
     // Opens the window on the requested path, or the one this machine draws cheaply on.
     bool open(const char* title, int scale, bool fullscreen, std::optional<RendererPath> path,
               std::string& error);
+    void set_title(const char* title);
+    // A square RGBA picture of side pixels, for the taskbar and the window's frame.
+    void set_icon(const uint8_t* rgba, int side);
     void toggle_fullscreen();
     // Shows the frame now; `whole` after the window was exposed, resized or reset. Never waits
     // for the display's vertical blank.

@@ -22,13 +22,13 @@ bool same_stick(const pc::JoystickState& a, const pc::JoystickState& b) {
 }
 }  // namespace
 
-WindowHost::WindowHost(const pc::ProgramInfo& info, const pc::HostOptions& opts, pc::KeyScript script,
+WindowHost::WindowHost(std::string name, const pc::HostOptions& opts, pc::KeyScript script,
                        Presenter& presenter, AudioOutput& audio)
-    : WindowHost(info, opts, std::move(script), presenter, audio, steady_) {}
+    : WindowHost(std::move(name), opts, std::move(script), presenter, audio, steady_) {}
 
-WindowHost::WindowHost(const pc::ProgramInfo& info, const pc::HostOptions& opts, pc::KeyScript script,
+WindowHost::WindowHost(std::string name, const pc::HostOptions& opts, pc::KeyScript script,
                        Presenter& presenter, AudioOutput& audio, Clock& clock)
-    : info_(info),
+    : name_(std::move(name)),
       opts_(opts),
       script_(std::move(script)),
       presenter_(presenter),
@@ -41,23 +41,57 @@ bool WindowHost::open_recorder(uint32_t ticks, std::string& error) {
     return opts_.record_file.empty() || recorder_.open(opts_.record_file, ticks, error);
 }
 
-void WindowHost::start(pc::Machine& m) {
+void WindowHost::start(pc::Machine& m, const pc::ProgramInfo& info, uint64_t offset_ns) {
+    info_ = &info;
+    offset_ns_ = offset_ns;
+    script_.start_program(offset_ns);
+    stopped_by_until_ = false;
+    shown_graphics_ = false;
+    dirty_ = true;
+    starting_ = !opts_.real_start;
     // The first picture sets up the renderer, which can take a while: before the clock starts.
+    picker_.restart(m);
     pump(m);
-    picker_.settled(m);
     present_if_due();
-    throttle_.start(m.now_ns());
+    throttle_.start(session_ns(m));
     audio_.set_clock_offset(throttle_.offset());
+    if (!starting_) paced_since_ns_ = session_ns(m);
     set_next_deadline(m);
 }
 
+void WindowHost::end_start_up(pc::Machine& m) {
+    starting_ = false;
+    // Real time picks up from here: the calibration's virtual seconds took no real ones.
+    throttle_.start(session_ns(m));
+    audio_.set_clock_offset(throttle_.offset());
+    paced_since_ns_ = session_ns(m);
+    // The focus went while the calibration ran: the pause begins now.
+    if (!focused_ && !opts_.no_pause) {
+        pause();
+        hold_still(m);
+    }
+}
+
+void WindowHost::stop(const pc::Machine& m) {
+    close_paced_span(m);
+}
+
+void WindowHost::close_paced_span(const pc::Machine& m) {
+    if (!paced_since_ns_) return;
+    paced_virtual_ns_ += session_ns(m) - *paced_since_ns_;
+    paced_real_ns_ += throttle_.paced_real_ns();
+    resyncs_ += throttle_.resyncs();
+    paced_since_ns_.reset();
+}
+
 void WindowHost::keyboard_read(pc::Machine& m) {
+    if (starting_) end_start_up(m);
     // Pace first: keys pressed while the host slept enter at this very read.
     look_in(m);
     script_.admit(m, /*at_read=*/true, recorder_);
-    // A key enters only at a read in a new millisecond, so that the recorded time of
-    // admission names this very read when the session is replayed.
-    const uint64_t ms = m.now_ms();
+    // A key enters only at a read in a new millisecond of the session, so that the recorded
+    // time of admission names this very read when the session is replayed.
+    const uint64_t ms = session_ns(m) / ns_per_ms;
     if (!last_read_ms_ || *last_read_ms_ != ms) {
         while (auto k = keyboard_.take()) {
             m.push_key(*k);
@@ -76,12 +110,14 @@ void WindowHost::deadline_reached(pc::Machine& m) {
     if (!same_stick(pad, pad_state_)) {
         pad_state_ = pad;
         m.set_joystick(pad);
-        recorder_.joystick(m.now_ms(), pad);
+        recorder_.joystick(session_ns(m) / ns_per_ms, pad);
     }
-    if (opts_.until_ms && m.now_ns() >= *opts_.until_ms * ns_per_ms) {
+    if (opts_.until_ms && session_ns(m) >= *opts_.until_ms * ns_per_ms) {
+        stopped_by_until_ = true;
         m.set_deadline(UINT64_MAX);
         throw pc::ProgramExit{3};
     }
+    if (starting_ && pc::shows_graphics(m.video_mode(), m.mode_control_port())) end_start_up(m);
     picker_.drawing(m);
     look_in(m);
     set_next_deadline(m);
@@ -96,8 +132,10 @@ void WindowHost::look_in(pc::Machine& m) {
     // look only about once a display frame.
     uint64_t deadline = present_if_due();
     if (clock_.now_ns() - last_pump_ns_ >= pc::host_pace.pump_ns) deadline = std::min(deadline, pump(m));
+    // The calibration shows nothing and reads no key: its virtual seconds need no real ones.
+    if (starting_) return;
     throttle_.pace(
-        m.now_ns(),
+        session_ns(m),
         [this, &m] {
             uint64_t next = present_if_due();
             if (clock_.now_ns() - last_pump_ns_ >= pc::host_pace.pump_ns) next = std::min(next, pump(m));
@@ -108,12 +146,17 @@ void WindowHost::look_in(pc::Machine& m) {
 }
 
 void WindowHost::set_next_deadline(pc::Machine& m) const {
-    // Whole milliseconds only: see deadline_reached().
-    uint64_t d = (m.now_ns() + pc::host_pace.deadline_ns) / ns_per_ms * ns_per_ms;
-    if (d <= m.now_ns()) d += ns_per_ms;
-    d = std::min(d, script_.next_joystick_ns());
-    if (opts_.until_ms) d = std::min(d, *opts_.until_ms * ns_per_ms);
-    m.set_deadline(d);
+    // Whole milliseconds of the session only: see deadline_reached().
+    const uint64_t now = session_ns(m);
+    uint64_t d = (now + pc::host_pace.deadline_ns) / ns_per_ms * ns_per_ms;
+    if (d <= now) d += ns_per_ms;
+    uint64_t local = d - offset_ns_;
+    local = std::min(local, script_.next_joystick_ns());
+    if (opts_.until_ms) {
+        const uint64_t until = *opts_.until_ms * ns_per_ms;
+        local = std::min(local, until > offset_ns_ ? until - offset_ns_ : 0);
+    }
+    m.set_deadline(local);
 }
 
 uint64_t WindowHost::pump(pc::Machine& m) {
@@ -133,9 +176,9 @@ void WindowHost::handle(const SDL_Event& e, pc::Machine& m) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                keyboard_.release_all();
-                if (!opts_.no_pause) pause();
+                focus_lost();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                focused_ = true;
                 resume();
             }
             dirty_ = true;
@@ -178,6 +221,14 @@ void WindowHost::handle(const SDL_Event& e, pc::Machine& m) {
     }
 }
 
+void WindowHost::focus_lost() {
+    keyboard_.release_all();
+    focused_ = false;
+    // The unthrottled calibration runs on: it takes no real time, and under a bare X server
+    // the window may not have been given the focus yet. The pause waits for its end.
+    if (!opts_.no_pause && !starting_) pause();
+}
+
 void WindowHost::pause() {
     if (paused_) return;
     paused_ = true;
@@ -194,8 +245,8 @@ void WindowHost::resume() {
 }
 
 void WindowHost::hold_still(pc::Machine& m) {
-    // The program's thread stays here, so virtual time and everything the program can see
-    // stand still until the focus comes back.
+    // The program's thread stays here, so virtual time, the session's time and everything the
+    // program can see stand still until the focus comes back.
     while (paused_) {
         const uint64_t next = present_if_due();
         const uint64_t now = clock_.now_ns();
@@ -210,17 +261,18 @@ void WindowHost::hold_still(pc::Machine& m) {
 }
 
 void WindowHost::take_screenshot() {
+    // The player's own folder, also when a replay plays in a scratch one.
     const std::string folder = pc::player_folder();
     std::string path, error;
     if (folder.empty()) {
         error = "no folder for screenshots: neither XDG_DATA_HOME nor HOME is set";
     } else if (save_screenshot(picker_.latest(), folder + "/screenshots", std::time(nullptr), path, error)) {
-        std::fprintf(stderr, "%s: screenshot saved to %s\n", info_.name, path.c_str());
+        std::fprintf(stderr, "%s: screenshot saved to %s\n", name_.c_str(), path.c_str());
         message_ = "screenshot " + path.substr(path.rfind('/') + 1);
         message_until_ns_ = clock_.now_ns() + message_ns;
         return;
     }
-    std::fprintf(stderr, "%s: %s\n", info_.name, error.c_str());
+    std::fprintf(stderr, "%s: %s\n", name_.c_str(), error.c_str());
     message_ = "no screenshot: see the terminal";
     message_until_ns_ = clock_.now_ns() + message_ns;
 }
@@ -246,8 +298,8 @@ uint64_t WindowHost::present_if_due() {
     const bool graphics = pc::shows_graphics(screen->mode, screen->mode_control);
     if (graphics) shown_graphics_ = true;
     // Until the program first shows a picture, a caption says it is on its way.
-    if (!graphics && !shown_graphics_) {
-        draw_caption(frame, info_.name, 88, caption_rgb);
+    if (!graphics && !shown_graphics_ && info_ != nullptr) {
+        draw_caption(frame, info_->name, 88, caption_rgb);
         draw_caption(frame, "starting\xE2\x80\xA6", 104, caption_rgb);
     }
     if (paused_) draw_caption(frame, "paused", 96, notice_rgb, /*backed=*/true);
@@ -259,16 +311,15 @@ uint64_t WindowHost::present_if_due() {
     return std::min(picker_.next_due_ns(), now < message_until_ns_ ? message_until_ns_ : UINT64_MAX);
 }
 
-void WindowHost::report_pace(const pc::Machine& m) const {
-    const double virtual_s = static_cast<double>(m.now_ns()) / 1e9;
-    const double real_s = static_cast<double>(throttle_.paced_real_ns()) / 1e9;
+void WindowHost::report_pace() const {
+    const double virtual_s = static_cast<double>(paced_virtual_ns_) / 1e9;
+    const double real_s = static_cast<double>(paced_real_ns_) / 1e9;
     std::fprintf(stderr,
                  "%s: pace: %.3f s of virtual time in %.3f s of real time (ratio %.4f), %llu resyncs, "
                  "%llu pictures shown, %s, %llu sound jumps\n",
-                 info_.name, virtual_s, real_s, real_s > 0 ? virtual_s / real_s : 0.0,
-                 static_cast<unsigned long long>(throttle_.resyncs()),
-                 static_cast<unsigned long long>(presents_), presenter_.description().c_str(),
-                 static_cast<unsigned long long>(audio_.jumps()));
+                 name_.c_str(), virtual_s, real_s, real_s > 0 ? virtual_s / real_s : 0.0,
+                 static_cast<unsigned long long>(resyncs_), static_cast<unsigned long long>(presents_),
+                 presenter_.description().c_str(), static_cast<unsigned long long>(audio_.jumps()));
 }
 
 }  // namespace host

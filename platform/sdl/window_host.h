@@ -2,7 +2,9 @@
 // The hooks by which the window host gets control on the program's thread: at every keyboard
 // read, whenever the program waits, and at the deadlines it sets. There it paces, pumps the
 // window's events, admits keys and presents the screen as it stood when the program last waited.
-// While the window has no focus it holds the program still.
+// While the window has no focus it holds the program still. One WindowHost serves a whole
+// session: the keyboard, the gamepad and the pacing carry on from one program to the next, in
+// session time.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,25 +24,34 @@ namespace host {
 
 class WindowHost : public pc::HostHooks {
   public:
-    WindowHost(const pc::ProgramInfo& info, const pc::HostOptions& opts, pc::KeyScript script,
-               Presenter& presenter, AudioOutput& audio);
+    // name: the program, or the launcher, that speaks in messages.
+    WindowHost(std::string name, const pc::HostOptions& opts, pc::KeyScript script, Presenter& presenter,
+               AudioOutput& audio);
     // The same on another clock (tests).
-    WindowHost(const pc::ProgramInfo& info, const pc::HostOptions& opts, pc::KeyScript script,
-               Presenter& presenter, AudioOutput& audio, Clock& clock);
+    WindowHost(std::string name, const pc::HostOptions& opts, pc::KeyScript script, Presenter& presenter,
+               AudioOutput& audio, Clock& clock);
 
     bool open_recorder(uint32_t ticks, std::string& error);
+    // A program starts on a fresh machine at this session time.
+    void start(pc::Machine& m, const pc::ProgramInfo& info, uint64_t offset_ns);
+    // The program has ended: its paced time counts toward the report.
+    void stop(const pc::Machine& m);
     // Closes the recording; a failed write is said and turns a status of 0 into 1.
-    int finish(int status) { return pc::finish_recording(recorder_, info_.name, status); }
-    void start(pc::Machine& m);
+    int finish(int status) { return pc::finish_recording(recorder_, name_.c_str(), status); }
     void keyboard_read(pc::Machine& m) override;
     void deadline_reached(pc::Machine& m) override;
     void program_waits(pc::Machine& m) override;
+    bool stopped_by_until() const { return stopped_by_until_; }
     // The pace figures, for a report on stderr.
-    void report_pace(const pc::Machine& m) const;
+    void report_pace() const;
     const Throttle& throttle() const { return throttle_; }
     uint64_t presents() const { return presents_; }
+    bool paused() const { return paused_; }
 
   private:
+    uint64_t session_ns(const pc::Machine& m) const { return offset_ns_ + m.now_ns(); }
+    // The start-up calibration is over: from here on virtual time keeps to real time.
+    void end_start_up(pc::Machine& m);
     void look_in(pc::Machine& m);
     // Reads the window's events; returns the host's next real-time deadline.
     uint64_t pump(pc::Machine& m);
@@ -48,6 +59,8 @@ class WindowHost : public pc::HostHooks {
     // Shows a new picture if one is due; returns the real time the next one may be.
     uint64_t present_if_due();
     void set_next_deadline(pc::Machine& m) const;
+    void close_paced_span(const pc::Machine& m);
+    void focus_lost();
     void pause();
     void resume();
     // While paused: waits for the focus to come back, a close, or a picture to redraw.
@@ -55,8 +68,9 @@ class WindowHost : public pc::HostHooks {
     void take_screenshot();
     std::string caption_now(uint64_t now) const;
 
-    const pc::ProgramInfo& info_;
+    std::string name_;
     const pc::HostOptions& opts_;
+    const pc::ProgramInfo* info_ = nullptr;
     pc::ScriptPlayer script_;
     pc::KeyRecorder recorder_;
     Presenter& presenter_;
@@ -68,15 +82,27 @@ class WindowHost : public pc::HostHooks {
     Keyboard keyboard_;
     Gamepad gamepad_;
     pc::JoystickState pad_state_;
+    uint64_t offset_ns_ = 0;
+    // Session milliseconds of the last keyboard read, across programs.
     std::optional<uint64_t> last_read_ms_;
     uint64_t last_pump_ns_ = 0;
     uint64_t presents_ = 0;
     bool dirty_ = true;  // the window needs the picture again (exposed, resized, reset)
     bool shown_graphics_ = false;
+    // From a program's start to its first keyboard read or graphics mode: the calibration,
+    // which runs as fast as it can unless --real-start, and is never paused.
+    bool starting_ = false;
+    bool stopped_by_until_ = false;
+    bool focused_ = true;  // no focus event yet counts as having it
     bool paused_ = false;
     std::string shown_caption_;
     std::string message_;  // where a screenshot went, shown for a second
     uint64_t message_until_ns_ = 0;
+    // The pace report: virtual and real time of the spans paced to real time.
+    std::optional<uint64_t> paced_since_ns_;
+    uint64_t paced_virtual_ns_ = 0;
+    uint64_t paced_real_ns_ = 0;
+    uint64_t resyncs_ = 0;
 };
 
 }  // namespace host

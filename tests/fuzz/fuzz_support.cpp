@@ -106,7 +106,7 @@ int run_on_machine(void (*entry)(), void (*quit)(), const std::vector<pc::KeyStr
     });
     const pc::ProgramInfo info{"fuzz", entry, quit};
     const auto started = std::chrono::steady_clock::now();
-    const int status = pc::run_program(m, info, 0);
+    const int status = pc::run_program(m, info, info.name);
     const auto took = std::chrono::steady_clock::now() - started;
     if (std::getenv("SNAPFIT_FUZZ_VERBOSE") != nullptr) {
         char line[160];

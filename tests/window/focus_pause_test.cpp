@@ -57,10 +57,10 @@ TEST_P(FocusPause, FocusLossStopsVirtualTimeAndFocusReturnResumesIt) {
     const bool no_pause = GetParam();
     pc::HostOptions opts;
     opts.no_pause = no_pause;
-    host::WindowHost host(info, opts, {}, presenter, audio, clock);
+    host::WindowHost host("test", opts, {}, presenter, audio, clock);
     pc::Machine& m = pc::machine();
     m.set_host(&host);
-    host.start(m);
+    host.start(m, info, 0);
     // A poll loop, paced: real time keeps step with virtual time.
     for (int i = 0; i < 100; ++i) m.dos_direct_input();
     ASSERT_NEAR(static_cast<double>(clock.now - 1000 * ms), static_cast<double>(m.now_ns()), 10.0 * ms);
@@ -91,6 +91,58 @@ TEST_P(FocusPause, FocusLossStopsVirtualTimeAndFocusReturnResumesIt) {
                     20.0 * ms);
     }
     EXPECT_FALSE(host.throttle().paused());
+}
+
+// The focus goes while a later program of the session runs its start-up calibration, which runs
+// unthrottled: it is not held (under a bare X server the window may never have had the focus),
+// and the pause begins where the calibration ends, at the first keyboard read.
+TEST_F(FocusPause, TheCalibrationRunsOnAndThePauseBeginsAfterIt) {
+    pc::HostOptions opts;
+    host::WindowHost host("test", opts, {}, presenter, audio, clock);
+    pc::Machine& m = pc::machine();
+    m.set_host(&host);
+    constexpr uint64_t session_start = 30000 * ms;
+    host.start(m, info, session_start);
+    push_focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    // Should the host hold the calibration, the focus comes back after a while, and the test
+    // says so instead of hanging.
+    std::atomic<bool> calibration_done{false}, rescued{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 200 && !calibration_done.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!calibration_done.load()) {
+            rescued.store(true);
+            push_focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+        }
+    });
+    // Five virtual seconds in text mode in a few real milliseconds, in which the host reads the
+    // window's events.
+    const uint64_t real_start = clock.now.load();
+    for (int i = 0; i < 5000; ++i) {
+        m.advance_ns(ms);
+        if (i % 1000 == 0) clock.now += 20 * ms;
+    }
+    calibration_done.store(true);
+    watchdog.join();
+    EXPECT_FALSE(rescued.load()) << "the calibration was held";
+    EXPECT_FALSE(host.paused());
+    const uint64_t real_before = clock.now.load();
+    EXPECT_EQ(real_before, real_start + 100 * ms) << "the calibration waited for real time";
+
+    // The first keyboard read ends the calibration; the pause holds it until the focus comes
+    // back, five real seconds later, which stand for no session time.
+    std::thread other_window([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        clock.now += 5000 * ms;
+        push_focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    });
+    m.dos_direct_input();
+    other_window.join();
+    const int64_t session_now = static_cast<int64_t>(session_start + m.now_ns());
+    EXPECT_NEAR(static_cast<double>(host.throttle().offset()),
+                static_cast<double>(session_now - static_cast<int64_t>(real_before) - 5000 * ms), 20.0 * ms);
+    EXPECT_EQ(host.throttle().resyncs(), 0u);
+    EXPECT_FALSE(host.paused());
 }
 
 INSTANTIATE_TEST_SUITE_P(PauseAndNoPause, FocusPause, ::testing::Values(false, true),

@@ -4,11 +4,15 @@
 #     software) show the same picture, equal but for small differences at the smooth edges;
 #  2. the path chosen by default on Xvfb is the software one, and no OpenGL library is loaded;
 #  3. F12 writes a 320x200 PNG into the player's screenshots folder, equal to the headless
-#     snapshot of the same screen, and says where on stderr.
+#     snapshot of the same screen, and says where on stderr;
+#  4. the same from snapfit replaying a key script, which plays in a scratch folder: the
+#     screenshot still goes to the player's own folder.
 # Usage: window_pictures.sh GAME_EXE BIN_DIR
 set -euo pipefail
 source "$(dirname "$0")/window_common.sh" "$1" "$2" import convert compare xdotool
-echo "8000 Esc" >"$dir/keys.txt"
+# The start-up calibration takes no real time, so four real seconds in, the game shows its
+# entry screen, which stands still from about 5 s to the Esc at 14 s of virtual time.
+echo "14000 Esc" >"$dir/keys.txt"
 
 cat >"$dir/inside.sh" <<'INSIDE'
 set -u
@@ -19,7 +23,7 @@ for path in software gpu default; do
   XDG_DATA_HOME="$1/xdg" SNAPFIT_RENDERER=$renderer SDL_AUDIODRIVER=dummy SNAPFIT_PACE_REPORT=1 \
     "$2" --keys keys.txt >"out_$path.txt" 2>"err_$path.txt" &
   pid=$!
-  sleep 6.5
+  sleep 4
   import -window root "shot_$path.png" 2>/dev/null
   cp "/proc/$pid/maps" "maps_$path.txt"
   if [ "$path" = software ]; then
@@ -30,8 +34,17 @@ for path in software gpu default; do
   wait "$pid"
   echo $? >"status_$path.txt"
 done
+XDG_DATA_HOME="$1/xdg-session" SDL_AUDIODRIVER=dummy "$3/snapfit" --skip-title --keys keys.txt \
+  >out_session.txt 2>err_session.txt &
+pid=$!
+sleep 4
+xdotool mousemove 640 512
+sleep 0.2
+xdotool key F12
+wait "$pid"
+echo $? >status_session.txt
 INSIDE
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$dir/inside.sh" "$dir" "$game"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$dir/inside.sh" "$dir" "$game" "$bin_dir"
 cd "$dir"
 fail=0
 for path in software gpu default; do
@@ -68,8 +81,20 @@ else
   [ "$size" = 320x200 ] || { echo "FAIL: the screenshot is $size, not 320x200"; fail=1; }
   grep -q "screenshot saved to $dir/xdg/snapfit/screenshots/snapfit-" err_software.txt ||
     { echo "FAIL: stderr does not say where the screenshot went"; fail=1; }
-  "$game" --headless --keys keys.txt --snap 6500:snap.png
+  "$game" --headless --keys keys.txt --snap 9000:snap.png
   differing=$(compare -metric AE "${shots[0]}" snap.png null: 2>&1 || true)
   [ "$differing" = 0 ] || { echo "FAIL: the screenshot differs from the headless snapshot in $differing pixels"; fail=1; }
+fi
+# 4. F12 from snapfit's replay, whose session time is the game's with --skip-title.
+sed "s/^/[session] snapfit stderr: /" err_session.txt
+[ "$(cat status_session.txt)" = 0 ] || { echo "FAIL: the snapfit run ended with status $(cat status_session.txt)"; fail=1; }
+session_shots=(xdg-session/snapfit/screenshots/snapfit-*.png)
+if [ ! -e "${session_shots[0]}" ]; then
+  echo "FAIL: F12 in snapfit's replay wrote no screenshot into the player's folder"; fail=1
+else
+  grep -q "snapfit: screenshot saved to $dir/xdg-session/snapfit/screenshots/snapfit-" err_session.txt ||
+    { echo "FAIL: snapfit's stderr does not say where the screenshot went"; fail=1; }
+  differing=$(compare -metric AE "${session_shots[0]}" snap.png null: 2>&1 || true)
+  [ "$differing" = 0 ] || { echo "FAIL: snapfit's screenshot differs from the headless snapshot in $differing pixels"; fail=1; }
 fi
 exit $fail
