@@ -248,6 +248,12 @@ void WindowHost::hold_still(pc::Machine& m) {
     // The program's thread stays here, so virtual time, the session's time and everything the
     // program can see stand still until the focus comes back.
     while (paused_) {
+        // SIGINT and SIGTERM only ask the machine to close: the program ends by its quit
+        // routine, running again.
+        if (m.close_requested()) {
+            resume();
+            break;
+        }
         const uint64_t next = present_if_due();
         const uint64_t now = clock_.now_ns();
         const uint64_t wait_ns = std::min<uint64_t>(next > now ? next - now : 0, 250 * ns_per_ms);

@@ -145,6 +145,42 @@ TEST_F(FocusPause, TheCalibrationRunsOnAndThePauseBeginsAfterIt) {
     EXPECT_FALSE(host.paused());
 }
 
+// SIGINT or SIGTERM while the window has no focus (a closed window comes as an event, but the
+// signals only ask the machine to close): the program leaves the pause and ends by its quit
+// routine.
+TEST_F(FocusPause, ASignalWhilePausedEndsTheProgram) {
+    pc::HostOptions opts;
+    host::WindowHost host("test", opts, {}, presenter, audio, clock);
+    pc::Machine& m = pc::machine();
+    m.set_host(&host);
+    host.start(m, info, 0);
+    m.dos_direct_input();
+    push_focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    std::atomic<bool> ended{false}, rescued{false};
+    std::thread signal([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        m.request_close();
+        for (int i = 0; i < 300 && !ended.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!ended.load()) {
+            rescued.store(true);
+            push_focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+        }
+    });
+    int status = -1;
+    try {
+        for (int i = 0; i < 1000; ++i) m.dos_direct_input();
+    } catch (const pc::ProgramExit& e) {
+        status = e.status;
+    }
+    ended.store(true);
+    signal.join();
+    EXPECT_FALSE(rescued.load()) << "the pause held the program past the signal";
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(m.quit_by_user());
+    EXPECT_FALSE(host.paused());
+}
+
 INSTANTIATE_TEST_SUITE_P(PauseAndNoPause, FocusPause, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? "NoPause" : "Pause"; });
 
