@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "platform/host_common.h"
@@ -16,15 +15,6 @@
 namespace host {
 
 namespace {
-
-// The BIOS tick count at this time of day, as a PC that was switched on today would show.
-uint32_t ticks_of_day() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    const uint64_t seconds = static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec;
-    return static_cast<uint32_t>(seconds * pc::pit_hz / pc::pit_counts_per_tick);
-}
 
 // SDL up and down around the run, whatever way the run ends.
 struct SdlSession {
@@ -77,7 +67,7 @@ int run_window(const pc::ProgramInfo& info, const pc::HostOptions& opts) {
     pc::reset_machine();
     pc::Machine& m = pc::machine();
     m.set_speed(opts.speed);
-    const uint32_t ticks = opts.ticks ? *opts.ticks : script.ticks ? *script.ticks : ticks_of_day();
+    const uint32_t ticks = opts.ticks ? *opts.ticks : script.ticks ? *script.ticks : pc::ticks_of_day();
     m.set_start_ticks(ticks);
     if (audio.is_open()) m.set_speaker_listener([&audio](const pc::SpeakerEvent& e) { audio.push(e); });
 
