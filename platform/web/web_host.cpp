@@ -119,7 +119,20 @@ void WebHost::keyboard_read(pc::Machine& m) {
     set_next_deadline(m);
 }
 
+void WebHost::hold_at(double ms) {
+    hold_ns_ = ms < 0 ? UINT64_MAX : static_cast<uint64_t>(ms) * ns_per_ms;
+    if (pc::machine().now_ns() < hold_ns_)
+        pc::machine().set_deadline(std::min(pc::machine().deadline(), hold_ns_));
+}
+
 void WebHost::deadline_reached(pc::Machine& m) {
+    if (m.now_ns() >= hold_ns_) {
+        holding_ = true;
+        while (m.now_ns() >= hold_ns_) emscripten_sleep(5);
+        holding_ = false;
+        // The keys sent while it stood enter at the next read.
+        pump(m);
+    }
     script_.admit(m, /*at_read=*/false, no_recorder_);
     if (pad_state_ && !same_stick(*pad_state_, stick_)) {
         stick_ = *pad_state_;
@@ -160,7 +173,7 @@ void WebHost::set_next_deadline(pc::Machine& m) const {
     // Whole milliseconds, as in the window.
     uint64_t d = (m.now_ns() + pc::host_pace.deadline_ns) / ns_per_ms * ns_per_ms;
     if (d <= m.now_ns()) d += ns_per_ms;
-    d = std::min(d, script_.next_joystick_ns());
+    d = std::min({d, script_.next_joystick_ns(), hold_ns_});
     if (opts_.until_ms) d = std::min(d, *opts_.until_ms * ns_per_ms);
     m.set_deadline(d);
 }

@@ -42,6 +42,13 @@ class WebHost : public pc::HostHooks {
     void keyboard_read(pc::Machine& m) override;
     void deadline_reached(pc::Machine& m) override;
 
+    // For the page's tests: the program stops at virtual time ms (of the running program) and
+    // stands there, the page's events still coming in, until the next hold_at(); a negative ms
+    // lets it run on. Real key events sent while it stands enter at its next keyboard read, so a
+    // test can type at exact times.
+    void hold_at(double ms);
+    bool holding() const { return holding_ && pc::machine().now_ns() >= hold_ns_; }
+
     // Virtual time over the real time it was paced against, over every program so far.
     double pace_virtual_s() const;
     double pace_real_s() const;
@@ -73,6 +80,8 @@ class WebHost : public pc::HostHooks {
     std::optional<pc::KeyStroke> last_key_;
     bool pacing_ = false;
     bool stopped_ = false;
+    uint64_t hold_ns_ = UINT64_MAX;
+    bool holding_ = false;
     uint64_t pacing_start_ns_ = 0;
     uint64_t last_yield_ns_ = 0;
     uint64_t last_pump_ns_ = 0;

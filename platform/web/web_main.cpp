@@ -66,6 +66,12 @@ EMSCRIPTEN_KEEPALIVE double snapfit_pace_real_s() {
 EMSCRIPTEN_KEEPALIVE double snapfit_pace_resyncs() {
     return active_host != nullptr ? static_cast<double>(active_host->resyncs()) : 0.0;
 }
+EMSCRIPTEN_KEEPALIVE void snapfit_hold_at(double ms) {
+    if (active_host != nullptr) active_host->hold_at(ms);
+}
+EMSCRIPTEN_KEEPALIVE int snapfit_holding() {
+    return active_host != nullptr && active_host->holding() ? 1 : 0;
+}
 EMSCRIPTEN_KEEPALIVE double snapfit_virtual_ms() {
     return static_cast<double>(pc::machine().now_ms());
 }
