@@ -165,42 +165,112 @@ void check_puzzle_screen(const std::vector<Canvas>& e, std::vector<std::string>&
 
 // --- the title program ---------------------------------------------------------------------
 
-// The title program's clipped put: as on the screen, the bottom bound is line 199.
-void put_clipped(Canvas& screen, const Canvas& picture, int x, int y) {
-    const int w = picture.width() / 4, h = picture.height();
-    int sx = 0, sy = 0, cw = w, ch = h;
-    if (x < 0)
-        sx = -x, cw += x, x = 0;
-    else if (x + w > 80)
-        cw = 80 - x;
-    if (y < 0)
-        sy = -y, ch += y, y = 0;
-    else if (y + h > 199)
-        ch = 199 - y;
-    if (cw <= 0 || ch <= 0) return;
-    screen.draw(picture.crop(sx * 4, sy, cw * 4, ch), x * 4, y);
+// One put of a sliding figure: the picture and where it goes, in bytes and lines.
+struct Put {
+    const Canvas* picture;
+    int x, y;
+    bool clipped;  // the slide-in clips at the screen's edges; the move into place does not
+};
+
+// The part of the screen a put reaches, in bytes and lines, and where that part starts in the
+// picture. The clipped put's bottom bound is line 199, as in the title program.
+struct Reach {
+    int x, y, sx, sy, w, h;
+};
+Reach reach_of(const Put& p) {
+    const int w = p.picture->width() / 4, h = p.picture->height();
+    Reach r{p.x, p.y, 0, 0, w, h};
+    if (!p.clipped) return r;
+    if (r.x < 0)
+        r.sx = -r.x, r.w += r.x, r.x = 0;
+    else if (r.x + w > 80)
+        r.w = 80 - r.x;
+    if (r.y < 0)
+        r.sy = -r.y, r.h += r.y, r.y = 0;
+    else if (r.y + h > 199)
+        r.h = 199 - r.y;
+    r.w = std::max(r.w, 0), r.h = std::max(r.h, 0);
+    return r;
 }
 
+void put(Canvas& screen, const Put& p) {
+    const Reach r = reach_of(p);
+    if (r.w > 0 && r.h > 0) screen.draw(p.picture->crop(r.sx * 4, r.sy, r.w * 4, r.h), r.x * 4, r.y);
+}
+
+// How much of a figure shows: its own pixels (those that differ from the backdrop under it)
+// and how many of them the screen no longer shows.
+struct Showing {
+    int own = 0, hidden = 0;
+};
+Showing showing(const Canvas& screen, const Canvas& backdrop, const Put& p) {
+    const Reach r = reach_of(p);
+    Showing s;
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w * 4; ++x) {
+            const int px = r.sx * 4 + x, py = r.sy + y, X = r.x * 4 + x, Y = r.y + y;
+            const uint8_t c = p.picture->at(px, py);
+            if (c == backdrop.at(X, Y)) continue;
+            ++s.own;
+            s.hidden += screen.at(X, Y) != c;
+        }
+    return s;
+}
+
+// The slide-in and the move into place, put by put as the title program draws them, never
+// erasing. After every put, neither figure may hide any of the other's pixels (its opaque
+// margin would show as a box over the other one); after every frame the screen must be the
+// backdrop with the two figures at their places and nothing else (no trail).
 void check_slide(const std::vector<Canvas>& e, std::vector<std::string>& out) {
-    const Canvas& left = e[en::title_left_figure];
-    const Canvas& right = e[en::title_right_figure];
-    Canvas screen = e[en::title_backdrop];
-    // The slide-in and the move into place, frame by frame, never erasing.
-    for (int i = 0; i < 78; ++i) {
-        put_clipped(screen, right, i - 34, lo::right_slide_y);
-        put_clipped(screen, left, 79 - i, lo::left_slide_y);
+    const Canvas& backdrop = e[en::title_backdrop];
+    const Canvas* const figure[2] = {&e[en::title_right_figure], &e[en::title_left_figure]};
+    const char* const name[2] = {"the right figure (entry 2)", "the left figure (entry 1)"};
+    std::vector<std::array<Put, 2>> frames;  // the right figure first, as the program puts them
+    for (int i = 0; i < 78; ++i)
+        frames.push_back({Put{figure[0], i - 34, lo::right_slide_y, true},
+                          Put{figure[1], 79 - i, lo::left_slide_y, true}});
+    for (int i = 0; i < 16; ++i)
+        frames.push_back({Put{figure[0], lo::right_figure_x / 4, lo::right_slide_y + i, false},
+                          Put{figure[1], lo::left_figure_x / 4, lo::left_slide_y - i, false}});
+    struct Worst {
+        Showing s;
+        size_t frame = 0;
+    } worst[2];  // worst[k]: the most of figure k that the other one hides
+    int trail = 0;
+    size_t trail_frame = 0;
+    Canvas screen = backdrop;
+    const Put* shown[2] = {nullptr, nullptr};
+    for (size_t f = 0; f < frames.size(); ++f) {
+        for (int k = 0; k < 2; ++k) {
+            put(screen, frames[f][k]);
+            shown[k] = &frames[f][k];
+            const int other = 1 - k;
+            if (shown[other] == nullptr) continue;
+            const Showing s = showing(screen, backdrop, *shown[other]);
+            if (s.hidden > worst[other].s.hidden) worst[other] = {s, f};
+        }
+        Canvas clean = backdrop;
+        put(clean, frames[f][0]);
+        put(clean, frames[f][1]);
+        if (const int d = pixel_difference(screen, clean); d > trail) {
+            if (trail == 0) trail_frame = f;
+            trail = d;
+        }
     }
-    for (int i = 0; i < 16; ++i) {
-        screen.draw(right, lo::right_figure_x, lo::right_slide_y + i);
-        screen.draw(left, lo::left_figure_x, lo::left_slide_y - i);
-    }
-    Canvas clean = e[en::title_backdrop];
-    clean.draw(right, lo::right_figure_x, lo::right_figure_y);
-    clean.draw(left, lo::left_figure_x, lo::left_figure_y);
-    if (const int d = pixel_difference(screen, clean); d > 0)
-        out.push_back(
-            "the sliding figures (entries 1 and 2) leave a trail of " + std::to_string(d) +
-            " pixels on the backdrop: their margins must be in the backdrop's colours along their paths");
+    auto frame_text = [](size_t f) {
+        return f < 78 ? "frame " + std::to_string(f) + " of the slide-in"
+                      : "frame " + std::to_string(f - 78) + " of the move into place";
+    };
+    for (int k = 0; k < 2; ++k)
+        if (worst[k].s.hidden > 0)
+            out.push_back(std::string(name[1 - k]) + " hides up to " + std::to_string(worst[k].s.hidden) +
+                          " of the " + std::to_string(worst[k].s.own) + " pixels of " + name[k] +
+                          " while they cross (" + frame_text(worst[k].frame) +
+                          "): the figures' boxes must not meet on their paths");
+    if (trail > 0)
+        out.push_back("the sliding figures (entries 1 and 2) leave a trail of up to " +
+                      std::to_string(trail) + " pixels on the backdrop (from " + frame_text(trail_frame) +
+                      "): their margins must be in the backdrop's colours along their paths");
 }
 
 void check_title(const std::vector<Canvas>& e, std::vector<std::string>& out) {

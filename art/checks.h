@@ -18,8 +18,9 @@ inline constexpr int min_visible_difference = 24;
 // unlike every other piece in every orientation; each slot the board's plate with the
 // piece's outline as a hole; the board and the flip-zone strip reaching the screen edges;
 // the name-entry picture beside its text; the title pictures on the screen and clear of one
-// another, the sliding figures leaving no trail, the dance poses the size of the figures at
-// rest; the fitting demonstration's three slots each holding a silhouette.
+// another, the sliding figures leaving no trail and never hiding each other in any frame, the
+// dance poses the size of the figures at rest; the fitting demonstration's three slots each
+// holding a silhouette.
 std::vector<std::string> check_game_data(const std::vector<Entry>& entries);
 
 // The high-score picture (entry 0 of QOB_ZANH.DB): a full screen, plain where the table goes.

@@ -226,9 +226,13 @@ Canvas flip_zones() {
         .line("LEFT TO RIGHT, as in a", c_green)
         .line("MIRROR.", c_green)
         .gap()
-        .line("Move the piece into a")
-        .line("zone, right at the left")
-        .line("edge, and press SPACE.");
+        // A new piece stops at line 120, between the zones (84 to 109 and 137 on): two steps
+        // of 10 lines take it to 100 or to 140.
+        .line("A new piece stops between")
+        .line("them. Two steps UP take it")
+        .line("into the upper zone, two")
+        .line("steps DOWN into the lower.")
+        .line("Then press SPACE.");
     return p.finish();
 }
 

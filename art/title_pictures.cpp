@@ -13,9 +13,11 @@ namespace {
 
 // The figures' sizes. Each carries a blank margin on the sides it moves away from while it
 // slides in, so that it wipes out its own trail: the left figure its right column and bottom
-// line, the right figure its left column and top line.
+// line, the right figure its left column and top line. The right figure slides in on line 49
+// and the left one on line 80; at 31 lines the right figure's box ends just above the left
+// one's, so that as they cross neither box hides any of the other figure.
 constexpr int left_w = 24 * 4, left_h = 74;
-constexpr int right_w = 24 * 4, right_h = 46;
+constexpr int right_w = 24 * 4, right_h = 31;
 
 enum class Pose { rest, arms_up, kick };
 
@@ -71,34 +73,35 @@ Canvas block_figure(Pose pose) {
 // The ball: a red round body with a face, hopping on short legs.
 Canvas ball_figure(Pose pose) {
     Canvas c(right_w, right_h);
-    const int cx = 52, cy = 19, r = 15;
-    const int sh = cy + 2;
+    const int cx = 52, cy = 13, rx = 15, ry = 11;
+    const int sh = cy + 1;
     switch (pose) {
         case Pose::rest:
-            limb(c, {cx - 16, sh}, {cx - 26, sh + 12}, c_yellow);
-            limb(c, {cx + 16, sh}, {cx + 26, sh + 12}, c_yellow);
+            limb(c, {cx - 15, sh}, {cx - 25, sh + 9}, c_yellow);
+            limb(c, {cx + 15, sh}, {cx + 25, sh + 9}, c_yellow);
             break;
         case Pose::arms_up:
-            limb(c, {cx - 16, sh}, {cx - 28, sh - 16}, c_yellow);
-            limb(c, {cx + 16, sh}, {cx + 28, sh - 16}, c_yellow);
+            limb(c, {cx - 15, sh}, {cx - 26, sh - 11}, c_yellow);
+            limb(c, {cx + 15, sh}, {cx + 26, sh - 11}, c_yellow);
             break;
         case Pose::kick:
-            limb(c, {cx - 16, sh}, {cx - 28, sh - 14}, c_yellow);
-            limb(c, {cx + 16, sh}, {cx + 30, sh + 2}, c_yellow);
+            limb(c, {cx - 15, sh}, {cx - 26, sh - 10}, c_yellow);
+            limb(c, {cx + 15, sh}, {cx + 29, sh + 1}, c_yellow);
             break;
     }
-    c.ellipse(cx, cy, r + 3, r, c_red);
-    c.ellipse_outline(cx, cy, r + 3, r, c_yellow);
-    c.fill_rect(cx - 8, cy - 6, 4, 5, c_back);
-    c.fill_rect(cx + 4, cy - 6, 4, 5, c_back);
-    c.ellipse(cx, cy + 6, 5, 3, c_yellow);
-    c.ellipse(cx, cy + 5, 5, 2, c_red);
+    c.ellipse(cx, cy, rx, ry, c_red);
+    c.ellipse_outline(cx, cy, rx, ry, c_yellow);
+    c.fill_rect(cx - 7, cy - 5, 3, 4, c_back);
+    c.fill_rect(cx + 5, cy - 5, 3, 4, c_back);
+    c.ellipse(cx, cy + 4, 5, 2, c_yellow);
+    c.ellipse(cx, cy + 3, 5, 1, c_red);
     const int foot = right_h - 2;
-    const int lift = pose == Pose::kick ? 6 : 0;
-    limb(c, {cx - 7, cy + r}, {cx - 9, foot}, c_yellow);
-    limb(c, {cx + 7, cy + r}, {cx + 11 + lift, foot - lift}, c_yellow);
-    c.fill_rect(cx - 17, foot - 1, 9, 3, c_green);
-    c.fill_rect(cx + 10 + lift, foot - 1 - lift, 9, 3, c_green);
+    const int lift = pose == Pose::kick ? 4 : 0;
+    limb(c, {cx - 6, cy + ry}, {cx - 8, foot}, c_yellow);
+    limb(c, {cx + 6, cy + ry}, {cx + 9 + lift, foot - lift}, c_yellow);
+    c.fill_rect(cx - 15, foot - 1, 8, 3, c_green);
+    c.fill_rect(cx + 8 + lift, foot - 1 - lift, 8, 3, c_green);
+    // The margin stays clear: left column and top line.
     c.fill_rect(0, 0, 1, c.height(), c_back);
     c.fill_rect(0, 0, c.width(), 1, c_back);
     return c;

@@ -57,17 +57,20 @@ bool read_tables() {
     return ok;
 }
 
+// Names and scores go back in one step: the file holds both new tables or both old ones.
 bool write_tables() {
     const auto values = score_bytes();
-    return lib::resource_store(score_file, reinterpret_cast<const uint8_t*>(g_scores.names[0].data()),
-                               lib::entries::score_names) &&
-           lib::resource_store(score_file, values.data(), lib::entries::score_values);
+    const lib::EntryWrite both[] = {
+        {lib::entries::score_names, reinterpret_cast<const uint8_t*>(g_scores.names[0].data())},
+        {lib::entries::score_values, values.data()}};
+    return lib::resource_store(score_file, both);
 }
 
 void clear_tables() {
     g_scores.names = {};
     g_scores.values = {};
-    write_tables();
+    const lib::ResourceLock lock(score_file);
+    if (lock) write_tables();
 }
 
 }  // namespace
@@ -107,7 +110,10 @@ int16_t record_score(int16_t player) {
     if (g.level == 0 || p.human == 0 || score == 0) return 0;
 
     // A missing or read-only score file is said once on stderr; the game goes on without it.
-    if (!lib::resource_writable(score_file)) return 0;
+    // Another game saving at the same moment is waited for, and the table is read under the
+    // lock, as it stands now: the score goes into it by the same rules, and both are kept.
+    const lib::ResourceLock lock(score_file);
+    if (!lock) return 0;
     lib::ArenaState& a = lib::arena();
     a.top = 0;
     if (!lib::resource_try_open(score_file)) return 0;

@@ -1,10 +1,13 @@
 #include "platform/host_options.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <istream>
 #include <sstream>
 
@@ -23,6 +26,12 @@ bool parse_u64(const std::string& s, uint64_t& v) {
     v = x;
     return true;
 }
+
+bool parse_ms(const std::string& s, uint64_t& v) {
+    return parse_u64(s, v) && v <= max_time_ms;
+}
+
+const std::string ms_range = "from 0 to " + std::to_string(max_time_ms);
 
 bool parse_u32(const std::string& s, uint32_t& v) {
     uint64_t x = 0;
@@ -81,8 +90,8 @@ bool parse_host_options(int argc, const char* const* argv, HostOptions& out, std
         } else if (a == "--until") {
             if (!need(a)) return false;
             uint64_t ms = 0;
-            if (!parse_u64(v, ms)) {
-                error = "--until takes virtual milliseconds, not '" + v + "'";
+            if (!parse_ms(v, ms)) {
+                error = "--until takes virtual milliseconds " + ms_range + ", not '" + v + "'";
                 return false;
             }
             out.until_ms = ms;
@@ -90,8 +99,8 @@ bool parse_host_options(int argc, const char* const* argv, HostOptions& out, std
             if (!need(a)) return false;
             const size_t colon = v.find(':');
             uint64_t ms = 0;
-            if (colon == std::string::npos || !parse_u64(v.substr(0, colon), ms) || colon + 1 >= v.size()) {
-                error = "--snap takes MS:FILE.png, not '" + v + "'";
+            if (colon == std::string::npos || !parse_ms(v.substr(0, colon), ms) || colon + 1 >= v.size()) {
+                error = "--snap takes MS:FILE.png with MS " + ms_range + ", not '" + v + "'";
                 return false;
             }
             out.snaps.push_back({ms, v.substr(colon + 1)});
@@ -136,12 +145,13 @@ std::string host_usage(const std::string& program) {
            "  --keys FILE         feed keys from a script (MS KEY [KEY...] lines)\n"
            "  --record FILE       write the keys and stick changes of this session as a script\n"
            "  --ticks N           the BIOS tick count at start\n"
-           "  --snap MS:FILE.png  save the screen as a 320x200 PNG at virtual time MS (repeatable)\n"
-           "  --wav FILE          render the speaker into a 16-bit mono WAV (headless)\n"
+           "  --snap MS:FILE.png  headless only: save the screen as a 320x200 PNG at\n"
+           "                      virtual time MS (repeatable)\n"
+           "  --wav FILE          headless only: render the speaker into a 16-bit mono WAV\n"
            "  --until MS          stop at virtual time MS with exit status 3\n"
            "  --speed F           machine speed factor (default 1)\n"
-           "  --scale N           window size: the picture at N times its 200 lines, at 4:3\n"
-           "  --fullscreen        start in fullscreen (Alt+Enter or F11 toggles)\n"
+           "  --scale N           window only: the picture at N times its 200 lines, at 4:3\n"
+           "  --fullscreen        window only: start in fullscreen (Alt+Enter or F11 toggles)\n"
            "  --closed-status N   exit status when the window is closed or the program interrupted\n"
            "  --help, --version\n";
 }
@@ -169,6 +179,8 @@ bool parse_key_script(std::istream& in, KeyScript& out, std::string& error) {
         }
         uint64_t ms = 0;
         if (!parse_u64(first, ms)) return fail("expected a time in milliseconds, found '" + first + "'");
+        if (ms > max_time_ms)
+            return fail("time " + first + " is beyond the last, " + std::to_string(max_time_ms));
         if (ms < last_ms) return fail("time " + first + " goes back before " + std::to_string(last_ms));
         last_ms = ms;
         std::vector<std::string> tokens;
@@ -201,11 +213,33 @@ bool parse_key_script(std::istream& in, KeyScript& out, std::string& error) {
 }
 
 bool load_key_script(const std::string& path, KeyScript& out, std::string& error) {
-    std::ifstream f(path);
-    if (!f) {
-        error = "cannot read key script '" + path + "': " + std::strerror(errno);
+    auto refuse = [&](const char* why) {
+        error = "cannot read key script '" + path + "': " + why;
         return false;
+    };
+    // Not waiting on the open: a named pipe or a device is refused, not read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return refuse(std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse("not a regular file");
     }
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            return refuse(std::strerror(e));
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    std::istringstream f(text);
     std::string inner;
     if (!parse_key_script(f, out, inner)) {
         error = path + ": " + inner;
@@ -221,32 +255,55 @@ std::string joystick_line(uint64_t ms, const JoystickState& js) {
 }
 
 bool KeyRecorder::open(const std::string& path, uint32_t start_ticks, std::string& error) {
-    close();
+    std::string ignored;
+    close(ignored);
     out_ = std::fopen(path.c_str(), "w");
     if (out_ == nullptr) {
         error = "cannot write '" + path + "': " + std::strerror(errno);
         return false;
     }
-    std::fprintf(out_, "# recorded session: replay with --keys\nticks %u\n", start_ticks);
-    std::fflush(out_);
+    path_ = path;
+    error_number_ = 0;
+    line("# recorded session: replay with --keys\nticks " + std::to_string(start_ticks));
     return true;
 }
 
-void KeyRecorder::key(uint64_t ms, KeyStroke k) {
+// Each line goes out at once, so that a session cut short keeps what it typed.
+void KeyRecorder::line(const std::string& text) {
     if (out_ == nullptr) return;
-    std::fprintf(out_, "%llu %s\n", static_cast<unsigned long long>(ms), token_for_stroke(k).c_str());
-    std::fflush(out_);
+    errno = 0;
+    if ((std::fprintf(out_, "%s\n", text.c_str()) < 0 || std::fflush(out_) != 0) && error_number_ == 0)
+        error_number_ = errno != 0 ? errno : EIO;
+}
+
+void KeyRecorder::key(uint64_t ms, KeyStroke k) {
+    line(std::to_string(ms) + " " + token_for_stroke(k));
 }
 
 void KeyRecorder::joystick(uint64_t ms, const JoystickState& js) {
-    if (out_ == nullptr) return;
-    std::fprintf(out_, "%s\n", joystick_line(ms, js).c_str());
-    std::fflush(out_);
+    line(joystick_line(ms, js));
 }
 
-void KeyRecorder::close() {
-    if (out_ != nullptr) std::fclose(out_);
+bool KeyRecorder::close(std::string& error) {
+    if (out_ == nullptr) return true;
+    errno = 0;
+    if (std::fclose(out_) != 0 && error_number_ == 0) error_number_ = errno != 0 ? errno : EIO;
     out_ = nullptr;
+    if (error_number_ == 0) return true;
+    error = "writing '" + path_ + "' failed: " + std::strerror(error_number_);
+    return false;
+}
+
+KeyRecorder::~KeyRecorder() {
+    std::string ignored;
+    close(ignored);
+}
+
+int finish_recording(KeyRecorder& recorder, const char* program, int status) {
+    std::string error;
+    if (recorder.close(error)) return status;
+    std::fprintf(stderr, "%s: --record: %s\n", program, error.c_str());
+    return status == 0 ? 1 : status;
 }
 
 }  // namespace pc

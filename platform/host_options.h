@@ -35,6 +35,10 @@ struct HostOptions {
     bool version = false;
 };
 
+// The latest virtual time an option or a key script may name: in nanoseconds it still fits
+// in 64 bits.
+inline constexpr uint64_t max_time_ms = UINT64_MAX / 1000000;
+
 // Parses argv[1..]; on a bad option returns false with a message in error.
 bool parse_host_options(int argc, const char* const* argv, HostOptions& out, std::string& error);
 
@@ -58,6 +62,8 @@ struct KeyScript {
 
 // Reads a key script. On a malformed line returns false with "line N: ..." in error.
 bool parse_key_script(std::istream& in, KeyScript& out, std::string& error);
+// Reads a key script from a regular file; anything else (a folder, a pipe, a device) is
+// refused at once.
 bool load_key_script(const std::string& path, KeyScript& out, std::string& error);
 
 // Writes what a session admitted, in the same format, so that --keys replays it exactly.
@@ -67,12 +73,20 @@ class KeyRecorder {
     bool is_open() const { return out_ != nullptr; }
     void key(uint64_t ms, KeyStroke k);
     void joystick(uint64_t ms, const JoystickState& js);
-    void close();
-    ~KeyRecorder() { close(); }
+    // False, with a message, if any line could not be written.
+    bool close(std::string& error);
+    ~KeyRecorder();
 
   private:
+    void line(const std::string& text);
     std::FILE* out_ = nullptr;
+    std::string path_;
+    int error_number_ = 0;  // of the first failed write, 0 while none failed
 };
+
+// Closes the recorder at the end of a session: a failed write is said on stderr, and a
+// session that would have ended with 0 then ends with 1.
+int finish_recording(KeyRecorder& recorder, const char* program, int status);
 
 // The script's joystick line for a state: "MS joy X Y B1 B2" (no stick: "MS joy none").
 std::string joystick_line(uint64_t ms, const JoystickState& js);

@@ -66,7 +66,8 @@ class Machine;
 class HostHooks {
   public:
     virtual ~HostHooks() = default;
-    // Before every DOS console read: the host admits keys whose time has come.
+    // Before every DOS console read and every flush of the type-ahead: the host admits keys
+    // whose time has come, so that a flush drops everything typed up to that moment.
     virtual void keyboard_read(Machine&) {}
     // Virtual time reached the deadline the host set with set_deadline().
     virtual void deadline_reached(Machine&) {}
@@ -80,6 +81,29 @@ inline constexpr int dos_path_not_found = 3;
 inline constexpr int dos_too_many_files = 4;
 inline constexpr int dos_access_denied = 5;
 inline constexpr int dos_invalid_handle = 6;
+inline constexpr int dos_lock_violation = 33;
+
+// The file services, as a test's file watch sees them.
+enum class FileService : uint8_t {
+    open,
+    read,
+    write,
+    seek,
+    commit,
+    close,
+    create_temp,
+    rename_over,
+    commit_folder,
+    discard_temp,
+    lock,
+};
+
+// What a test's file watch makes of the call it is shown.
+enum class FileFate : uint8_t {
+    go,    // the call goes ahead
+    fail,  // the call fails with an error and changes nothing
+    kill,  // the program dies here: a write stops half-way, and no later call touches a file
+};
 
 class Machine {
   public:
@@ -144,6 +168,7 @@ class Machine {
     // 0 and then its scan code on the next call. Charges one poll.
     uint8_t dos_direct_input();
     // DOS 0Ch AL=06h: flush the type-ahead, then one direct input whose character is dropped.
+    // The host admits the keys due first, as before a read, and the flush charges one poll.
     void dos_flush_input();
     // Tests: a function called at every console read, before the buffer is looked at.
     void set_key_source(std::function<void(Machine&)> source) { key_source_ = std::move(source); }
@@ -159,9 +184,16 @@ class Machine {
     uint64_t ticks_serviced() const { return ticks_serviced_; }
 
     // --- DOS files -------------------------------------------------------------------
-    // Open an existing file by bare name in the current folder; never creates one.
+    // Open an existing file by bare name in the current folder; never creates one. A name that
+    // is a link opens the file it points to. Anything but a regular file (a folder, a named
+    // pipe, a device) is refused at once with access denied, without waiting on it.
     // Result: a handle (>= 0) or a negative DOS error code.
     int dos_open(const std::string& name, OpenMode mode);
+    // Open read-write, as dos_open, and take the file's lock, which other programs taking it
+    // wait for; it is held until the handle is closed (DOS 5Ch, here for the whole file). A
+    // file put in the name's place while this waited is opened again, so the lock always
+    // covers the file the name now gives. After about ten seconds of waiting: a lock violation.
+    int dos_open_locked(const std::string& name);
     // Results: bytes moved, or a negative DOS error code.
     long dos_read(int handle, void* dst, size_t n);
     long dos_write(int handle, const void* src, size_t n);
@@ -169,7 +201,24 @@ class Machine {
     int dos_close(int handle);
     // Push written data to the disk before going on (DOS 68h).
     int dos_commit(int handle);
+    // Create a new, uniquely named, empty file beside the file name gives (beside a link's
+    // target), open read-write, with that file's permissions (DOS 5Ah). It stays a temporary
+    // until dos_rename_over puts it in the file's place or dos_discard_temp removes it.
+    int dos_create_temp(const std::string& name);
+    // Put the temporary of handle in the place of the file it was made beside, in one step: the
+    // name then gives the old file or the new one whole, never a mix. A link stays a link to the
+    // new file. The handle stays open, now on the file itself.
+    int dos_rename_over(int handle);
+    // Push the folder that holds handle's file to the disk, so that a rename over survives a
+    // power cut.
+    int dos_commit_folder(int handle);
+    // Close a temporary that is not wanted after all, and delete it.
+    int dos_discard_temp(int handle);
     int last_errno() const { return last_errno_; }
+    // Tests: a function shown every file service before it runs; what it returns decides the
+    // call's fate. A kill stands in for SIGKILL: nothing after it reaches the disk.
+    void set_file_watch(std::function<FileFate(FileService)> watch) { file_watch_ = std::move(watch); }
+    bool files_killed() const { return files_killed_; }
 
     // --- ending ----------------------------------------------------------------------
     [[noreturn]] void dos_exit(int status);
@@ -236,9 +285,21 @@ class Machine {
     uint64_t ticks_serviced_ = 0;
 
     // files
+    struct FileSlot {
+        int fd = -1;
+        std::string path;      // where the file is, a link's target followed
+        std::string replaces;  // a temporary: the file it is to replace; empty otherwise
+    };
+    FileSlot* slot_of(int handle);
+    int take_slot(int fd, std::string path, std::string replaces);
+    // The fate of one call: fail also when the program was killed before.
+    FileFate watch(FileService s);
+    int refuse(int error_number, int dos_error);
     static constexpr int max_handles = 16;
-    std::array<int, max_handles> fds_{};
+    std::array<FileSlot, max_handles> files_{};
     int last_errno_ = 0;
+    std::function<FileFate(FileService)> file_watch_;
+    bool files_killed_ = false;
 
     // ending
     void (*quit_routine_)() = nullptr;

@@ -55,6 +55,8 @@ const char* fault_text(ResourceFault f) {
             return "the entry to rewrite is stored packed";
         case ResourceFault::wrong_file:
             return "the entry to rewrite belongs to another file's directory";
+        case ResourceFault::overlaps:
+            return "the entry to rewrite overlaps the directory or another entry";
         case ResourceFault::write_failed:
             return "writing to the file failed";
     }
@@ -65,6 +67,21 @@ ResourceFault check_entry_sizes(const DirectoryEntry& e) {
     if (e.unpacked_size >= size_limit || e.stored_size >= size_limit) return ResourceFault::bad_sizes;
     if (e.stored_size > e.unpacked_size) return ResourceFault::bad_sizes;
     return ResourceFault::none;
+}
+
+bool entry_overlaps(const uint8_t* directory, uint16_t count, uint16_t n) {
+    const DirectoryEntry e = read_directory_entry(directory + static_cast<size_t>(n) * directory_entry_size);
+    const uint64_t begin = e.offset, end = begin + e.stored_size;
+    auto shares = [&](uint64_t b, uint64_t size) { return size > 0 && begin < b + size && b < end; };
+    if (e.stored_size == 0) return false;
+    if (shares(0, count_field_size + static_cast<uint64_t>(count) * directory_entry_size)) return true;
+    for (uint16_t k = 0; k < count; ++k) {
+        if (k == n) continue;
+        const DirectoryEntry o =
+            read_directory_entry(directory + static_cast<size_t>(k) * directory_entry_size);
+        if (shares(o.offset, o.stored_size)) return true;
+    }
+    return false;
 }
 
 ResourceFault resource_unpack(uint8_t* block, uint16_t stored, uint16_t unpacked) {

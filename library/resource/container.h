@@ -43,6 +43,7 @@ enum class ResourceFault : uint8_t {
     arena_overflow,    // a block that would pass the end of the arena or the caller's buffer
     not_plain,         // resource_store on an entry the file stores packed
     wrong_file,        // resource_store on a file other than the one whose directory is held
+    overlaps,          // resource_store on an entry that overlaps the directory or another entry
     write_failed,      // a write or the flush to disk failed
 };
 
@@ -51,6 +52,10 @@ const char* fault_text(ResourceFault f);
 
 // The size rules of one directory entry: bad_sizes or none.
 ResourceFault check_entry_sizes(const DirectoryEntry& e);
+
+// Whether entry n's stored bytes share a byte with the entry count, the directory or another
+// entry's stored bytes (the directory holds count entries). Empty entries share nothing.
+bool entry_overlaps(const uint8_t* directory, uint16_t count, uint16_t n);
 
 // Expands, inside block, the stored packed bytes at its start into unpacked bytes. The
 // stream is checked before every token is written out: a stream that runs short, runs over,

@@ -168,6 +168,85 @@ Failure load_entry(uint16_t n, uint8_t*& block) {
     return {};
 }
 
+// Which entries resource_store may write: plain ones of the directory held for this very file,
+// each within its own bytes, so that the count, the directory and every other entry stay.
+Failure check_store(const char* name, std::span<const EntryWrite> entries) {
+    const ResourceFile& f = g_state.file;
+    for (const EntryWrite& w : entries) {
+        if (f.name != name) return fail(ResourceFault::wrong_file, entry_detail(w.n));
+        DirectoryEntry e;
+        if (auto r = find_entry(w.n, e)) return r;
+        if (e.packed()) return fail(ResourceFault::not_plain, entry_detail(w.n));
+        if (entry_overlaps(f.directory, f.count, w.n))
+            return fail(ResourceFault::overlaps, entry_detail(w.n));
+    }
+    return {};
+}
+
+// Copies the file at handle from into the temporary to, and checks on the way that its count
+// and directory are the ones held. size: the bytes copied.
+Failure copy_file(int from, int to, uint32_t& size) {
+    pc::Machine& m = pc::machine();
+    const ResourceFile& f = g_state.file;
+    const size_t head_size = count_field_size + static_cast<size_t>(f.count) * directory_entry_size;
+    std::vector<uint8_t> head;
+    std::array<uint8_t, 4096> chunk{};
+    size = 0;
+    for (;;) {
+        const long got = m.dos_read(from, chunk.data(), chunk.size());
+        if (got < 0) return fail(ResourceFault::unreadable);
+        if (got == 0) break;
+        if (m.dos_write(to, chunk.data(), static_cast<size_t>(got)) != got)
+            return fail(ResourceFault::write_failed);
+        const size_t want = std::min(head_size - head.size(), static_cast<size_t>(got));
+        head.insert(head.end(), chunk.begin(), chunk.begin() + static_cast<long>(want));
+        if (static_cast<uint64_t>(size) + static_cast<uint64_t>(got) > UINT32_MAX)
+            return fail(ResourceFault::short_file, " (a file beyond 4 GB)");
+        size += static_cast<uint32_t>(got);
+    }
+    const uint8_t count_bytes[count_field_size] = {static_cast<uint8_t>(f.count & 0xFF),
+                                                   static_cast<uint8_t>(f.count >> 8)};
+    if (head.size() != head_size || !std::equal(count_bytes, count_bytes + count_field_size, head.begin()) ||
+        !std::equal(head.begin() + count_field_size, head.end(), f.directory))
+        return fail(ResourceFault::wrong_file, " (its directory changed since it was read)");
+    return {};
+}
+
+// The new file is written whole beside the old one, pushed to the disk, and renamed over it:
+// whatever moment the program is killed, the file is the old one or the new one, never a mix.
+Failure replace_file(const char* name, std::span<const EntryWrite> entries) {
+    pc::Machine& m = pc::machine();
+    const int from = m.dos_open(name, pc::OpenMode::read_only);
+    if (from < 0) return fail(open_fault(from));
+    const int to = m.dos_create_temp(name);
+    if (to < 0) {
+        m.dos_close(from);
+        return fail(to == -pc::dos_file_not_found ? ResourceFault::missing : ResourceFault::write_failed,
+                    " (no new file could be made beside it)");
+    }
+    uint32_t size = 0;
+    Failure r = copy_file(from, to, size);
+    m.dos_close(from);
+    for (size_t i = 0; !r && i < entries.size(); ++i) {
+        const DirectoryEntry e = directory_entry(entries[i].n);
+        // The entry must lie wholly inside the file: writing past its end would grow it.
+        if (static_cast<uint64_t>(e.offset) + e.unpacked_size > size)
+            r = fail(ResourceFault::short_file, entry_detail(entries[i].n));
+        else if (m.dos_seek(to, e.offset) < 0 ||
+                 m.dos_write(to, entries[i].bytes, e.unpacked_size) != static_cast<long>(e.unpacked_size))
+            r = fail(ResourceFault::write_failed, entry_detail(entries[i].n));
+    }
+    if (!r && (m.dos_commit(to) < 0 || m.dos_rename_over(to) < 0)) r = fail(ResourceFault::write_failed);
+    if (r) {
+        m.dos_discard_temp(to);
+        return r;
+    }
+    const bool committed = m.dos_commit_folder(to) >= 0;
+    const bool closed = m.dos_close(to) >= 0;
+    if (!committed || !closed) return fail(ResourceFault::write_failed, " (the new file is in place)");
+    return {};
+}
+
 std::string current_name() {
     return g_state.file.name;
 }
@@ -282,43 +361,50 @@ bool resource_writable(const char* name) {
 }
 
 bool resource_store(const char* name, const uint8_t* buffer, uint16_t n) {
+    const EntryWrite one{n, buffer};
+    return resource_store(name, std::span<const EntryWrite>(&one, 1));
+}
+
+bool resource_store(const char* name, std::span<const EntryWrite> entries) {
     TimerOff timer;
     g_state.last_fault = ResourceFault::none;
-    pc::Machine& m = pc::machine();
-    DirectoryEntry e;
-    Failure r;
-    if (g_state.file.name != name)
-        r = fail(ResourceFault::wrong_file, entry_detail(n));
-    else
-        r = find_entry(n, e);
-    if (!r && e.packed()) r = fail(ResourceFault::not_plain, entry_detail(n));
-    int h = -1;
-    if (!r) {
-        h = m.dos_open(name, pc::OpenMode::read_write);
-        if (h < 0)
-            r = fail(open_fault(h) == ResourceFault::missing ? ResourceFault::missing
-                                                             : ResourceFault::read_only);
-    }
-    // The entry must lie wholly inside the file: writing past its end would grow it.
-    if (!r && m.dos_seek(h, e.offset) < 0) r = fail(ResourceFault::unreadable, entry_detail(n));
-    if (!r) {
-        std::array<uint8_t, 256> probe{};
-        for (uint32_t left = e.unpacked_size; !r && left > 0;) {
-            const uint32_t step = std::min<uint32_t>(left, probe.size());
-            r = read_exactly(h, probe.data(), step, entry_detail(n));
-            left -= step;
-        }
-    }
-    if (!r && m.dos_seek(h, e.offset) < 0) r = fail(ResourceFault::write_failed, entry_detail(n));
-    if (!r && m.dos_write(h, buffer, e.unpacked_size) != static_cast<long>(e.unpacked_size))
-        r = fail(ResourceFault::write_failed, entry_detail(n));
-    if (!r && m.dos_commit(h) < 0) r = fail(ResourceFault::write_failed, entry_detail(n));
-    if (h >= 0 && m.dos_close(h) < 0 && !r) r = fail(ResourceFault::write_failed, entry_detail(n));
+    Failure r = check_store(name, entries);
+    if (!r) r = replace_file(name, entries);
     if (r) {
         report(name, r.fault, r.detail);
         return false;
     }
+    // A current file left open goes on with the new file, so that its next load gives the
+    // bytes just written.
+    ResourceFile& f = g_state.file;
+    if (f.handle >= 0) {
+        const int h = pc::machine().dos_open(name, pc::OpenMode::read_only);
+        if (h >= 0) {
+            pc::machine().dos_close(f.handle);
+            f.handle = h;
+        }
+    }
     return true;
+}
+
+ResourceLock::ResourceLock(const char* name) {
+    TimerOff timer;
+    g_state.last_fault = ResourceFault::none;
+    handle_ = pc::machine().dos_open_locked(name);
+    if (handle_ >= 0) return;
+    if (handle_ == -pc::dos_lock_violation)
+        report(name, ResourceFault::write_failed, " (another program held it locked for too long)");
+    else
+        report(
+            name,
+            open_fault(handle_) == ResourceFault::missing ? ResourceFault::missing : ResourceFault::read_only,
+            {});
+}
+
+ResourceLock::~ResourceLock() {
+    if (handle_ < 0) return;
+    TimerOff timer;
+    pc::machine().dos_close(handle_);
 }
 
 }  // namespace lib

@@ -5,25 +5,27 @@
 // loaded with resource_open and resource_load: any fault there prints one line on stderr
 // naming the file, the folder and the fault, and ends the program with
 // data_file_fault_status. A file the program can do without (the high-score file) is used
-// through the try_ forms and resource_store, which never end the program: they report the
-// fault once per file name on stderr and return failure, leaving the arena and the files as
-// they were. The high-score code can use them like this:
+// through the try_ forms, resource_store and ResourceLock, which never end the program: they
+// report the fault once per file name on stderr and return failure, leaving the arena and the
+// files as they were. The high-score code can use them like this:
 //
-//     if (!lib::resource_writable("QOB_ZANH.DB")) return 0;        // said why; no scores
+//     lib::ResourceLock lock("QOB_ZANH.DB");                       // another game waits
+//     if (!lock) return 0;                                         // said why; no scores
 //     lib::arena().top = 0;
 //     if (!lib::resource_try_open("QOB_ZANH.DB")) return 0;
 //     bool ok = lib::resource_try_load_into(1, names, sizeof names) &&
 //               lib::resource_try_load_into(2, values, sizeof values);
 //     lib::resource_close();
 //     ... insert ...
-//     ok = ok && lib::resource_store("QOB_ZANH.DB", names, 1) &&
-//          lib::resource_store("QOB_ZANH.DB", values, 2);
+//     const lib::EntryWrite both[] = {{1, names}, {2, values}};
+//     ok = ok && lib::resource_store("QOB_ZANH.DB", both);           // both or neither
 //
 // Every operation that touches a file unhooks the timer first and hooks it again after.
 // Nothing here creates a file, and nothing reads or writes outside the directory, the file
 // and the arena (or the caller's buffer given to resource_try_load_into).
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,12 +83,39 @@ uint8_t* resource_try_load(uint16_t n);
 bool resource_try_load_into(uint16_t n, uint8_t* buffer, uint16_t capacity);
 // Whether name exists and opens for reading and writing (checked by opening and closing it).
 bool resource_writable(const char* name);
-// Writes entry n's unpacked size in bytes from buffer at the entry's offset in name, on a
-// handle of its own, and flushes them to disk before it returns. The directory used is the
-// current file's, so name must be the file last opened (it may have been closed since), and
-// the entry must be stored plain and lie wholly inside the file. false: nothing was written,
-// or the write or flush failed.
+// Writes entry n's unpacked size in bytes from buffer at the entry's offset in name. The
+// directory used is the current file's, so name must be the file last opened (it may have
+// been closed since, but its count and directory must not have changed), and the entry must
+// be stored plain, lie wholly inside the file and share no byte with the directory or another
+// entry. The file is replaced whole: a new one is written beside it, pushed to the disk and
+// renamed over it (a link stays a link), so that after a kill at any moment the file is the
+// old one or the new one. false: the file is as it was (or, said so, new but not yet pushed
+// to the disk).
 bool resource_store(const char* name, const uint8_t* buffer, uint16_t n);
+
+// One entry for the form of resource_store that writes several in one step.
+struct EntryWrite {
+    uint16_t n;
+    const uint8_t* bytes;  // entry n's unpacked size in bytes
+};
+// As resource_store, for all the entries at once: the file holds either all of them or none.
+bool resource_store(const char* name, std::span<const EntryWrite> entries);
+
+// The file's lock, held for a read-modify-write from construction to destruction, so that two
+// programs changing the file take turns and neither change is lost. Another program's hold is
+// waited for (about ten seconds at most). Taking it needs the file to open for writing; a
+// failure is said once, as for the other file operations.
+class ResourceLock {
+  public:
+    explicit ResourceLock(const char* name);
+    ~ResourceLock();
+    ResourceLock(const ResourceLock&) = delete;
+    ResourceLock& operator=(const ResourceLock&) = delete;
+    explicit operator bool() const { return handle_ >= 0; }
+
+  private:
+    int handle_ = -1;
+};
 
 // The fault of the last operation (none after a success).
 ResourceFault resource_last_fault();

@@ -106,7 +106,7 @@ class HeadlessHost : public pc::HostHooks {
                          static_cast<unsigned long long>(m.now_ms()));
         }
         if (snap_failed_ && status == 0) status = 1;
-        return status;
+        return pc::finish_recording(recorder_, info_.name, status);
     }
 
   private:

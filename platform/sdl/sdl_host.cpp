@@ -79,7 +79,7 @@ int run_window(const pc::ProgramInfo& info, const pc::HostOptions& opts) {
     pc::install_close_signals();
     m.set_host(&host);
     host.start(m);
-    const int status = pc::run_program(m, info, opts.closed_status);
+    const int status = host.finish(pc::run_program(m, info, opts.closed_status));
     m.set_host(nullptr);
     m.set_speaker_listener(nullptr);
     const char* report = std::getenv("SNAPFIT_PACE_REPORT");

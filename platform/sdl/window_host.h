@@ -23,6 +23,8 @@ class WindowHost : public pc::HostHooks {
                Presenter& presenter, AudioOutput& audio);
 
     bool open_recorder(uint32_t ticks, std::string& error);
+    // Closes the recording; a failed write is said and turns a status of 0 into 1.
+    int finish(int status) { return pc::finish_recording(recorder_, info_.name, status); }
     void start(pc::Machine& m);
     void keyboard_read(pc::Machine& m) override;
     void deadline_reached(pc::Machine& m) override;

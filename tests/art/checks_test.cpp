@@ -32,6 +32,15 @@ void set_piece(std::vector<Entry>& e, int s, const Canvas& piece) {
     e[en::slot(static_cast<uint16_t>(s))] = art::slot_picture(piece).to_bitmap();
 }
 
+// The right figure at rest made 46 lines tall, blank below or with a block of feet in its new
+// lines.
+void stretch_right_figure(std::vector<Entry>& e, bool feet) {
+    Canvas tall(96, 46);
+    tall.draw(picture(e, en::title_right_figure), 0, 0);
+    if (feet) tall.fill_rect(40, 31, 20, 14, 1);
+    e[en::title_right_figure] = tall.to_bitmap();
+}
+
 std::string joined(const std::vector<std::string>& v) {
     std::string all;
     for (const std::string& s : v) all += s + "\n";
@@ -136,6 +145,12 @@ TEST(ArtChecks, EachRuleCatchesItsFault) {
              e[en::title_left_figure] = left.to_bitmap();
          },
          "leave a trail"},
+        // The two figures cross on lines 49 and 80: a right figure taller than 31 lines meets
+        // the left figure's box, whichever of the two is blank there.
+        {"a right figure whose feet reach the left figure's path",
+         [](auto& e) { stretch_right_figure(e, true); }, "the left figure (entry 1) hides up to 280 of the "},
+        {"a right figure whose blank lower part covers the left figure's cap for a moment",
+         [](auto& e) { stretch_right_figure(e, false); }, "the right figure (entry 2) hides up to"},
         {"a dance pose of another size",
          [](auto& e) {
              e[en::title_left_pose_2] = picture(e, en::title_left_pose_2).crop(0, 0, 92, 74).to_bitmap();

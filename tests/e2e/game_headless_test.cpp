@@ -1,5 +1,8 @@
 // The real game program in the headless host.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include "library/graphics/font.h"
 #include "tests/support/png_read.h"
@@ -86,18 +89,74 @@ TEST(GameHeadless, EscEndsTheProgramWithStatusZero) {
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
-TEST(GameHeadless, BadOptionsAndScriptsAreClearErrors) {
+// Every input from outside is checked: a bad one is one line on stderr and status 2, and an
+// output that cannot be written is said, with a status other than 0.
+TEST(GameHeadless, BadInputsAndUnwritableOutputsAreClearErrors) {
     GameDir dir;
     dir.write("bad.txt", "100 NoSuchKey\n");
-    auto r = run_program(SNAPFIT_GAME_EXE, {"--headless", "--keys", "bad.txt"}, dir.path());
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("line 1"), std::string::npos) << r.err;
-    r = run_program(SNAPFIT_GAME_EXE, {"--frobnicate"}, dir.path());
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("--frobnicate"), std::string::npos);
-    r = run_program(SNAPFIT_GAME_EXE, {"--headless", "--keys", "missing.txt"}, dir.path());
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("missing.txt"), std::string::npos);
+    dir.write("esc.txt", "6500 Esc\n");
+    dir.write("late.txt", "18446744073710 Esc\n");
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"a key the script does not know", {"--keys", "bad.txt"}, 2, "line 1"},
+        {"an unknown option", {"--frobnicate"}, 2, "--frobnicate"},
+        {"a missing script", {"--keys", "missing.txt"}, 2, "missing.txt"},
+        {"a folder as the script", {"--keys", "."}, 2, "not a regular file"},
+        {"a named pipe as the script", {"--keys", "pipe"}, 2, "not a regular file"},
+        {"a device as the script", {"--keys", "/dev/null"}, 2, "not a regular file"},
+        {"a time past 64 bits of nanoseconds", {"--until", "18446744073710"}, 2, "--until"},
+        {"a snapshot past 64 bits of nanoseconds", {"--snap", "18446744073710:a.png"}, 2, "--snap"},
+        {"a script time past 64 bits of nanoseconds", {"--keys", "late.txt"}, 2, "line 1"},
+        {"the last time there is", {"--keys", "esc.txt", "--until", "18446744073709"}, 0, ""},
+        {"a recording that cannot be written", {"--keys", "esc.txt", "--record", "/dev/full"}, 1, "--record"},
+        {"a snapshot that cannot be written",
+         {"--keys", "esc.txt", "--snap", "100:/dev/full"},
+         1,
+         "/dev/full"},
+        {"a sound file that cannot be written", {"--keys", "esc.txt", "--wav", "/dev/full"}, 1, "--wav"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = run_program(SNAPFIT_GAME_EXE, args, dir.path());
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
+        if (c.status == 2) {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+        }
+    }
+}
+
+// A key pressed while the game is not reading the keyboard (here while the turn's panel types
+// out) is dropped by the flush before the panel waits, as on the PC: at 18 s the panel still
+// waits, as it does without that key.
+TEST(GameHeadless, AKeyTypedBeforeAFlushIsDropped) {
+    const std::string session = testing_support::read_file_bytes(SNAPFIT_LEVEL2_KEYS);
+    // The player's first Space, which ends that panel, comes later.
+    const size_t first_space = session.find(" Space\n");
+    ASSERT_NE(first_space, std::string::npos);
+    const size_t line = session.rfind('\n', first_space);
+    ASSERT_GT(std::stoul(session.substr(line + 1)), 14000u);
+    std::string extra = session;
+    extra.insert(line, "\n14000 Space");
+    GameDir dir;
+    dir.write("plain.keys", session);
+    dir.write("extra.keys", extra);
+    for (const char* keys : {"plain", "extra"}) {
+        const auto r = run_program(SNAPFIT_GAME_EXE,
+                                   {"--headless", "--keys", std::string(keys) + ".keys", "--snap",
+                                    std::string("18000:") + keys + ".png", "--until", "18001"},
+                                   dir.path());
+        EXPECT_EQ(r.status, 3) << keys << ": " << r.err;
+    }
+    const std::string plain = testing_support::read_file_bytes(dir.file("plain.png"));
+    EXPECT_FALSE(plain.empty());
+    EXPECT_EQ(testing_support::read_file_bytes(dir.file("extra.png")), plain);
 }
 
 TEST(GameHeadless, WithoutASoundDataFileTheGameSaysSoAndFails) {
@@ -128,6 +187,23 @@ TEST(GameHeadless, WithoutASoundDataFileTheGameSaysSoAndFails) {
         EXPECT_NE(r.err.find("VAR_OZOR.DB"), std::string::npos) << c.what << ": " << r.err;
         EXPECT_NE(r.err.find(dir.path()), std::string::npos) << c.what << ": " << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
+    }
+}
+
+// A named pipe or a folder in place of the data file would block or mislead a plain open: it
+// is refused at once with the data file's message.
+TEST(GameHeadless, APipeOrAFolderInPlaceOfTheDataFileIsRefusedAtOnce) {
+    for (const char* what : {"pipe", "folder"}) {
+        ScratchDir dir;
+        const std::string path = dir.file("VAR_OZOR.DB");
+        if (std::string(what) == "pipe")
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        else
+            ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        const auto r = run_program(SNAPFIT_GAME_EXE, {"--headless", "--until", "20000"}, dir.path());
+        EXPECT_EQ(r.status, 4) << what << ": " << r.err;
+        EXPECT_NE(r.err.find("VAR_OZOR.DB"), std::string::npos) << what << ": " << r.err;
+        EXPECT_NE(r.err.find("cannot be read"), std::string::npos) << what << ": " << r.err;
     }
 }
 

@@ -1,11 +1,19 @@
 // High scores: the formula, who scores, the insertion, the file rewritten in place, the table
 // screen, clearing it, and a score file that is missing or cannot be written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <thread>
 
 #include "game/game.h"
 #include "platform/keyboard_layout.h"
@@ -278,6 +286,11 @@ TEST_F(HighScores, AMissingOrUnwritableFileIsSaidOnceAndTheGameGoesOn) {
          }},
         {"read-only",
          [](const std::string& f) { std::filesystem::permissions(f, std::filesystem::perms::owner_read); }},
+        {"a named pipe in its place",
+         [](const std::string& f) {
+             std::filesystem::remove(f);
+             ASSERT_EQ(mkfifo(f.c_str(), 0600), 0);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -307,6 +320,102 @@ TEST_F(HighScores, AMissingOrUnwritableFileIsSaidOnceAndTheGameGoesOn) {
         game::play_again();
         EXPECT_EQ(state().turns_played, 0);
     }
+}
+
+// The program dies (or the call fails) at each file service of the save and of the "c" that
+// clears the table, in turn: the file then holds the old table, the saved one or the cleared
+// one, each whole, and the rest of the file as it was.
+TEST_F(HighScores, AKillOrAFaultAtAnyMomentOfASaveOrAClearLeavesATableWhole) {
+    write_table({{"Old", 700}, {"Low", 100}});
+    const std::string old_table = file_bytes("QOB_ZANH.DB");
+    const ScoreFile saved{{"Old", "Pat     ", "Low", "", "", "", "", "", "", ""},
+                          {700, 410, 100, 0, 0, 0, 0, 0, 0, 0}};
+    const ScoreFile cleared{std::vector<std::string>(10, ""), std::vector<uint16_t>(10, 0)};
+    for (const pc::FileFate fate : {pc::FileFate::kill, pc::FileFate::fail}) {
+        std::set<std::string> seen;
+        for (int at = 1;; ++at) {
+            SCOPED_TRACE((fate == pc::FileFate::kill ? "killed at call " : "failing call ") +
+                         std::to_string(at));
+            DataTest::TearDown();
+            SetUp();
+            dir->write("QOB_ZANH.DB", old_table);
+            finished(0, 1, 40, "Pat");
+            int n = 0;
+            pc::machine().set_file_watch(
+                [&](pc::FileService) { return ++n == at ? fate : pc::FileFate::go; });
+            testing::internal::CaptureStderr();
+            show("c");
+            const std::string err = testing::internal::GetCapturedStderr();
+            const std::string now = file_bytes("QOB_ZANH.DB");
+            const ScoreFile f = parse(now);
+            const std::string which = now == old_table                                         ? "old"
+                                      : f.names == saved.names && f.values == saved.values     ? "saved"
+                                      : f.names == cleared.names && f.values == cleared.values ? "cleared"
+                                                                                               : "a mix";
+            EXPECT_NE(which, "a mix") << testing::PrintToString(f.names) << testing::PrintToString(f.values);
+            seen.insert(which);
+            // Outside the two tables, nothing changed.
+            ASSERT_EQ(now.size(), old_table.size());
+            const size_t names = entry_offset(old_table, 1), values = entry_offset(old_table, 2);
+            for (size_t i = 0; i < now.size(); ++i) {
+                if ((i < names || i >= names + 120) && (i < values || i >= values + 20)) {
+                    ASSERT_EQ(now[i], old_table[i]) << i;
+                }
+            }
+            if (fate == pc::FileFate::fail) {
+                EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            }
+            if (n < at) {
+                EXPECT_EQ(which, "cleared");
+                EXPECT_GT(at, 20);
+                break;
+            }
+        }
+        EXPECT_EQ(seen, (std::set<std::string>{"old", "saved", "cleared"}));
+    }
+}
+
+// Two games end at the same moment: both wait for the lock that a third program holds, then
+// take turns, and the table keeps both scores.
+TEST_F(HighScores, TwoGamesSavingAtOnceKeepBothScores) {
+    write_table({{"Old", 700}});
+    const int held = ::open("QOB_ZANH.DB", O_RDWR);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::vector<pid_t> games;
+    for (const auto& [name, left] : {std::pair<const char*, int16_t>{"Ann", 50}, {"Bob", 80}}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(held);  // the lock stays the third program's
+            finished(0, 1, left, name);
+            ::_exit(game::record_score(0) == 1 ? 0 : 1);
+        }
+        games.push_back(pid);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::close(held);
+    for (const pid_t pid : games) {
+        int status = -1;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const ScoreFile f = parse(file_bytes("QOB_ZANH.DB"));
+    EXPECT_EQ(f.names[0], "Bob     ");
+    EXPECT_EQ(f.names[1], "Old");
+    EXPECT_EQ(f.names[2], "Ann     ");
+    EXPECT_EQ(f.values, (std::vector<uint16_t>{810, 700, 510, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(HighScores, ALinkedScoreFileIsFollowedAndStaysALink) {
+    std::filesystem::create_directory("kept");
+    std::filesystem::rename("QOB_ZANH.DB", "kept/QOB_ZANH.DB");
+    std::filesystem::create_symlink("kept/QOB_ZANH.DB", "QOB_ZANH.DB");
+    finished(0, 1, 40, "Pat");
+    std::vector<std::string> rows;
+    show("Space", &rows);
+    EXPECT_TRUE(std::filesystem::is_symlink("QOB_ZANH.DB"));
+    EXPECT_EQ(parse(file_bytes("kept/QOB_ZANH.DB")).values[0], 410);
+    EXPECT_EQ(rows[0], "Pat|  410");
 }
 
 }  // namespace

@@ -145,5 +145,13 @@ int main(int argc, char** argv) {
         if (++demo_polls == 3000) snaps["demonstration.png"] = pc::machine().now_ms() + 1;
     });
     take(exe, data, out, "demonstration", demo);
+
+    // Pat at level 2, the session of docs/sessions/level2.keys (there with the last three keys
+    // held back by 3, 6 and 9 seconds).
+    PlayerOptions pat;
+    pat.typed = {"P", "a", "t", "Enter", "Enter", "2", "Enter"};
+    pat.think_polls = 20;
+    take(exe, data, out, "level2",
+         play(data, pat, [](const TestPlayer&, std::map<std::string, uint64_t>&) {}));
     return 0;
 }

@@ -16,6 +16,9 @@ for f in share/snapfit/VAR_OZOR.DB share/snapfit/QOB_ZANH.DB share/applications/
   [ -s "$prefix/$f" ] || fail "$f is missing"
 done
 desktop-file-validate "$prefix/share/applications/snapfit.desktop" || fail "the .desktop entry does not validate"
+# The window's class ties it to this entry (the launcher's window names itself "snapfit").
+grep -qx 'StartupWMClass=snapfit' "$prefix/share/applications/snapfit.desktop" \
+  || fail "the .desktop entry has no StartupWMClass=snapfit"
 
 home="$prefix/home"
 mkdir -p "$home"

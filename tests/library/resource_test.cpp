@@ -378,6 +378,92 @@ TEST_F(ResourceTest, StoreRefusesWhatWouldDamageTheFile) {
     testing::internal::GetCapturedStderr();
 }
 
+TEST_F(ResourceTest, StoreRefusesAnEntryThatOverlapsTheDirectoryOrAnotherEntry) {
+    const Bytes four(4, 0x41);
+    // Entry 1 is the one written; the others sit where the directory of three entries ends (26).
+    struct Case {
+        const char* what;
+        int64_t offset;  // of entry 1
+    } cases[] = {
+        {"over the entry count", 0},
+        {"inside the directory", 10},
+        {"over the directory's last byte", 23},
+        {"over the start of entry 0", 24},
+        {"over the end of entry 0", 29},
+        {"over entry 2", 34},
+    };
+    for (const Case& c : cases) {
+        lib::reset_arena();
+        const std::string original =
+            file_bytes({{4, 4, four, 26}, {4, 4, four, c.offset}, {4, 4, four, 36}}) + std::string(20, 'x');
+        write("O.DB", original);
+        lib::resource_open("O.DB");
+        const uint8_t bytes[4] = {1, 2, 3, 4};
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(lib::resource_store("O.DB", bytes, 1)) << c.what;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(lib::resource_last_fault(), ResourceFault::overlaps) << c.what;
+        EXPECT_EQ(read("O.DB"), original) << c.what;
+    }
+    // Right after entry 0 and right before entry 2 touches neither.
+    lib::reset_arena();
+    write("O.DB", file_bytes({{4, 4, four, 26}, {4, 4, four, 30}, {4, 4, four, 34}}) + std::string(20, 'x'));
+    lib::resource_open("O.DB");
+    const uint8_t bytes[4] = {1, 2, 3, 4};
+    EXPECT_TRUE(lib::resource_store("O.DB", bytes, 1));
+}
+
+// Every file service of a store, one after another, is where the program dies or where the
+// call fails: the file is then the old one or the new one, whole.
+TEST_F(ResourceTest, AStoreKilledOrFailingAtAnyCallLeavesTheOldFileOrTheNew) {
+    const std::string original =
+        file_bytes({{6, 4, {0x1B, 0, 6, 0}}, {4, 4, {1, 2, 3, 4}}, {8, 8, {1, 2, 3, 4, 5, 6, 7, 8}}});
+    const uint8_t fresh[12] = {9, 9, 9, 9, 8, 8, 8, 8, 8, 8, 8, 8};
+    std::string wanted = original;
+    wanted.replace(2 + 3 * 8 + 4, 4, reinterpret_cast<const char*>(fresh), 4);
+    wanted.replace(2 + 3 * 8 + 8, 8, reinterpret_cast<const char*>(fresh + 4), 8);
+    const lib::EntryWrite both[] = {{1, fresh}, {2, fresh + 4}};
+    for (const pc::FileFate fate : {pc::FileFate::kill, pc::FileFate::fail}) {
+        int calls = 0;
+        bool olds = false, news = false;
+        for (int at = 1;; ++at) {
+            pc::reset_machine();
+            lib::reset_arena();
+            for (const auto& e : std::filesystem::directory_iterator(folder()))
+                std::filesystem::remove(e.path());
+            write("S.DB", original);
+            lib::resource_open("S.DB");
+            int n = 0;
+            pc::machine().set_file_watch(
+                [&](pc::FileService) { return ++n == at ? fate : pc::FileFate::go; });
+            testing::internal::CaptureStderr();
+            const bool ok = lib::resource_store("S.DB", both);
+            const std::string err = testing::internal::GetCapturedStderr();
+            const std::string now = read("S.DB");
+            SCOPED_TRACE("call " + std::to_string(at));
+            EXPECT_TRUE(now == original || now == wanted);
+            olds |= now == original;
+            news |= now == wanted;
+            if (n < at) {
+                // Past the last call: nothing was cut short.
+                EXPECT_TRUE(ok);
+                EXPECT_EQ(now, wanted);
+                calls = at - 1;
+                break;
+            }
+            if (fate == pc::FileFate::fail && !ok) {
+                EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+                // A failed store leaves no temporary behind.
+                EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder()),
+                                        std::filesystem::directory_iterator()),
+                          1);
+            }
+        }
+        EXPECT_GE(calls, 8) << "open, read, create, write, seek, write, commit, rename...";
+        EXPECT_TRUE(olds && news);
+    }
+}
+
 TEST_F(ResourceTest, AScoreFileThatCannotBeWrittenIsSaid) {
     // A folder by that name opens for nothing; root ignores file modes, so it stands in for a
     // read-only file here.

@@ -1,12 +1,19 @@
 #include "platform/machine.h"
 #include "platform/host_common.h"
+#include "platform/host_options.h"
+#include "platform/script_player.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -38,6 +45,36 @@ TEST_F(MachineTest, FlushDropsWaitingKeysAndAPendingScanCode) {
     m().dos_flush_input();
     EXPECT_EQ(m().keys_waiting(), 0u);
     EXPECT_EQ(m().dos_direct_input(), 0);
+}
+
+// The host's part at the keyboard, as both hosts play a key script.
+class ScriptHost : public pc::HostHooks {
+  public:
+    explicit ScriptHost(const std::string& script) {
+        std::istringstream in(script);
+        std::string error;
+        EXPECT_TRUE(pc::parse_key_script(in, keys_, error)) << error;
+        player_ = pc::ScriptPlayer(keys_);
+    }
+    void keyboard_read(pc::Machine& m) override { player_.admit(m, /*at_read=*/true, recorder_); }
+
+  private:
+    pc::KeyScript keys_;
+    pc::ScriptPlayer player_;
+    pc::KeyRecorder recorder_;
+};
+
+TEST_F(MachineTest, AFlushDropsTheKeysTypedUpToItAndCostsAPoll) {
+    ScriptHost host("5 a\n30 b\n");
+    m().set_host(&host);
+    m().advance_ns(10000000);  // a delay: no read while the "a" comes
+    const uint64_t before = m().now_ns();
+    m().dos_flush_input();
+    EXPECT_EQ(m().now_ns() - before, m().cost_ns(pc::Cost::poll));
+    EXPECT_EQ(m().dos_direct_input(), 0) << "the key typed during the delay is gone";
+    m().advance_ns(25000000);
+    EXPECT_EQ(m().dos_direct_input(), 'b') << "a key after the flush is read";
+    m().set_host(nullptr);
 }
 
 TEST_F(MachineTest, FullTypeAheadDropsNewKeys) {
@@ -251,6 +288,97 @@ TEST_F(DosFileTest, ReadOnlyHandleRefusesWritesAndClosedHandlesAreInvalid) {
     EXPECT_EQ(m().dos_close(h), -pc::dos_invalid_handle);
     char c;
     EXPECT_EQ(m().dos_read(h, &c, 1), -pc::dos_invalid_handle);
+}
+
+TEST_F(DosFileTest, AnythingButARegularFileIsRefusedWithoutWaiting) {
+    std::filesystem::create_directory("FOLDER.DB");
+    ASSERT_EQ(mkfifo("PIPE.DB", 0600), 0);
+    std::filesystem::create_symlink("/dev/null", "DEVICE.DB");
+    std::filesystem::create_symlink("PIPE.DB", "TOPIPE.DB");
+    for (const char* name : {"FOLDER.DB", "PIPE.DB", "DEVICE.DB", "TOPIPE.DB"}) {
+        EXPECT_EQ(m().dos_open(name, pc::OpenMode::read_only), -pc::dos_access_denied) << name;
+        EXPECT_EQ(m().dos_open(name, pc::OpenMode::read_write), -pc::dos_access_denied) << name;
+        EXPECT_EQ(m().dos_open_locked(name), -pc::dos_access_denied) << name;
+        EXPECT_EQ(m().dos_create_temp(name), -pc::dos_access_denied) << name;
+    }
+}
+
+std::string contents(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+TEST_F(DosFileTest, ATemporaryReplacesTheFileWholeAndALinkStaysALink) {
+    std::filesystem::create_directory("elsewhere");
+    std::ofstream("elsewhere/REAL.DB", std::ios::binary) << "old";
+    std::filesystem::permissions("elsewhere/REAL.DB", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_write |
+                                                          std::filesystem::perms::group_read);
+    std::filesystem::create_symlink("elsewhere/REAL.DB", "LINK.DB");
+    const int h = m().dos_create_temp("LINK.DB");
+    ASSERT_GE(h, 5);
+    EXPECT_EQ(m().dos_write(h, "new!", 4), 4);
+    EXPECT_EQ(contents("LINK.DB"), "old") << "nothing changes before the rename";
+    EXPECT_EQ(m().dos_commit(h), 0);
+    EXPECT_EQ(m().dos_rename_over(h), 0);
+    EXPECT_EQ(m().dos_rename_over(h), -pc::dos_invalid_handle) << "no longer a temporary";
+    EXPECT_EQ(m().dos_commit_folder(h), 0);
+    EXPECT_EQ(m().dos_close(h), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink("LINK.DB"));
+    EXPECT_EQ(contents("elsewhere/REAL.DB"), "new!");
+    EXPECT_EQ(std::filesystem::status("elsewhere/REAL.DB").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+    // A temporary not wanted after all leaves nothing behind.
+    const int t = m().dos_create_temp("DATA.DB");
+    ASSERT_GE(t, 5);
+    EXPECT_EQ(m().dos_discard_temp(t), 0);
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        EXPECT_TRUE(e.path().filename() == "DATA.DB" || e.path().filename() == "LINK.DB" ||
+                    e.path().filename() == "elsewhere")
+            << e.path();
+    EXPECT_EQ(contents("DATA.DB"), "0123456789");
+}
+
+TEST_F(DosFileTest, TheLockIsWaitedForAndCoversTheFileTheNameGivesNow) {
+    // Another program holds the lock, then puts a new file in the name's place and lets go.
+    const int other = ::open("DATA.DB", O_RDWR);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    std::thread replacer([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::ofstream("NEW.DB", std::ios::binary) << "replaced";
+        std::filesystem::rename("NEW.DB", "DATA.DB");
+        ::close(other);
+    });
+    const int h = m().dos_open_locked("DATA.DB");
+    replacer.join();
+    ASSERT_GE(h, 5);
+    char buf[8] = {};
+    EXPECT_EQ(m().dos_read(h, buf, 8), 8);
+    EXPECT_EQ(std::string(buf, 8), "replaced");
+    // Held until the handle is closed.
+    const int probe = ::open("DATA.DB", O_RDONLY);
+    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(m().dos_close(h), 0);
+    EXPECT_EQ(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    ::close(probe);
+}
+
+TEST_F(DosFileTest, AKillStopsAWriteHalfWayAndEveryCallAfterIt) {
+    const int h = m().dos_open("DATA.DB", pc::OpenMode::read_write);
+    ASSERT_GE(h, 5);
+    std::vector<pc::FileService> seen;
+    m().set_file_watch([&](pc::FileService s) {
+        seen.push_back(s);
+        return s == pc::FileService::write ? pc::FileFate::kill : pc::FileFate::go;
+    });
+    EXPECT_LT(m().dos_write(h, "abcd", 4), 0);
+    EXPECT_TRUE(m().files_killed());
+    EXPECT_LT(m().dos_write(h, "efgh", 4), 0);
+    EXPECT_LT(m().dos_close(h), 0);
+    EXPECT_LT(m().dos_open("DATA.DB", pc::OpenMode::read_only), 0);
+    EXPECT_EQ(seen.size(), 1u) << "a dead program calls nothing";
+    EXPECT_EQ(contents("DATA.DB"), "ab23456789");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "library/resource/entries.h"
 #include "platform/headless/png_writer.h"
+#include "platform/program.h"
 #include "tests/support/png_read.h"
 #include "tests/support/run_program.h"
 #include "tools/dbtool/build.h"
@@ -215,16 +216,31 @@ TEST(DbtoolCommand, BuildNeverOverwritesAScoreFile) {
     EXPECT_NE(v.err.find("QOB_ZANH.DB"), std::string::npos) << v.err;
 }
 
-TEST(DbtoolCommand, BadInputIsAClearError) {
+// Each case: the command line, its exit status, a piece of what it prints (on stdout for a
+// success, stderr otherwise) and a file it must have made.
+TEST(DbtoolCommand, EachCommandLineGetsItsAnswer) {
     Dbtool t;
     ASSERT_EQ(t.run({"build"}).status, 0);
+    t.dir.write("afile", "not a folder");
+    const std::string version = std::string("dbtool (Snapfit) ") + pc::snapfit_version() + "\n";
     struct {
         std::vector<std::string> args;
         int status;
-        const char* says;
+        std::string says;
+        const char* makes = nullptr;
     } cases[] = {
+        {{"--version"}, 0, version},
+        {{"list", "--version"}, 0, version},
+        {{"--help"}, 0, "usage: dbtool COMMAND"},
+        {{"export-all", "pictures"}, 0, "wrote 152 pictures into pictures", "pictures/151.png"},
+        {{"export-all", "more/pictures"}, 0, "into more/pictures", "more/pictures/000.png"},
+        {{"export-all", "afile"}, 1, "cannot make the folder afile"},
         {{}, 2, "no command"},
-        {{"frobnicate"}, 2, "frobnicate"},
+        {{"frobnicate"}, 2, "unknown command 'frobnicate'\nusage: dbtool COMMAND"},
+        {{"foo", "1", "2"}, 2, "unknown command 'foo'"},
+        {{"export", "1"}, 2, "export takes N FILE.png, not 1 argument(s)\nusage:"},
+        {{"list", "x"}, 2, "list takes no arguments"},
+        {{"--file"}, 2, "--file needs a file name"},
         {{"export", "152", "x.png"}, 1, "no entry 152"},
         {{"export", "x", "x.png"}, 1, "no entry x"},
         {{"import", "30", "missing.png"}, 1, "missing.png"},
@@ -237,9 +253,15 @@ TEST(DbtoolCommand, BadInputIsAClearError) {
     std::string error;
     ASSERT_TRUE(host::write_png_rgb(t.dir.file("rgb.png"), rgb.data(), 4, 2, error)) << error;
     for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
         const auto r = t.run(c.args);
-        EXPECT_EQ(r.status, c.status) << c.says;
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.says << ": " << r.err;
+        EXPECT_EQ(r.status, c.status) << line;
+        const std::string& said = c.status == 0 ? r.out : r.err;
+        EXPECT_NE(said.find(c.says), std::string::npos) << line << ": " << said;
+        if (c.makes) {
+            EXPECT_TRUE(std::filesystem::exists(t.dir.file(c.makes))) << line << c.makes;
+        }
     }
 }
 

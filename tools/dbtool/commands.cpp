@@ -2,8 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <system_error>
 
 #include "library/resource/entries.h"
+#include "platform/program.h"
 #include "tools/dbtool/build.h"
 #include "tools/dbtool/png_io.h"
 #include "tools/dbtool/verify.h"
@@ -22,11 +26,13 @@ const char usage[] =
     "  build-scores [DIR]    write a fresh QOB_ZANH.DB if DIR has none\n"
     "  list                  each entry's sizes, offset, packing and bitmap size\n"
     "  export N FILE.png     write entry N as an indexed 4-colour PNG\n"
-    "  export-all DIR        write every bitmap entry as DIR/NNN.png\n"
+    "  export-all DIR        write every bitmap entry as DIR/NNN.png, making DIR if need be\n"
     "  icon N SIZE FILE.png  write entry N as a square icon with a transparent background\n"
     "  import N FILE.png     replace entry N by an indexed 4-colour PNG and repack it\n"
     "  verify [DIR]          check every limit the programs rely on in DIR's two files\n"
-    "--file DB names the data file for list, export, export-all and import (default VAR_OZOR.DB).\n";
+    "--file DB names the data file for list, export, export-all, icon and import\n"
+    "          (default VAR_OZOR.DB).\n"
+    "--help shows this text, --version the version.\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "dbtool: %s\n", message.c_str());
@@ -120,6 +126,12 @@ int cmd_export_all(const std::string& path, const std::string& dir) {
     DataFile f;
     std::string error;
     if (!read_path(path, f, error)) return fail(error);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir)) {
+        if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+        return fail("cannot make the folder " + dir + ": " + ec.message());
+    }
     int written = 0;
     for (size_t n = 0; n < f.entries.size(); ++n) {
         Bytes b;
@@ -191,25 +203,41 @@ int run(const std::vector<std::string>& all) {
         } else if (all[i] == "--help" || all[i] == "-h") {
             std::fputs(usage, stdout);
             return status_ok;
+        } else if (all[i] == "--version") {
+            std::printf("dbtool (Snapfit) %s\n", pc::snapfit_version());
+            return status_ok;
         } else {
             args.push_back(all[i]);
         }
     }
     if (args.empty()) return bad_usage("no command");
-    const std::string& cmd = args[0];
-    const size_t extra = args.size() - 1;
     auto arg_or = [&](size_t i, const char* fallback) {
         return i < args.size() ? args[i] : std::string(fallback);
     };
-    if ((cmd == "build" || cmd == "build-scores") && extra <= 1)
-        return cmd_build(arg_or(1, "."), cmd == "build");
-    if (cmd == "list" && extra == 0) return cmd_list(file);
-    if (cmd == "export" && extra == 2) return cmd_export(file, args[1], args[2]);
-    if (cmd == "export-all" && extra == 1) return cmd_export_all(file, args[1]);
-    if (cmd == "icon" && extra == 3) return cmd_icon(file, args[1], args[2], args[3]);
-    if (cmd == "import" && extra == 2) return cmd_import(file, args[1], args[2]);
-    if (cmd == "verify" && extra <= 1) return cmd_verify(arg_or(1, "."));
-    return bad_usage("cannot run '" + cmd + "' with " + std::to_string(extra) + " argument(s)");
+    const struct {
+        const char* name;
+        size_t min_args, max_args;
+        const char* takes;
+        std::function<int()> run;
+    } commands[] = {
+        {"build", 0, 1, "at most a folder", [&] { return cmd_build(arg_or(1, "."), true); }},
+        {"build-scores", 0, 1, "at most a folder", [&] { return cmd_build(arg_or(1, "."), false); }},
+        {"list", 0, 0, "no arguments", [&] { return cmd_list(file); }},
+        {"export", 2, 2, "N FILE.png", [&] { return cmd_export(file, args[1], args[2]); }},
+        {"export-all", 1, 1, "a folder", [&] { return cmd_export_all(file, args[1]); }},
+        {"icon", 3, 3, "N SIZE FILE.png", [&] { return cmd_icon(file, args[1], args[2], args[3]); }},
+        {"import", 2, 2, "N FILE.png", [&] { return cmd_import(file, args[1], args[2]); }},
+        {"verify", 0, 1, "at most a folder", [&] { return cmd_verify(arg_or(1, ".")); }},
+    };
+    const std::string& cmd = args[0];
+    const size_t extra = args.size() - 1;
+    for (const auto& c : commands) {
+        if (cmd != c.name) continue;
+        if (extra < c.min_args || extra > c.max_args)
+            return bad_usage(cmd + " takes " + c.takes + ", not " + std::to_string(extra) + " argument(s)");
+        return c.run();
+    }
+    return bad_usage("unknown command '" + cmd + "'");
 }
 
 }  // namespace dbtool

@@ -1,0 +1,63 @@
+#pragma once
+// The player's folder: where it is, what the install ships into it, and a scratch copy for replays.
+// Errors come back as one line of text without the program's name; the caller prints "snapfit: " and it.
+#include <filesystem>
+#include <string>
+
+namespace launcher {
+
+struct InstallPaths {
+    std::filesystem::path shipped_data;  // the folder holding the current VAR_OZOR.DB
+    std::filesystem::path fresh_scores;  // the folder holding a never-played QOB_ZANH.DB
+};
+
+// Where the shipped files are, relative to the folder of the launcher's executable.
+struct InstallLayout {
+    std::filesystem::path shipped_data;
+    std::filesystem::path fresh_scores;
+};
+
+// The layout this library was built for: `launcher_folder` is the build tree's (everything in bin/,
+// the fresh scores in shipped/), `launcher_folder_installed` an install's (bin/snapfit, share/snapfit).
+// So the executable that `cmake --install` copies links the second, the one run from bin/ the first.
+const InstallLayout& install_layout();
+
+// The shipped files, found through the real location of the running executable (symlinks resolved).
+bool find_install(InstallPaths& out, std::string& error);
+// The same for a given executable (resolved first) and layout.
+bool find_install(const std::filesystem::path& executable, const InstallLayout& layout, InstallPaths& out,
+                  std::string& error);
+
+// ${XDG_DATA_HOME:-~/.local/share}/snapfit; a relative or empty XDG_DATA_HOME is ignored.
+bool user_folder(std::filesystem::path& out, std::string& error);
+// The same rule over given values; nullptr is an unset variable.
+bool user_folder(const char* xdg_data_home, const char* home, std::filesystem::path& out, std::string& error);
+
+// Puts the current VAR_OZOR.DB into the folder (atomically) and a fresh QOB_ZANH.DB only when there is
+// none; safe when several launchers run it at once. A score file the game could not write is an error.
+bool prepare_user_folder(const std::filesystem::path& folder, const InstallPaths& install,
+                         std::string& error);
+
+// A private scratch folder holding copies of the folder's VAR_OZOR.DB and QOB_ZANH.DB, removed on
+// destruction. It is made under $TMPDIR when that is an absolute path, else under /tmp.
+class ScratchFolder {
+  public:
+    ScratchFolder() = default;
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder();
+
+    // A folder without a score file is an error here.
+    bool make(const std::filesystem::path& from, std::string& error);
+    // A folder without a score file gets the install's fresh one.
+    bool make(const std::filesystem::path& from, const InstallPaths& install, std::string& error);
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    bool make(const std::filesystem::path& from, const std::filesystem::path* fresh_scores,
+              std::string& error);
+    void remove();
+    std::filesystem::path path_;
+};
+
+}  // namespace launcher

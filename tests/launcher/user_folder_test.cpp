@@ -1,0 +1,467 @@
+// The player's folder: where it is, what goes into it, the scratch copy for replays, and several
+// launchers setting it up at once.
+#include "launcher/user_folder.h"
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "tests/support/png_read.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using launcher::InstallPaths;
+using testing_support::ScratchDir;
+
+std::string read_bytes(const fs::path& path) {
+    return testing_support::read_file_bytes(path.string());
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Distinct, deterministic bytes; the data file is large enough that a copy takes a while.
+std::string pattern(size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + seed * 7 + (i >> 9)) & 0xFF);
+    return bytes;
+}
+
+// The folder's entries other than the two files and the lock: leftovers of a launcher.
+std::vector<std::string> strays(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "VAR_OZOR.DB" && name != "QOB_ZANH.DB" && name != ".snapfit.lock") found.push_back(name);
+    }
+    return found;
+}
+
+TEST(UserFolder, FollowsTheXdgRules) {
+    struct Case {
+        const char* xdg;  // nullptr: unset
+        const char* home;
+        std::optional<fs::path> folder;  // none: an error
+    };
+    const Case cases[] = {
+        {nullptr, "/home/pat", "/home/pat/.local/share/snapfit"},
+        {"/data/pat", "/home/pat", "/data/pat/snapfit"},
+        {"/data/pat/", "/home/pat", "/data/pat/snapfit"},
+        {"/data/pat", nullptr, "/data/pat/snapfit"},
+        {"", "/home/pat", "/home/pat/.local/share/snapfit"},
+        {"relative/share", "/home/pat", "/home/pat/.local/share/snapfit"},
+        {"./share", "/home/pat", "/home/pat/.local/share/snapfit"},
+        {"relative/share", nullptr, std::nullopt},
+        {nullptr, nullptr, std::nullopt},
+        {"", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string("XDG_DATA_HOME=") + (c.xdg ? c.xdg : "(unset)") +
+                                  " HOME=" + (c.home ? c.home : "(unset)");
+        fs::path folder;
+        std::string error;
+        const bool ok = launcher::user_folder(c.xdg, c.home, folder, error);
+        ASSERT_EQ(ok, c.folder.has_value()) << label << ": " << error;
+        if (ok) {
+            EXPECT_EQ(folder, *c.folder) << label;
+        } else {
+            EXPECT_NE(error.find("HOME"), std::string::npos) << label << ": " << error;
+        }
+    }
+}
+
+TEST(FindInstall, TheBuildTreeFromTheRunningExecutable) {
+    // This test program sits in the build tree's bin/, as a launcher built there does.
+    InstallPaths found;
+    std::string error;
+    ASSERT_TRUE(launcher::find_install(found, error)) << error;
+    EXPECT_EQ(found.shipped_data, fs::path(SNAPFIT_GAME_DATA).parent_path());
+    EXPECT_EQ(found.fresh_scores, fs::path(SNAPFIT_SHIPPED_DIR));
+}
+
+// An install under a prefix: bin/snapfit, the data in share/snapfit.
+struct FakeInstall {
+    ScratchDir dir;
+    fs::path prefix = fs::path(dir.path()) / "prefix";
+    fs::path exe = prefix / "bin/snapfit";
+    fs::path data = prefix / "share/snapfit";
+    launcher::InstallLayout layout{"../share/snapfit", "../share/snapfit"};
+    FakeInstall() {
+        write_bytes(exe, "#!\n");
+        write_bytes(data / "VAR_OZOR.DB", "data");
+        write_bytes(data / "QOB_ZANH.DB", "scores");
+    }
+};
+
+TEST(FindInstall, ASymlinkedLauncherFindsItsRealInstall) {
+    FakeInstall install;
+    const fs::path link = fs::path(install.dir.path()) / "home/bin/snapfit";
+    fs::create_directories(link.parent_path());
+    fs::create_symlink(install.exe, link);
+    for (const fs::path& exe : {install.exe, link}) {
+        InstallPaths found;
+        std::string error;
+        ASSERT_TRUE(launcher::find_install(exe, install.layout, found, error)) << exe << ": " << error;
+        EXPECT_EQ(found.shipped_data, fs::canonical(install.data)) << exe;
+        EXPECT_EQ(found.fresh_scores, fs::canonical(install.data)) << exe;
+    }
+}
+
+TEST(FindInstall, AMissingShippedFileIsNamed) {
+    for (const char* name : {"VAR_OZOR.DB", "QOB_ZANH.DB"}) {
+        FakeInstall install;
+        fs::remove(install.data / name);
+        InstallPaths found;
+        std::string error;
+        EXPECT_FALSE(launcher::find_install(install.exe, install.layout, found, error)) << name;
+        EXPECT_EQ(error, (fs::canonical(install.data) / name).string() +
+                             " is missing; reinstall or rebuild Snapfit");
+    }
+}
+
+class PrepareFolder : public testing::Test {
+  protected:
+    void SetUp() override {
+        write_bytes(install.shipped_data / "VAR_OZOR.DB", data);
+        write_bytes(install.fresh_scores / "QOB_ZANH.DB", fresh);
+    }
+    fs::path at(const std::string& name) const { return fs::path(dir.path()) / name; }
+
+    ScratchDir dir;
+    const std::string data = pattern(200000, 2);
+    const std::string old_data = pattern(190000, 1);
+    const std::string fresh = pattern(5060, 3);
+    const std::string players = pattern(5060, 4);
+    InstallPaths install{at("install/data"), at("install/fresh")};
+};
+
+TEST_F(PrepareFolder, AFreshFolderGetsTheDataAndAFreshScoreFile) {
+    const fs::path folder = at("home/.local/share/snapfit");
+    std::string error;
+    // A player who keeps their files to themselves.
+    const mode_t mask = ::umask(027);
+    const bool ok = launcher::prepare_user_folder(folder, install, error);
+    ::umask(mask);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_EQ(read_bytes(folder / "VAR_OZOR.DB"), data);
+    EXPECT_EQ(read_bytes(folder / "QOB_ZANH.DB"), fresh);
+    using fs::perms;
+    for (const char* name : {"VAR_OZOR.DB", "QOB_ZANH.DB"}) {
+        EXPECT_EQ(fs::status(folder / name).permissions(),
+                  perms::owner_read | perms::owner_write | perms::group_read)
+            << name;
+    }
+    EXPECT_EQ(strays(folder), std::vector<std::string>{});
+}
+
+TEST_F(PrepareFolder, AnOutdatedFolderGetsTheCurrentDataAndKeepsThePlayersScores) {
+    const fs::path folder = at("snapfit");
+    write_bytes(folder / "VAR_OZOR.DB", old_data);
+    write_bytes(folder / "QOB_ZANH.DB", players);
+    // What a launcher killed while it copied leaves behind.
+    write_bytes(folder / ".VAR_OZOR.DB.a1B2c3", "half");
+    struct stat before;
+    ASSERT_EQ(::stat((folder / "QOB_ZANH.DB").c_str(), &before), 0);
+    std::string error;
+    ASSERT_TRUE(launcher::prepare_user_folder(folder, install, error)) << error;
+    EXPECT_EQ(read_bytes(folder / "VAR_OZOR.DB"), data);
+    EXPECT_EQ(read_bytes(folder / "QOB_ZANH.DB"), players);
+    struct stat after;
+    ASSERT_EQ(::stat((folder / "QOB_ZANH.DB").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the score file was replaced";
+    EXPECT_EQ(strays(folder), std::vector<std::string>{});
+
+    // Already current: left alone, not copied again.
+    struct stat data_before;
+    ASSERT_EQ(::stat((folder / "VAR_OZOR.DB").c_str(), &data_before), 0);
+    ASSERT_TRUE(launcher::prepare_user_folder(folder, install, error)) << error;
+    struct stat data_after;
+    ASSERT_EQ(::stat((folder / "VAR_OZOR.DB").c_str(), &data_after), 0);
+    EXPECT_EQ(data_after.st_ino, data_before.st_ino);
+}
+
+TEST_F(PrepareFolder, ASymlinkedScoreFileIsLeftAsItIs) {
+    const fs::path folder = at("snapfit");
+    const fs::path real = at("elsewhere/scores.db");
+    write_bytes(real, players);
+    fs::create_directories(folder);
+    fs::create_symlink(real, folder / "QOB_ZANH.DB");
+    std::string error;
+    ASSERT_TRUE(launcher::prepare_user_folder(folder, install, error)) << error;
+    ASSERT_TRUE(fs::is_symlink(folder / "QOB_ZANH.DB"));
+    EXPECT_EQ(fs::read_symlink(folder / "QOB_ZANH.DB"), real);
+    EXPECT_EQ(read_bytes(real), players);
+    EXPECT_EQ(read_bytes(folder / "VAR_OZOR.DB"), data);
+}
+
+// The tests may run as root, who may write anything: the cases about permissions run as nobody.
+const uid_t nobody = 65534;
+
+void give_to_nobody(const fs::path& tree) {
+    if (::geteuid() != 0) return;
+    ASSERT_EQ(::lchown(tree.c_str(), nobody, nobody), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(tree)) {
+        ASSERT_EQ(::lchown(entry.path().c_str(), nobody, nobody), 0) << entry.path();
+    }
+}
+
+struct ChildResult {
+    bool ok = false;
+    std::string error;
+};
+
+// prepare_user_folder in a child process, as an ordinary user, with a limit on the size of the files
+// it may write (a full disk, as far as the writer can tell).
+ChildResult prepare_in_child(const fs::path& folder, const InstallPaths& install, rlim_t file_size_limit) {
+    int out[2];
+    if (::pipe(out) != 0) return {false, "pipe failed"};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        bool ready = true;
+        if (::geteuid() == 0) {
+            ready = ::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
+        }
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{file_size_limit, file_size_limit};
+        ready = ready && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        std::string error = "could not become an ordinary user";
+        const bool ok = ready && launcher::prepare_user_folder(folder, install, error);
+        const std::string report = (ok ? "1" : "0") + error;
+        const ssize_t written = ::write(out[1], report.data(), report.size());
+        ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+    ::close(out[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (report.empty()) return {false, "the child reported nothing"};
+    return {report[0] == '1', report.substr(1)};
+}
+
+TEST_F(PrepareFolder, WhatCannotBeDoneIsSaidAndNothingIsLost) {
+    struct Case {
+        const char* name;
+        std::function<fs::path(const fs::path& base)> setup;  // gives the folder
+        std::string error;                                    // with the folder for @; empty: succeeds
+        rlim_t file_size_limit = RLIM_INFINITY;
+    };
+    const auto outdated = [&](const fs::path& base) {
+        write_bytes(base / "snapfit/VAR_OZOR.DB", old_data);
+        write_bytes(base / "snapfit/QOB_ZANH.DB", players);
+        return base / "snapfit";
+    };
+    const Case cases[] = {
+        {"under a file",
+         [&](const fs::path& base) {
+             write_bytes(base / "share", "a file");
+             return base / "share/snapfit";
+         },
+         "cannot make the folder @: Not a directory"},
+        {"under a read-only folder",
+         [&](const fs::path& base) {
+             fs::create_directories(base / "share");
+             fs::permissions(base / "share", fs::perms::owner_read | fs::perms::owner_exec);
+             return base / "share/snapfit";
+         },
+         "cannot make the folder @: Permission denied"},
+        {"read-only score file",
+         [&](const fs::path& base) {
+             write_bytes(base / "snapfit/QOB_ZANH.DB", players);
+             fs::permissions(base / "snapfit/QOB_ZANH.DB", fs::perms::owner_read);
+             return base / "snapfit";
+         },
+         // The game itself says, once, that no scores are recorded.
+         ""},
+        {"score file linked to nothing",
+         [&](const fs::path& base) {
+             fs::create_directories(base / "snapfit");
+             fs::create_symlink(base / "unplugged/scores.db", base / "snapfit/QOB_ZANH.DB");
+             return base / "snapfit";
+         },
+         ""},
+        {"read-only folder, outdated data",
+         [&](const fs::path& base) {
+             const fs::path folder = outdated(base);
+             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+             return folder;
+         },
+         "cannot put VAR_OZOR.DB into @: Permission denied"},
+        {"read-only folder, current data",
+         [&](const fs::path& base) {
+             write_bytes(base / "snapfit/VAR_OZOR.DB", data);
+             write_bytes(base / "snapfit/QOB_ZANH.DB", players);
+             fs::permissions(base / "snapfit", fs::perms::owner_read | fs::perms::owner_exec);
+             return base / "snapfit";
+         },
+         ""},
+        {"disk full", outdated, "cannot put VAR_OZOR.DB into @: File too large", 4096},
+    };
+    for (const Case& c : cases) {
+        const fs::path base = at(c.name);
+        fs::create_directories(base);
+        const fs::path folder = c.setup(base);
+        const bool outdated_case =
+            fs::exists(folder / "VAR_OZOR.DB") && read_bytes(folder / "VAR_OZOR.DB") == old_data;
+        give_to_nobody(dir.path());
+        const ChildResult r = prepare_in_child(folder, install, c.file_size_limit);
+        std::string expected = c.error;
+        if (const auto at_sign = expected.find('@'); at_sign != std::string::npos) {
+            expected.replace(at_sign, 1, folder.string());
+        }
+        EXPECT_EQ(r.ok, expected.empty()) << c.name << ": " << r.error;
+        if (!expected.empty()) {
+            EXPECT_EQ(r.error, expected) << c.name;
+        }
+        if (outdated_case) {
+            // The old data file stays whole, the scores stay, and no half copy is left.
+            EXPECT_EQ(read_bytes(folder / "VAR_OZOR.DB"), old_data) << c.name;
+            EXPECT_EQ(read_bytes(folder / "QOB_ZANH.DB"), players) << c.name;
+            EXPECT_EQ(strays(folder), std::vector<std::string>{}) << c.name;
+        }
+    }
+    // So that the scratch folder can be removed by an ordinary user too.
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+        if (entry.is_directory() && !entry.is_symlink()) {
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+        }
+    }
+}
+
+// Several launchers at once, many times, on a folder that does not exist yet and on an outdated one.
+// Each one, the moment it is done, must find the current data file, as its game would open it then.
+TEST_F(PrepareFolder, LaunchersStartingTogetherAllSucceed) {
+    const int launchers = 5;
+    const int rounds = 15;
+    for (const bool outdated : {false, true}) {
+        int failures = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const fs::path folder =
+                at(std::string(outdated ? "outdated" : "fresh") + std::to_string(round) + "/share/snapfit");
+            if (outdated) {
+                write_bytes(folder / "VAR_OZOR.DB", old_data);
+                write_bytes(folder / "QOB_ZANH.DB", players);
+            }
+            int start[2];
+            ASSERT_EQ(::pipe(start), 0);
+            std::vector<pid_t> children;
+            for (int i = 0; i < launchers; ++i) {
+                const pid_t pid = ::fork();
+                ASSERT_GE(pid, 0);
+                if (pid == 0) {
+                    ::close(start[1]);
+                    char c;
+                    while (::read(start[0], &c, 1) > 0) {
+                    }  // until the parent lets them all go at once
+                    std::string error;
+                    if (!launcher::prepare_user_folder(folder, install, error)) {
+                        std::fprintf(stderr, "launcher %d: %s\n", i, error.c_str());
+                        ::_exit(1);
+                    }
+                    ::_exit(read_bytes(folder / "VAR_OZOR.DB") == data ? 0 : 2);
+                }
+                children.push_back(pid);
+            }
+            ::close(start[0]);
+            ::close(start[1]);
+            for (const pid_t pid : children) {
+                int status = 0;
+                ::waitpid(pid, &status, 0);
+                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
+            }
+            EXPECT_EQ(read_bytes(folder / "VAR_OZOR.DB"), data) << "round " << round;
+            EXPECT_EQ(read_bytes(folder / "QOB_ZANH.DB"), outdated ? players : fresh) << "round " << round;
+            EXPECT_EQ(strays(folder), std::vector<std::string>{}) << "round " << round;
+        }
+        EXPECT_EQ(failures, 0) << (outdated ? "outdated" : "fresh") << " folder";
+    }
+}
+
+class Scratch : public PrepareFolder {
+  protected:
+    void SetUp() override {
+        PrepareFolder::SetUp();
+        fs::create_directories(tmp);
+        const char* old = std::getenv("TMPDIR");
+        old_tmpdir = old ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+    }
+    void TearDown() override {
+        if (old_tmpdir) {
+            ::setenv("TMPDIR", old_tmpdir->c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
+    fs::path tmp = at("tmp");
+    std::optional<std::string> old_tmpdir;
+};
+
+TEST_F(Scratch, HoldsTheCurrentFilesAndNeverTouchesTheReal) {
+    const fs::path folder = at("snapfit");
+    const fs::path real = at("elsewhere/scores.db");  // the player's scores, linked in
+    write_bytes(real, players);
+    fs::create_directories(folder);
+    fs::create_symlink(real, folder / "QOB_ZANH.DB");
+    std::string error;
+    ASSERT_TRUE(launcher::prepare_user_folder(folder, install, error)) << error;
+    fs::path used;
+    {
+        launcher::ScratchFolder scratch;
+        ASSERT_TRUE(scratch.make(folder, install, error)) << error;
+        used = scratch.path();
+        EXPECT_EQ(used.parent_path(), tmp);
+        EXPECT_EQ(read_bytes(used / "VAR_OZOR.DB"), data);
+        EXPECT_EQ(read_bytes(used / "QOB_ZANH.DB"), players);
+        EXPECT_FALSE(fs::is_symlink(used / "QOB_ZANH.DB"));
+        EXPECT_EQ(fs::status(used).permissions(), fs::perms::owner_all);
+        // The game writes its scores in place.
+        std::fstream f(used / "QOB_ZANH.DB", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(100);
+        f << "Pat 3230";
+        f.close();
+        EXPECT_NE(read_bytes(used / "QOB_ZANH.DB"), players);
+    }
+    EXPECT_FALSE(fs::exists(used));
+    EXPECT_EQ(read_bytes(real), players);
+    EXPECT_EQ(read_bytes(folder / "VAR_OZOR.DB"), data);
+}
+
+TEST_F(Scratch, WithoutAScoreFile) {
+    const fs::path folder = at("snapfit");
+    write_bytes(folder / "VAR_OZOR.DB", data);
+    launcher::ScratchFolder scratch;
+    std::string error;
+    // Told where the install is: the fresh table.
+    ASSERT_TRUE(scratch.make(folder, install, error)) << error;
+    EXPECT_EQ(read_bytes(scratch.path() / "QOB_ZANH.DB"), fresh);
+    // Otherwise an error naming the file, and nothing left in the temporary folder.
+    EXPECT_FALSE(scratch.make(folder, error));
+    EXPECT_EQ(error, "cannot copy " + (folder / "QOB_ZANH.DB").string() +
+                         " to a scratch folder: No such file or directory");
+    EXPECT_TRUE(scratch.path().empty());
+    EXPECT_TRUE(fs::is_empty(tmp));
+    EXPECT_FALSE(fs::exists(folder / "QOB_ZANH.DB"));
+}
+
+}  // namespace
