@@ -127,6 +127,8 @@ std::optional<uint8_t> xt_scan_for_code(std::string_view code) {
 
 std::optional<pc::KeyStroke> stroke_for_dom_key(std::string_view code, std::string_view key,
                                                 DomModifiers mods) {
+    // A dead key types nothing yet: its character comes with the next key.
+    if (key == "Dead") return std::nullopt;
     const auto scan = xt_scan_for_code(code);
     // The keypad types its own character (a digit with Num Lock on, an operator) on its own key.
     if (code.substr(0, 6) == "Numpad" && scan && printable(key) && !mods.alt && !mods.ctrl)

@@ -34,8 +34,9 @@ bool same_stick(const pc::JoystickState& a, const pc::JoystickState& b) {
 int64_t file_stamp(const char* name) {
     struct stat st {};
     if (::stat(name, &st) != 0) return -1;
+    // A save puts a new file in the old one's place: a new inode, whatever the clock says.
     return (static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec) ^
-           (static_cast<int64_t>(st.st_size) << 40);
+           (static_cast<int64_t>(st.st_size) << 40) ^ (static_cast<int64_t>(st.st_ino) << 20);
 }
 }  // namespace
 

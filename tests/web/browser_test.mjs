@@ -60,9 +60,13 @@ after(async () => {
 });
 
 // --- helpers -------------------------------------------------------------------------------
+const debug = (...what) => process.env.SNAPFIT_DEBUG && console.error(new Date().toISOString(), ...what);
+
 async function open(query = '') {
   const page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 700 });
+  // A tab behind another is hidden, and the PC stands still while nobody can see it.
+  await page.bringToFront();
   page.on('pageerror', (e) => console.error('page error:', e.message));
   await page.goto(base + query);
   await page.waitForFunction(() => typeof SnapfitPage !== 'undefined' && SnapfitPage.state() === 'ready', { timeout: 30000 });
@@ -181,13 +185,18 @@ test('letters typed reach the name field', async () => {
 test('?keys= plays a level-1 puzzle to "YOU DID IT!", equal to the headless host at that time', async () => {
   const page = await open(`?skip-title&keys=level1.keys&until=${youDidItMs}`);
   await page.keyboard.press('Enter');  // the gesture that starts it, never given to the program
-  await until('the stop at --until', () => page.evaluate(() => SnapfitPage.state() === 'ended'), 60000);
+  await until('the stop at --until', async () => {  return page.evaluate(() => SnapfitPage.state() === 'ended'); }, 60000);
   assert.equal(await page.evaluate(() => SnapfitPage.lastStatus), 3);
+  debug('ended');
   const shown = await screenPixels(page);
+  debug('read the canvas');
   const reference = headlessSnap('you_did_it', youDidItMs, level1);
+  debug('the headless snapshot');
   assert.equal(differingPixels(shown, reference), 0, 'the canvas equals the headless snapshot');
   await page.screenshot({ path: path.join(process.env.SNAPFIT_SHOTS || scratch, 'web_you_did_it.png') });
+  debug('screenshot');
   await page.close();
+  debug('closed');
 });
 
 test('a score recorded in a live session survives a reload', async () => {
