@@ -117,7 +117,7 @@ function headlessSnap(name, ms, keys) {
   fs.writeFileSync(path.join(dir, 'keys'), keys);
   const png = path.join(dir, name + '.png');
   try {
-    execFileSync(gameExe, ['--headless', '--keys', 'keys', '--snap', `${ms}:${png}`, '--until', String(ms)], { cwd: dir, stdio: 'pipe' });
+    execFileSync(gameExe, ['--headless', '--keys', 'keys', '--snap', `${ms}:${png}`, '--until', String(ms)], { cwd: dir, stdio: 'pipe', timeout: 60000 });
   } catch (e) {
     if (e.status !== 3) throw e;  // --until ends the run with 3
   }
@@ -204,7 +204,8 @@ test('a score recorded in a live session survives a reload', async () => {
   const dir = fs.mkdtempSync(path.join(scratch, 'match-'));
   for (const f of ['VAR_OZOR.DB', 'QOB_ZANH.DB']) fs.copyFileSync(path.join(pageDir, f), path.join(dir, f));
   fs.writeFileSync(path.join(dir, 'keys'), level2);
-  execFileSync(gameExe, ['--headless', '--keys', 'keys'], { cwd: dir, stdio: 'pipe' });
+  // A script that no longer ends the game (the game changed) fails here instead of running on.
+  execFileSync(gameExe, ['--headless', '--keys', 'keys', '--until', '200000'], { cwd: dir, stdio: 'pipe', timeout: 60000 });
   const expected = fs.readFileSync(path.join(dir, 'QOB_ZANH.DB'));
   assert.notDeepEqual(expected, fs.readFileSync(path.join(pageDir, 'QOB_ZANH.DB')), 'the match records a score');
 
