@@ -27,7 +27,7 @@ class WebAudio {
     void skip(uint64_t virtual_ns);
 
     // The delay from a sample's own real time to the frame it is scheduled at.
-    static constexpr uint64_t delay_ns = pc::host_pace.audio_delay_ns;
+    static constexpr uint64_t delay_ns = pc::host_pace.page_audio_delay_ns;
 
   private:
     std::unique_ptr<pc::SpeakerSynth> synth_;

@@ -179,6 +179,17 @@ test('letters typed reach the name field', async () => {
   await live.keyboard.type('Ada', { delay: 120 });
   await waitForScreen(live, 'Ada in the name field', headlessSnap('ada', 8000, '5100 A\n5300 d\n5500 a\n'), 10000);
   await live.screenshot({ path: path.join(process.env.SNAPFIT_SHOTS || scratch, 'web_entry.png') });
+});
+
+test('Esc ends the session, and the page\'s button starts a new one', async () => {
+  await live.keyboard.press('Escape');
+  await until('the end of the session', () => live.evaluate(() => SnapfitPage.state() === 'ended'), 10000);
+  assert.equal(await live.evaluate(() => SnapfitPage.lastStatus), 0);
+  assert.equal(await live.$eval('#new-session', (b) => b.offsetParent !== null), true, 'the button is shown');
+  await live.click('#new-session');
+  // The new session starts with the title: its first picture, on blue, comes again.
+  await until('the title again', async () => commonestColour(await screenPixels(live)).join() === cgaBlue.join() &&
+    (await live.evaluate(() => Module._snapfit_virtual_ms())) < 10000, 20000);
   await live.close();
 });
 

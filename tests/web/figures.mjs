@@ -88,7 +88,7 @@ const audio = await page.evaluate(async () => {
 });
 console.log('sound:', JSON.stringify(audio));
 if (audio) {
-  const delay = 1000 * 21333333e-9;
+  const delay = 1000 * 16000000e-9;  // pc::host_pace.page_audio_delay_ns
   console.log(`sound latency: ${delay.toFixed(1)} ms scheduled + ${(1000 * audio.base).toFixed(1)} ms base + ` +
     `${(1000 * (audio.output || 0)).toFixed(1)} ms output = ${(delay + 1000 * (audio.base + (audio.output || 0))).toFixed(1)} ms; ` +
     `${audio.stats.lateFrames} of ${audio.stats.playedFrames + audio.stats.lateFrames} frames late`);

@@ -328,7 +328,7 @@ const SnapfitPage = (() => {
     state = 'ended';
     page.lastStatus = status;
     keys.length = 0;
-    show('ended', status === 0 ? 'The session has ended.' : `The session has ended (status ${status}).`);
+    show('ended', status === 0 ? 'The session has ended.' : status === 3 ? 'The session stopped at the ?until time.' : `The session has ended (status ${status}).`);
     $('new-session').focus();
   }
 
