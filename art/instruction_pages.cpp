@@ -117,7 +117,7 @@ Canvas demonstration() {
         .gap()
         .line("Watch them steer, turn and drop the", c_green)
         .line("pieces. When their match is over, the", c_green)
-        .line("program ends.", c_green)
+        .line("game starts over.", c_green)
         .gap()
         .line("Press Esc to stop the demonstration")
         .line("at any time.");

@@ -14,7 +14,7 @@ pairs=${3:-50}
 jobs=${JOBS:-8}
 asan="$root/build-asan/bin"
 release="$root/build/bin"
-session="$root/docs/sessions/level2.keys"
+session="$root/docs/sessions/level2-game.keys"
 for f in "$asan/game" "$asan/title" "$release/game" "$release/VAR_OZOR.DB" "$release/QOB_ZANH.DB"; do
   [ -e "$f" ] || { echo "soak: $f is missing; build the default and asan presets first" >&2; exit 2; }
 done

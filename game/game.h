@@ -48,6 +48,8 @@ void format_score(char* text, uint16_t value);
 const char* score_name(size_t place);
 uint16_t score_value(size_t place);
 void reset_high_scores();
+// The level field's text, empty as at program start.
+void reset_player_entry();
 // turn end and match result
 void end_turn();
 

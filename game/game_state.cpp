@@ -34,7 +34,9 @@ GameState& state() {
 void reset_game() {
     g_state = GameState{};
     reset_high_scores();
+    reset_player_entry();
     lib::reset_arena();
+    lib::arena().limit = lib::game_load_limit;
     lib::reset_graphics();
     lib::reset_input_state();
     lib::reset_tune_player();

@@ -82,9 +82,10 @@ inline void set_text_style(uint16_t foreground, uint16_t background, uint16_t do
     lib::text_style() = lib::TextStyle{foreground, background, 0, 0, double_height};
 }
 
-// Fixed work areas at the top of the arena, never handed out by arena_alloc: the panel saves
-// the screen under it in scratch (also the sprites' work record), and panel_box is the panel.
-inline constexpr uint16_t scratch_offset = 20000;
+// Fixed work areas at the top of the arena, never handed out by arena_alloc (reset_game sets
+// the arena's limit below them): the panel saves the screen under it in scratch (also the
+// sprites' work record), and panel_box is the panel.
+inline constexpr uint16_t scratch_offset = lib::game_load_limit;
 inline constexpr uint16_t panel_box_offset = 25000;
 inline constexpr uint16_t work_area_size = 5000;
 inline lib::Bitmap scratch() {

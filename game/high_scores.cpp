@@ -144,7 +144,10 @@ void show_scores() {
     lib::ArenaState& arena = lib::arena();
     arena.top = arena.mark = 0;
     if (!lib::resource_try_open(score_file)) return;
-    uint8_t* picture = lib::resource_try_load(lib::entries::score_picture);
+    // The scores are in the file already: a damaged picture costs only the picture.
+    uint8_t* picture =
+        lib::resource_try_load_picture(lib::entries::score_picture, lib::score_picture_room,
+                                       "the scores are kept; the table is shown without its picture");
     lib::graphics_setup();
     if (picture != nullptr) {
         // The picture is only drawn: its block is given back at once.

@@ -12,10 +12,10 @@ namespace game {
 
 void load_game_pictures() {
     GameState& g = state();
-    g.composite = lib::Bitmap(lib::arena_alloc(1000));
-    g.saved_background = lib::Bitmap(lib::arena_alloc(1000));
-    g.zone_picture = lib::Bitmap(lib::resource_load(lib::entries::zone_strip));
-    g.entry_picture = lib::Bitmap(lib::resource_load(lib::entries::entry_picture));
+    g.composite = lib::Bitmap(lib::arena_alloc(lib::sprite_buffer_size));
+    g.saved_background = lib::Bitmap(lib::arena_alloc(lib::sprite_buffer_size));
+    g.zone_picture = lib::Bitmap(lib::load_game_picture(lib::entries::zone_strip));
+    g.entry_picture = lib::Bitmap(lib::load_game_picture(lib::entries::entry_picture));
     lib::arena().mark = lib::arena().top;
 }
 

@@ -87,6 +87,10 @@ void enter_level() {
 
 }  // namespace
 
+void reset_player_entry() {
+    level_text = {};
+}
+
 int16_t is_letter(uint16_t ch) {
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<uint16_t>(ch + 32);
     return ch >= 'a' && ch <= 'z' ? 1 : 0;

@@ -24,14 +24,14 @@ void setup_puzzle() {
     lib::shuffle(static_cast<uint16_t>(g.pieces_left), g.launch_order.data());
 
     a.top = a.mark;
-    const lib::Bitmap board(lib::resource_load(lib::entries::board));
+    const lib::Bitmap board(lib::load_game_picture(lib::entries::board));
     lib::graphics_setup();
     lib::put_bitmap(20, 41, board);
     if (g.level != 0) lib::put_bitmap(0, 93, g.zone_picture);
     // The board and each slot picture are only drawn, so each reuses the space of the last.
     for (int i = 0; i < g.pieces_left; ++i) {
         a.top = a.mark;
-        const lib::Bitmap slot(lib::resource_load(lib::entries::slot(g.shape_order[i])));
+        const lib::Bitmap slot(lib::load_game_picture(lib::entries::slot(g.shape_order[i])));
         const uint8_t s = g.slot_of[static_cast<size_t>(i)];
         lib::put_bitmap(slot_x[s], slot_y[s], slot);
     }
@@ -46,7 +46,7 @@ void setup_puzzle() {
     a.top = a.mark;
     for (int i = 0; i < g.pieces_left; ++i)
         g.piece_bitmaps[static_cast<size_t>(i)] =
-            lib::Bitmap(lib::resource_load(lib::entries::piece(g.shape_order[i])));
+            lib::Bitmap(lib::load_game_picture(lib::entries::piece(g.shape_order[i])));
 
     g.clock_seconds = g.players[static_cast<size_t>(g.current_player)].seconds_left;
     // The first poll of the turn draws the clock and takes its first second.

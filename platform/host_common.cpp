@@ -12,19 +12,24 @@ const char* snapfit_version() {
     return "1.0.0";
 }
 
-std::optional<int> read_host_options(int argc, const char* const* argv, const ProgramInfo& info,
+std::optional<int> read_host_options(int argc, const char* const* argv, const char* program, bool session,
                                      HostOptions& opts) {
     std::string error;
     if (!parse_host_options(argc, argv, opts, error)) {
-        std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+        std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+        return 2;
+    }
+    if (opts.skip_title && !session) {
+        std::fprintf(stderr, "%s: --skip-title is an option of snapfit, which runs the title and the game\n",
+                     program);
         return 2;
     }
     if (opts.help) {
-        std::fputs(host_usage(info.name).c_str(), stdout);
+        std::fputs(host_usage(program, session).c_str(), stdout);
         return 0;
     }
     if (opts.version) {
-        std::printf("%s (Snapfit) %s\n", info.name, snapfit_version());
+        std::printf("%s (Snapfit) %s\n", program, snapfit_version());
         return 0;
     }
     return std::nullopt;
@@ -39,7 +44,10 @@ uint32_t ticks_of_day() {
 }
 
 namespace {
+volatile std::sig_atomic_t close_signal = 0;
+
 extern "C" void on_close_signal(int) {
+    close_signal = 1;
     machine().request_close();
 }
 }  // namespace
@@ -52,18 +60,25 @@ void install_close_signals() {
     sigaction(SIGTERM, &sa, nullptr);
 }
 
-int run_program(Machine& m, const ProgramInfo& info, int closed_status) {
+bool close_signal_received() {
+    return close_signal != 0;
+}
+
+int run_program(Machine& m, const ProgramInfo& info, const char* host_name) {
     m.set_quit_routine(info.quit);
     try {
         info.entry();
         return 0;
     } catch (const ProgramExit& e) {
-        if (m.close_requested() && e.status == 0) return closed_status;
         return e.status;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: internal error: %s\n", info.name, e.what());
-        return 70;
+        std::fprintf(stderr, "%s: internal error: %s\n", host_name, e.what());
+        return internal_error_status;
     }
+}
+
+bool ended_by_user(const Machine& m) {
+    return m.quit_by_user() || m.close_requested() || close_signal_received();
 }
 
 }  // namespace pc

@@ -1,6 +1,6 @@
 #pragma once
-// Start-up steps every host shares: the options, --help and --version, the key script, the
-// close signals, and running the program until it exits.
+// Start-up steps every host shares: the options, --help and --version, the close signals, the
+// start tick count, and running one program until it exits.
 #include <cstdint>
 #include <optional>
 
@@ -10,9 +10,13 @@
 
 namespace pc {
 
-// Parses the options. Returns an exit status when the program should stop right away
-// (--help, --version, a bad option); otherwise fills opts and returns nothing.
-std::optional<int> read_host_options(int argc, const char* const* argv, const ProgramInfo& info,
+// The exit status of a run that failed inside the host or the program's own code.
+inline constexpr int internal_error_status = 70;
+
+// Parses the options for the named program (session: the launcher, which takes --skip-title).
+// Returns an exit status when it should stop right away (--help, --version, a bad option);
+// otherwise fills opts and returns nothing.
+std::optional<int> read_host_options(int argc, const char* const* argv, const char* program, bool session,
                                      HostOptions& opts);
 
 // The BIOS tick count at this time of day, as a PC that was switched on today would show: the
@@ -22,9 +26,16 @@ uint32_t ticks_of_day();
 // SIGINT and SIGTERM ask the machine to close: the program's quit routine runs at its next
 // keyboard read or delay, never in the middle of a file write.
 void install_close_signals();
+// Whether SIGINT or SIGTERM has come since the start: a session ends after the program that
+// received it, even when the signal came as that program was ending by itself.
+bool close_signal_received();
 
-// Runs the program's entry on the machine until it exits; returns its exit status, or
-// closed_status when a close request ended it.
-int run_program(Machine& m, const ProgramInfo& info, int closed_status = 0);
+// Runs the program's entry on the machine until it exits; returns its exit status
+// (internal_error_status when the code threw anything but the program exit).
+int run_program(Machine& m, const ProgramInfo& info, const char* host_name);
+
+// Whether the user ended the program (Esc, a window close, a signal) rather than the program
+// itself.
+bool ended_by_user(const Machine& m);
 
 }  // namespace pc

@@ -66,6 +66,10 @@ bool parse_host_options(int argc, const char* const* argv, HostOptions& out, std
             out.headless = true;
         } else if (a == "--fullscreen") {
             out.fullscreen = true;
+        } else if (a == "--real-start") {
+            out.real_start = true;
+        } else if (a == "--skip-title") {
+            out.skip_title = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--version") {
@@ -104,14 +108,6 @@ bool parse_host_options(int argc, const char* const* argv, HostOptions& out, std
                 return false;
             }
             out.snaps.push_back({ms, v.substr(colon + 1)});
-        } else if (a == "--closed-status") {
-            if (!need(a)) return false;
-            uint32_t n = 0;
-            if (!parse_u32(v, n) || n > 255) {
-                error = "--closed-status takes an exit status from 0 to 255, not '" + v + "'";
-                return false;
-            }
-            out.closed_status = static_cast<int>(n);
         } else if (a == "--speed") {
             if (!need(a)) return false;
             char* end = nullptr;
@@ -137,23 +133,30 @@ bool parse_host_options(int argc, const char* const* argv, HostOptions& out, std
     return true;
 }
 
-std::string host_usage(const std::string& program) {
-    return "Usage: " + program +
-           " [OPTION]...\n"
-           "\n"
-           "  --headless          no window, no audio device, no pacing to real time\n"
-           "  --keys FILE         feed keys from a script (MS KEY [KEY...] lines)\n"
-           "  --record FILE       write the keys and stick changes of this session as a script\n"
-           "  --ticks N           the BIOS tick count at start\n"
-           "  --snap MS:FILE.png  headless only: save the screen as a 320x200 PNG at\n"
-           "                      virtual time MS (repeatable)\n"
-           "  --wav FILE          headless only: render the speaker into a 16-bit mono WAV\n"
-           "  --until MS          stop at virtual time MS with exit status 3\n"
-           "  --speed F           machine speed factor (default 1)\n"
-           "  --scale N           window only: the picture at N times its 200 lines, at 4:3\n"
-           "  --fullscreen        window only: start in fullscreen (Alt+Enter or F11 toggles)\n"
-           "  --closed-status N   exit status when the window is closed or the program interrupted\n"
-           "  --help, --version\n";
+std::string host_usage(const std::string& program, bool session) {
+    std::string text = "Usage: " + program + " [OPTION]...\n\n";
+    if (session) text += "  --skip-title        start the session with the game\n";
+    text +=
+        "  --headless          no window, no audio device, no pacing to real time\n"
+        "  --keys FILE         feed keys from a script (MS KEY [KEY...] lines)\n"
+        "  --record FILE       write the keys and stick changes of this session as a script\n"
+        "  --ticks N           the BIOS tick count at start\n"
+        "  --snap MS:FILE.png  headless only: save the screen as a 320x200 PNG at\n"
+        "                      virtual time MS (repeatable)\n"
+        "  --wav FILE          headless only: render the speaker into a 16-bit mono WAV\n"
+        "  --until MS          stop at virtual time MS with exit status 3\n"
+        "  --speed F           machine speed factor (default 1)\n"
+        "  --scale N           window only: the picture at N times its 200 lines, at 4:3\n"
+        "  --fullscreen        window only: start in fullscreen (Alt+Enter or F11 toggles)\n"
+        "  --real-start        window only: let the start-up calibration take its five\n"
+        "                      real seconds\n"
+        "  --help, --version\n";
+    if (session)
+        text +=
+            "\nVirtual time (MS, and the times of a key script) counts from the start of the\n"
+            "session, on across the programs. With --keys the session plays on a scratch copy\n"
+            "of the scores.\n";
+    return text;
 }
 
 bool parse_key_script(std::istream& in, KeyScript& out, std::string& error) {

@@ -28,9 +28,10 @@ struct HostOptions {
     double speed = 1.0;
     int scale = 0;  // 0: fit the desktop
     bool fullscreen = false;
-    // The exit status when a window close or a signal ended the program (the launcher tells
-    // that apart from a normal end this way).
-    int closed_status = 0;
+    // The window paces the start-up calibration to real time too (five seconds of black).
+    bool real_start = false;
+    // The session starts with the game (snapfit only).
+    bool skip_title = false;
     bool help = false;
     bool version = false;
 };
@@ -42,7 +43,8 @@ inline constexpr uint64_t max_time_ms = UINT64_MAX / 1000000;
 // Parses argv[1..]; on a bad option returns false with a message in error.
 bool parse_host_options(int argc, const char* const* argv, HostOptions& out, std::string& error);
 
-std::string host_usage(const std::string& program);
+// session: the launcher's text (--skip-title, and times that run on across the programs).
+std::string host_usage(const std::string& program, bool session = false);
 
 // The start tick count a headless run uses when neither --ticks nor the script sets one.
 inline constexpr uint32_t headless_default_ticks = 1000000;

@@ -28,12 +28,14 @@ void Machine::dos_exit(int status) {
 void Machine::service_close_request() {
     if (!close_requested() || quitting_) return;
     quitting_ = true;
+    quit_by_user_ = true;
     if (quit_routine_ != nullptr) quit_routine_();
     dos_exit(0);
 }
 
 void Machine::run_quit_routine() {
     quitting_ = true;
+    quit_by_user_ = true;
     if (quit_routine_ != nullptr) quit_routine_();
     dos_exit(0);
 }

@@ -232,6 +232,9 @@ class Machine {
     // The program asks to end (Esc): its quit routine runs, and the program exits with 0
     // if the routine comes back.
     [[noreturn]] void run_quit_routine();
+    // The quit routine ran because the user asked for it (Esc or a close request), not because
+    // the program chose to end. The session learns this way that the user is leaving.
+    bool quit_by_user() const { return quit_by_user_; }
 
   private:
     void run_tick_handler();
@@ -304,8 +307,12 @@ class Machine {
     // ending
     void (*quit_routine_)() = nullptr;
     bool quitting_ = false;
+    bool quit_by_user_ = false;
     std::atomic<bool> close_requested_{false};
 };
+
+// BIOS ticks (18.2065 a second) that have begun by virtual time ns, tick 0 at time 0.
+uint64_t bios_tick_index(uint64_t ns);
 
 // The one machine of this program. Tests start from a fresh one with reset_machine().
 Machine& machine();

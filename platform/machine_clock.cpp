@@ -10,10 +10,8 @@ namespace {
 
 __extension__ typedef unsigned __int128 u128;
 
-// Tick k of the BIOS count begins at k * 65,536 / 1,193,182 seconds.
 uint64_t tick_index(uint64_t ns) {
-    return static_cast<uint64_t>(static_cast<u128>(ns) * pit_hz /
-                                 (static_cast<u128>(pit_counts_per_tick) * 1000000000u));
+    return bios_tick_index(ns);
 }
 
 uint64_t tick_start_ns(uint64_t k) {
@@ -22,6 +20,12 @@ uint64_t tick_start_ns(uint64_t k) {
 }
 
 }  // namespace
+
+// Tick k of the BIOS count begins at k * 65,536 / 1,193,182 seconds.
+uint64_t bios_tick_index(uint64_t ns) {
+    return static_cast<uint64_t>(static_cast<u128>(ns) * pit_hz /
+                                 (static_cast<u128>(pit_counts_per_tick) * 1000000000u));
+}
 
 void Machine::set_pace(const PaceTable& table) {
     pace_ = table;

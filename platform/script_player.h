@@ -2,6 +2,8 @@
 // Feeds a key script into the machine as both hosts do: a key enters the type-ahead at the first
 // keyboard read at or after its time, a stick change as soon as its time has passed. What it
 // admits goes to the recorder, stamped with the time of admission, so a replay is exact.
+// The script's times are session time: a program that starts later in a session runs on a
+// machine whose own clock starts at 0, so the player adds the session time at its start.
 #include <cstddef>
 #include <cstdint>
 
@@ -14,14 +16,18 @@ class ScriptPlayer {
   public:
     explicit ScriptPlayer(KeyScript script = {}) : script_(std::move(script)) {}
 
+    // A program starts on a fresh machine at this session time.
+    void start_program(uint64_t session_ns) { offset_ns_ = session_ns; }
     // at_read: called from a keyboard read, where keys may enter; otherwise only stick changes.
     void admit(Machine& m, bool at_read, KeyRecorder& recorder);
-    // Virtual time of the next stick change still to come, or UINT64_MAX.
+    // The machine's time of the next stick change still to come (0 when already due), or
+    // UINT64_MAX.
     uint64_t next_joystick_ns() const;
 
   private:
     KeyScript script_;
     size_t next_ = 0;
+    uint64_t offset_ns_ = 0;
 };
 
 }  // namespace pc

@@ -264,4 +264,12 @@ void SpeakerSynth::set_time_ns(uint64_t t) {
     set_level(target, target);
 }
 
+std::array<SpeakerEvent, 3> power_on_events(uint64_t time_ns) {
+    // Gate and speaker off; then a mode word and the BIOS's count, which leave the counter
+    // waiting for its gate with that count loaded.
+    return {SpeakerEvent{time_ns, SpeakerEvent::Kind::port61, 0},
+            SpeakerEvent{time_ns, SpeakerEvent::Kind::pit_mode, 0xB6},
+            SpeakerEvent{time_ns, SpeakerEvent::Kind::pit_count, bios_speaker_count}};
+}
+
 }  // namespace pc

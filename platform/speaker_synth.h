@@ -92,4 +92,9 @@ class SpeakerSynth {
     Biquad low_pass_;
 };
 
+// The changes that put timer channel 2 and port 61h back as a freshly started PC has them. A
+// session sends them when its next program starts on a fresh machine, so that the synth
+// carrying on from the last program hears that program's first tone as a fresh PC would.
+std::array<SpeakerEvent, 3> power_on_events(uint64_t time_ns);
+
 }  // namespace pc

@@ -53,7 +53,7 @@ void fly_silhouette(const Slot& slot, const SpriteBuffers& b) {
 void fitting_demo() {
     lib::ArenaState& a = lib::arena();
     a.top = a.mark;
-    const lib::Bitmap backdrop(lib::resource_load(lib::entries::demo_backdrop));
+    const lib::Bitmap backdrop(lib::load_game_picture(lib::entries::demo_backdrop));
     SpriteBuffers b;
     b.sprite = lib::Bitmap(lib::arena_alloc(sprite_buffer_size));
     b.composite = lib::Bitmap(lib::arena_alloc(sprite_buffer_size));
@@ -69,7 +69,7 @@ void fitting_demo() {
     lib::play_to_end(end_delay);
     lib::long_delay(5);
     a.top = a.mark;
-    const lib::Bitmap closing(lib::resource_load(lib::entries::closing_picture));
+    const lib::Bitmap closing(lib::load_game_picture(lib::entries::closing_picture));
     lib::set_background(1);
     put_bitmap_unclipped(0, 0, closing);
     lib::long_delay(6);

@@ -14,7 +14,7 @@ void show_pages() {
     TitleState& s = title_state();
     for (uint16_t k = 0; k < lib::entries::page_count; ++k) {
         lib::arena().top = lib::arena().mark;
-        s.page = lib::Bitmap(lib::resource_load(lib::entries::page(k)));
+        s.page = lib::Bitmap(lib::load_game_picture(lib::entries::page(k)));
         lib::set_background(9);
         // Drawn over whatever is on the screen; the pages cover it whole.
         put_bitmap_unclipped(0, 0, s.page);

@@ -7,5 +7,7 @@ void title_main();
 [[noreturn]] void title_quit();
 // Fresh library state, as at program start.
 void reset_title();
+// The program's entry: a fresh start, then title_main().
+void start_title();
 
 }  // namespace title

@@ -98,7 +98,7 @@ void play_title_animation(const TitlePictures& pictures) {
 void title_animation() {
     TitlePictures pictures;
     for (int k = 0; k < title_picture_count; ++k)
-        pictures[k] = lib::Bitmap(lib::resource_load(static_cast<uint16_t>(k)));
+        pictures[k] = lib::Bitmap(lib::load_game_picture(static_cast<uint16_t>(k)));
     play_title_animation(pictures);
 }
 

@@ -35,6 +35,11 @@ void title_quit() {
     pc::machine().dos_exit(0);
 }
 
+void start_title() {
+    reset_title();
+    title_main();
+}
+
 void reset_title() {
     lib::reset_arena();
     lib::reset_timer_state();

@@ -59,6 +59,8 @@ const char* fault_text(ResourceFault f) {
             return "the entry to rewrite overlaps the directory or another entry";
         case ResourceFault::write_failed:
             return "writing to the file failed";
+        case ResourceFault::bad_picture:
+            return "a picture is damaged";
     }
     return "unknown fault";
 }

@@ -45,6 +45,7 @@ enum class ResourceFault : uint8_t {
     wrong_file,        // resource_store on a file other than the one whose directory is held
     overlaps,          // resource_store on an entry that overlaps the directory or another entry
     write_failed,      // a write or the flush to disk failed
+    bad_picture,       // a picture larger than its entry, its place on the screen or its buffer
 };
 
 // A short phrase for a message: "the file is missing".

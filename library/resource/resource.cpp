@@ -55,13 +55,14 @@ void say(const std::string& name, ResourceFault f, const std::string& detail) {
     pc::machine().dos_exit(data_file_fault_status);
 }
 
-// A file the program can do without: say it once per name, and carry on.
-void report(const std::string& name, ResourceFault f, const std::string& detail) {
+// A file the program can do without: say it once per name, and what the program does instead.
+void report(const std::string& name, ResourceFault f, const std::string& detail,
+            const char* consequence = "going on without it") {
     g_state.last_fault = f;
     auto& r = g_state.reported;
     if (std::find(r.begin(), r.end(), name) != r.end()) return;
     r.push_back(name);
-    say(name, f, detail + "; going on without it");
+    say(name, f, detail + "; " + consequence);
 }
 
 struct Failure {
@@ -87,10 +88,11 @@ ResourceFault open_fault(int result) {
 Failure reserve(uint16_t size, uint8_t*& block) {
     ArenaState& a = g_state.arena;
     const uint32_t rounded = size + (size & 1u);
-    if (a.top > arena_size || rounded > static_cast<uint32_t>(arena_size - a.top))
+    const uint16_t limit = std::min(a.limit, arena_size);
+    if (a.top > limit || rounded > static_cast<uint32_t>(limit - a.top))
         return fail(ResourceFault::arena_overflow, " (" + std::to_string(size) + " bytes asked at offset " +
                                                        std::to_string(a.top) + " of " +
-                                                       std::to_string(arena_size) + ")");
+                                                       std::to_string(limit) + ")");
     block = a.bytes.data() + a.top;
     a.top = static_cast<uint16_t>(a.top + rounded);
     return {};
@@ -166,6 +168,18 @@ Failure load_entry(uint16_t n, uint8_t*& block) {
         return r;
     }
     return {};
+}
+
+// As load_entry, then the picture's check; a picture that fails gives its block back.
+Failure load_picture(uint16_t n, const PictureRoom& room, uint8_t*& block) {
+    const uint16_t top_before = g_state.arena.top;
+    if (auto r = load_entry(n, block)) return r;
+    std::string why;
+    const ResourceFault f = check_picture(block, directory_entry(n).unpacked_size, room, why);
+    if (f == ResourceFault::none) return {};
+    g_state.arena.top = top_before;
+    block = nullptr;
+    return fail(f, " (entry " + std::to_string(n) + "," + why + ")");
 }
 
 // Which entries resource_store may write: plain ones of the directory held for this very file,
@@ -265,6 +279,7 @@ void reset_arena() {
     g_state.arena.bytes.fill(0);
     g_state.arena.top = 0;
     g_state.arena.mark = 0;
+    g_state.arena.limit = arena_size;
     g_state.file = ResourceFile{};
     g_state.last_fault = ResourceFault::none;
     g_state.reported.clear();
@@ -300,6 +315,14 @@ uint8_t* resource_load(uint16_t n) {
     return block;
 }
 
+uint8_t* resource_load_picture(uint16_t n, const PictureRoom& room) {
+    TimerOff timer;
+    g_state.last_fault = ResourceFault::none;
+    uint8_t* block = nullptr;
+    if (auto r = load_picture(n, room, block)) stop(current_name(), r.fault, r.detail);
+    return block;
+}
+
 void resource_close() {
     TimerOff timer;
     ResourceFile& f = g_state.file;
@@ -324,6 +347,17 @@ uint8_t* resource_try_load(uint16_t n) {
     uint8_t* block = nullptr;
     if (auto r = load_entry(n, block)) {
         report(current_name(), r.fault, r.detail);
+        return nullptr;
+    }
+    return block;
+}
+
+uint8_t* resource_try_load_picture(uint16_t n, const PictureRoom& room, const char* consequence) {
+    TimerOff timer;
+    g_state.last_fault = ResourceFault::none;
+    uint8_t* block = nullptr;
+    if (auto r = load_picture(n, room, block)) {
+        report(current_name(), r.fault, r.detail, consequence);
         return nullptr;
     }
     return block;

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "library/resource/container.h"
+#include "library/resource/pictures.h"
 
 namespace lib {
 
@@ -40,6 +41,9 @@ struct ArenaState {
     std::array<uint8_t, arena_size> bytes{};
     uint16_t top = 0;   // offset of the first free byte
     uint16_t mark = 0;  // one saved copy of top, set and used by the callers
+    // No block reaches past this offset. A program that keeps buffers of its own at the
+    // arena's end lowers it; reset_arena puts it back at the end.
+    uint16_t limit = arena_size;
 };
 ArenaState& arena();
 
@@ -59,7 +63,7 @@ const ResourceFile& resource_file();
 void reset_arena();
 
 // Hands out size bytes at arena().top and moves top on by size rounded up to even. A block
-// that would pass the end of the arena ends the program with a message.
+// that would pass arena().limit ends the program with a message.
 uint8_t* arena_alloc(uint16_t size);
 
 // The current file's n-th directory entry; n must be below the count.
@@ -70,6 +74,12 @@ DirectoryEntry directory_entry(uint16_t n);
 void resource_open(const char* name);
 // Loads entry n into a fresh arena block and returns it; two loads give two copies.
 uint8_t* resource_load(uint16_t n);
+// As resource_load, for a picture: it must fit its entry and room (pictures.h).
+uint8_t* resource_load_picture(uint16_t n, const PictureRoom& room);
+// Entry n of VAR_OZOR.DB, the file both programs draw from, against its room there.
+inline uint8_t* load_game_picture(uint16_t n) {
+    return resource_load_picture(n, game_picture_room(n));
+}
 // Closes the current file; closing a closed file does nothing.
 void resource_close();
 
@@ -78,6 +88,9 @@ void resource_close();
 bool resource_try_open(const char* name);
 // As resource_load. nullptr: arena().top is where it was.
 uint8_t* resource_try_load(uint16_t n);
+// As resource_load_picture. A fault is said with consequence at its end (what the program
+// does without the picture) instead of "going on without it".
+uint8_t* resource_try_load_picture(uint16_t n, const PictureRoom& room, const char* consequence);
 // Loads entry n into the caller's own buffer of capacity bytes (the entry's unpacked size
 // must fit) instead of the arena; arena().top does not move.
 bool resource_try_load_into(uint16_t n, uint8_t* buffer, uint16_t capacity);

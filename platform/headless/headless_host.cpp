@@ -28,11 +28,17 @@ class SoundCapture {
     bool open(const std::string& path, std::string& error) {
         return wav_.open(path, pc::SpeakerSynth::sample_rate, error);
     }
-    void listen(pc::Machine& m) {
-        m.set_speaker_listener([this](const pc::SpeakerEvent& e) {
-            render_until(samples_ending_by(e.time_ns));
-            synth_.add_event(e);
+    // The machine's events, moved to session time: its clock started at offset_ns.
+    void listen(pc::Machine& m, uint64_t offset_ns) {
+        m.set_speaker_listener([this, offset_ns](const pc::SpeakerEvent& e) {
+            pc::SpeakerEvent moved = e;
+            moved.time_ns += offset_ns;
+            take(moved);
         });
+    }
+    void take(const pc::SpeakerEvent& e) {
+        render_until(samples_ending_by(e.time_ns));
+        synth_.add_event(e);
     }
     void render_until(uint64_t target) {
         while (rendered_ < target) {
@@ -42,9 +48,8 @@ class SoundCapture {
             rendered_ += n;
         }
     }
-    bool finish(pc::Machine& m, std::string& error) {
-        m.set_speaker_listener(nullptr);
-        render_until(samples_starting_before(m.now_ns()));
+    bool finish(uint64_t end_ns, std::string& error) {
+        render_until(samples_starting_before(end_ns));
         return wav_.close(error);
     }
 
@@ -65,10 +70,12 @@ class SoundCapture {
     std::array<int16_t, 1024> block_{};
 };
 
+// The hooks of one program run. Times the options give are session time; the machine's own
+// clock started at offset_ns of the session.
 class HeadlessHost : public pc::HostHooks {
   public:
-    HeadlessHost(const pc::ProgramInfo& info, const pc::HostOptions& opts, pc::KeyScript script)
-        : info_(info), opts_(opts), script_(std::move(script)), snaps_(opts.snaps) {
+    HeadlessHost(const pc::HostOptions& opts, pc::KeyScript script, std::string name)
+        : opts_(opts), name_(std::move(name)), script_(std::move(script)), snaps_(opts.snaps) {
         std::stable_sort(snaps_.begin(), snaps_.end(),
                          [](const pc::SnapRequest& a, const pc::SnapRequest& b) { return a.ms < b.ms; });
     }
@@ -84,7 +91,7 @@ class HeadlessHost : public pc::HostHooks {
 
     void deadline_reached(pc::Machine& m) override {
         script_.admit(m, /*at_read=*/false, recorder_);
-        const uint64_t now = m.now_ns();
+        const uint64_t now = offset_ns_ + m.now_ns();
         while (next_snap_ < snaps_.size() && snaps_[next_snap_].ms * ns_per_ms <= now) {
             take_snap(m, snaps_[next_snap_]);
             ++next_snap_;
@@ -97,24 +104,35 @@ class HeadlessHost : public pc::HostHooks {
         }
     }
 
-    void start(pc::Machine& m) { m.set_deadline(next_deadline()); }
+    void start(pc::Machine& m, uint64_t offset_ns) {
+        offset_ns_ = offset_ns;
+        stopped_by_until_ = false;
+        script_.start_program(offset_ns);
+        m.set_deadline(next_deadline());
+    }
+    bool stopped_by_until() const { return stopped_by_until_; }
 
-    int finish(pc::Machine& m, int status) {
+    int finish(uint64_t end_ns, int status, bool session) {
         for (size_t i = next_snap_; i < snaps_.size(); ++i) {
-            std::fprintf(stderr, "%s: snapshot at %llu ms not taken: the program ended at %llu ms\n",
-                         info_.name, static_cast<unsigned long long>(snaps_[i].ms),
-                         static_cast<unsigned long long>(m.now_ms()));
+            std::fprintf(stderr, "%s: snapshot at %llu ms not taken: the %s ended at %llu ms\n",
+                         name_.c_str(), static_cast<unsigned long long>(snaps_[i].ms),
+                         session ? "session" : "program",
+                         static_cast<unsigned long long>(end_ns / ns_per_ms));
         }
         if (snap_failed_ && status == 0) status = 1;
-        return pc::finish_recording(recorder_, info_.name, status);
+        return pc::finish_recording(recorder_, name_.c_str(), status);
     }
 
   private:
+    // The next session time the host must look in at, as the machine's own time.
     uint64_t next_deadline() const {
         uint64_t d = UINT64_MAX;
-        if (next_snap_ < snaps_.size()) d = std::min(d, snaps_[next_snap_].ms * ns_per_ms);
-        if (opts_.until_ms) d = std::min(d, *opts_.until_ms * ns_per_ms);
+        if (next_snap_ < snaps_.size()) d = std::min(d, local(snaps_[next_snap_].ms * ns_per_ms));
+        if (opts_.until_ms) d = std::min(d, local(*opts_.until_ms * ns_per_ms));
         return std::min(d, script_.next_joystick_ns());
+    }
+    uint64_t local(uint64_t session_ns) const {
+        return session_ns > offset_ns_ ? session_ns - offset_ns_ : 0;
     }
 
     void take_snap(const pc::Machine& m, const pc::SnapRequest& s) {
@@ -122,63 +140,106 @@ class HeadlessHost : public pc::HostHooks {
         pc::render_rgb(m, rgb);
         std::string error;
         if (!write_png_rgb(s.file, rgb.data(), 320, 200, error)) {
-            std::fprintf(stderr, "%s: %s\n", info_.name, error.c_str());
+            std::fprintf(stderr, "%s: %s\n", name_.c_str(), error.c_str());
             snap_failed_ = true;
         }
     }
 
-    const pc::ProgramInfo& info_;
     const pc::HostOptions& opts_;
+    std::string name_;
     pc::ScriptPlayer script_;
     std::vector<pc::SnapRequest> snaps_;
     size_t next_snap_ = 0;
     pc::KeyRecorder recorder_;
+    uint64_t offset_ns_ = 0;
     bool snap_failed_ = false;
     bool stopped_by_until_ = false;
 };
 
 }  // namespace
 
-int run_headless(const pc::ProgramInfo& info, const pc::HostOptions& opts) {
-    pc::KeyScript script;
-    std::string error;
-    if (!opts.keys_file.empty() && !pc::load_key_script(opts.keys_file, script, error)) {
-        std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
-        return 2;
-    }
-    pc::reset_machine();
-    pc::Machine& m = pc::machine();
+struct HeadlessRunner::Impl {
+    const pc::HostOptions& opts;
+    std::string name;
+    bool session;
+    std::unique_ptr<HeadlessHost> host;
     std::unique_ptr<SoundCapture> sound;
-    if (!opts.wav_file.empty()) {
-        sound = std::make_unique<SoundCapture>();
-        if (!sound->open(opts.wav_file, error)) {
-            std::fprintf(stderr, "%s: --wav: %s\n", info.name, error.c_str());
-            return 2;
+    uint32_t start_ticks = 0;
+    uint64_t session_ns = 0;  // the session time at which the next program starts
+    int programs = 0;
+};
+
+HeadlessRunner::HeadlessRunner(const pc::HostOptions& opts, std::string name, bool session)
+    : impl_(std::make_unique<Impl>(Impl{opts, std::move(name), session, nullptr, nullptr})) {}
+
+HeadlessRunner::~HeadlessRunner() = default;
+
+bool HeadlessRunner::open(std::string& error) {
+    Impl& r = *impl_;
+    pc::KeyScript script;
+    if (!r.opts.keys_file.empty() && !pc::load_key_script(r.opts.keys_file, script, error)) return false;
+    if (!r.opts.wav_file.empty()) {
+        r.sound = std::make_unique<SoundCapture>();
+        if (!r.sound->open(r.opts.wav_file, error)) {
+            error = "--wav: " + error;
+            r.sound.reset();
+            return false;
         }
     }
-    m.set_speed(opts.speed);
-    const uint32_t ticks = opts.ticks     ? *opts.ticks
-                           : script.ticks ? *script.ticks
-                                          : pc::headless_default_ticks;
-    m.set_start_ticks(ticks);
+    r.start_ticks = r.opts.ticks ? *r.opts.ticks : script.ticks ? *script.ticks : pc::headless_default_ticks;
+    r.host = std::make_unique<HeadlessHost>(r.opts, std::move(script), r.name);
+    if (!r.host->open_recorder(r.start_ticks, error)) return false;
+    pc::install_close_signals();
+    return true;
+}
 
-    HeadlessHost host(info, opts, std::move(script));
-    if (!host.open_recorder(ticks, error)) {
+launcher::ProgramEnd HeadlessRunner::run_program(const pc::ProgramInfo& info) {
+    Impl& r = *impl_;
+    pc::reset_machine();
+    pc::Machine& m = pc::machine();
+    m.set_speed(r.opts.speed);
+    // The PC's clock ran on through the earlier programs.
+    m.set_start_ticks(r.start_ticks + static_cast<uint32_t>(pc::bios_tick_index(r.session_ns)));
+    if (pc::close_signal_received()) m.request_close();
+    m.set_host(r.host.get());
+    if (r.sound) {
+        if (r.programs > 0)
+            for (const pc::SpeakerEvent& e : pc::power_on_events(r.session_ns)) r.sound->take(e);
+        r.sound->listen(m, r.session_ns);
+    }
+    r.host->start(m, r.session_ns);
+    launcher::ProgramEnd end;
+    end.status = pc::run_program(m, info, r.name.c_str());
+    end.user_quit = pc::ended_by_user(m);
+    end.stopped = r.host->stopped_by_until() || end.status == pc::internal_error_status;
+    m.set_speaker_listener(nullptr);
+    m.set_host(nullptr);
+    r.session_ns += m.now_ns();
+    ++r.programs;
+    return end;
+}
+
+int HeadlessRunner::finish(int status) {
+    Impl& r = *impl_;
+    if (r.host) status = r.host->finish(r.session_ns, status, r.session);
+    std::string error;
+    if (r.sound && !r.sound->finish(r.session_ns, error)) {
+        std::fprintf(stderr, "%s: --wav: %s\n", r.name.c_str(), error.c_str());
+        if (status == 0) status = 1;
+    }
+    r.sound.reset();
+    return status;
+}
+
+int run_headless(const pc::ProgramInfo& info, const pc::HostOptions& opts) {
+    HeadlessRunner runner(opts, info.name);
+    std::string error;
+    if (!runner.open(error)) {
         std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
         return 2;
     }
-    pc::install_close_signals();
-    m.set_host(&host);
-    if (sound) sound->listen(m);
-    host.start(m);
-    int status = pc::run_program(m, info, opts.closed_status);
-    status = host.finish(m, status);
-    if (sound && !sound->finish(m, error)) {
-        std::fprintf(stderr, "%s: --wav: %s\n", info.name, error.c_str());
-        if (status == 0) status = 1;
-    }
-    m.set_host(nullptr);
-    return status;
+    const launcher::ProgramEnd end = runner.run_program(info);
+    return runner.finish(end.status);
 }
 
 }  // namespace host

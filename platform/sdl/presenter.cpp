@@ -72,6 +72,19 @@ bool Presenter::open(const char* title, int scale, bool fullscreen, std::string&
     return true;
 }
 
+void Presenter::set_title(const char* title) {
+    SDL_SetWindowTitle(window_, title);
+}
+
+void Presenter::set_icon(const uint8_t* rgba, int side) {
+    // SDL copies the pixels; the surface only borrows them for the call.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), side, side, 32,
+                                                           side * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
 void Presenter::toggle_fullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -25,6 +25,9 @@ class Presenter {
     Presenter& operator=(const Presenter&) = delete;
 
     bool open(const char* title, int scale, bool fullscreen, std::string& error);
+    void set_title(const char* title);
+    // A square RGBA picture of side pixels, for the taskbar and the window's frame.
+    void set_icon(const uint8_t* rgba, int side);
     void toggle_fullscreen();
     // Shows the frame now. Never waits for the display's vertical blank.
     void present(const Frame& frame);

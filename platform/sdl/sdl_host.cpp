@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/host_common.h"
@@ -11,10 +12,17 @@
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/window_host.h"
+#include "platform/speaker_synth.h"
+#include "window_icon.h"
 
 namespace host {
 
 namespace {
+
+// The taskbar shows the game's name as well as which of its two programs this is.
+std::string window_title(const pc::ProgramInfo& info) {
+    return std::string("Snapfit: ") + info.name;
+}
 
 // SDL up and down around the run, whatever way the run ends.
 struct SdlSession {
@@ -24,6 +32,11 @@ struct SdlSession {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // The window belongs to the desktop entry (StartupWMClass=snapfit), whichever of the
+        // executables opened it. A class the user set in the environment is kept.
+        setenv("SDL_VIDEO_X11_WMCLASS", "snapfit", 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", "snapfit", 0);
+        SDL_SetHint(SDL_HINT_APP_NAME, "Snapfit");
         ok = SDL_Init(SDL_INIT_VIDEO) == 0;
         // Without game controller support the port simply reads as "no stick".
         if (ok && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
@@ -36,56 +49,104 @@ struct SdlSession {
 
 }  // namespace
 
-int run_window(const pc::ProgramInfo& info, const pc::HostOptions& opts) {
-    if (!opts.snaps.empty() || !opts.wav_file.empty()) {
-        std::fprintf(stderr, "%s: --snap and --wav work with --headless only\n", info.name);
-        return 2;
+struct WindowRunner::Impl {
+    const pc::HostOptions& opts;
+    std::string name;
+    // In this order: SDL comes up first and goes down last.
+    std::optional<SdlSession> sdl;
+    Presenter presenter;
+    AudioOutput audio;
+    std::optional<WindowHost> host;
+    uint32_t start_ticks = 0;
+    uint64_t session_ns = 0;  // the session time at which the next program starts
+    int programs = 0;
+};
+
+WindowRunner::WindowRunner(const pc::HostOptions& opts, std::string name)
+    : impl_(std::make_unique<Impl>(opts, std::move(name))) {}
+
+WindowRunner::~WindowRunner() = default;
+
+bool WindowRunner::open(const pc::ProgramInfo& first, std::string& error) {
+    Impl& r = *impl_;
+    if (!r.opts.snaps.empty() || !r.opts.wav_file.empty()) {
+        error = "--snap and --wav work with --headless only";
+        return false;
     }
     pc::KeyScript script;
-    std::string error;
-    if (!opts.keys_file.empty() && !pc::load_key_script(opts.keys_file, script, error)) {
-        std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
-        return 2;
+    if (!r.opts.keys_file.empty() && !pc::load_key_script(r.opts.keys_file, script, error)) return false;
+    r.sdl.emplace(r.name.c_str());
+    if (!r.sdl->ok) {
+        error =
+            std::string("cannot open a window (") + SDL_GetError() + "); to play without one, use --headless";
+        return false;
     }
-    SdlSession sdl(info.name);
-    if (!sdl.ok) {
-        std::fprintf(stderr, "%s: cannot open a window (%s); to play without one, use --headless\n",
-                     info.name, SDL_GetError());
-        return 2;
+    if (!r.presenter.open(window_title(first).c_str(), r.opts.scale, r.opts.fullscreen, error)) {
+        error += "; to play without a window, use --headless";
+        return false;
     }
-    Presenter presenter;
-    // The taskbar shows the game's name as well as which of its two programs this is.
-    const std::string window_title = std::string("Snapfit: ") + info.name;
-    if (!presenter.open(window_title.c_str(), opts.scale, opts.fullscreen, error)) {
-        std::fprintf(stderr, "%s: %s; to play without a window, use --headless\n", info.name, error.c_str());
-        return 2;
-    }
+    r.presenter.set_icon(icon::rgba, icon::side);
     SDL_StopTextInput();
-    AudioOutput audio;
-    audio.open(info.name);
+    r.audio.open(r.name.c_str());
+    r.start_ticks = r.opts.ticks ? *r.opts.ticks : script.ticks ? *script.ticks : pc::ticks_of_day();
+    r.host.emplace(r.opts, std::move(script), r.presenter, r.audio);
+    if (!r.host->open_recorder(r.start_ticks, error)) return false;
+    pc::install_close_signals();
+    return true;
+}
 
+launcher::ProgramEnd WindowRunner::run_program(const pc::ProgramInfo& info) {
+    Impl& r = *impl_;
+    if (r.programs > 0) r.presenter.set_title(window_title(info).c_str());
     pc::reset_machine();
     pc::Machine& m = pc::machine();
-    m.set_speed(opts.speed);
-    const uint32_t ticks = opts.ticks ? *opts.ticks : script.ticks ? *script.ticks : pc::ticks_of_day();
-    m.set_start_ticks(ticks);
-    if (audio.is_open()) m.set_speaker_listener([&audio](const pc::SpeakerEvent& e) { audio.push(e); });
+    m.set_speed(r.opts.speed);
+    // The PC's clock ran on through the earlier programs.
+    m.set_start_ticks(r.start_ticks + static_cast<uint32_t>(pc::bios_tick_index(r.session_ns)));
+    if (pc::close_signal_received()) m.request_close();
+    if (r.audio.is_open()) {
+        if (r.programs > 0)
+            for (const pc::SpeakerEvent& e : pc::power_on_events(r.session_ns)) r.audio.push(e);
+        const uint64_t offset = r.session_ns;
+        AudioOutput* audio = &r.audio;
+        m.set_speaker_listener([audio, offset](const pc::SpeakerEvent& e) {
+            pc::SpeakerEvent moved = e;
+            moved.time_ns += offset;
+            audio->push(moved);
+        });
+    }
+    m.set_host(&*r.host);
+    r.host->start(m, info, r.session_ns);
+    launcher::ProgramEnd end;
+    end.status = pc::run_program(m, info, r.name.c_str());
+    end.user_quit = pc::ended_by_user(m);
+    end.stopped = r.host->stopped_by_until() || end.status == pc::internal_error_status;
+    r.host->stop(m);
+    m.set_host(nullptr);
+    m.set_speaker_listener(nullptr);
+    r.session_ns += m.now_ns();
+    ++r.programs;
+    return end;
+}
 
-    WindowHost host(info, opts, std::move(script), presenter, audio);
-    if (!host.open_recorder(ticks, error)) {
+int WindowRunner::finish(int status) {
+    Impl& r = *impl_;
+    const char* report = std::getenv("SNAPFIT_PACE_REPORT");
+    if (r.host && report != nullptr && *report != '\0') r.host->report_pace(r.name.c_str());
+    if (r.host) status = r.host->finish(status, r.name.c_str());
+    r.audio.close();
+    return status;
+}
+
+int run_window(const pc::ProgramInfo& info, const pc::HostOptions& opts) {
+    WindowRunner runner(opts, info.name);
+    std::string error;
+    if (!runner.open(info, error)) {
         std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
         return 2;
     }
-    pc::install_close_signals();
-    m.set_host(&host);
-    host.start(m);
-    const int status = host.finish(pc::run_program(m, info, opts.closed_status));
-    m.set_host(nullptr);
-    m.set_speaker_listener(nullptr);
-    const char* report = std::getenv("SNAPFIT_PACE_REPORT");
-    if (report != nullptr && *report != '\0') host.report_pace(m);
-    audio.close();
-    return status;
+    const launcher::ProgramEnd end = runner.run_program(info);
+    return runner.finish(end.status);
 }
 
 }  // namespace host

@@ -17,35 +17,59 @@ bool same_stick(const pc::JoystickState& a, const pc::JoystickState& b) {
 }
 }  // namespace
 
-WindowHost::WindowHost(const pc::ProgramInfo& info, const pc::HostOptions& opts, pc::KeyScript script,
-                       Presenter& presenter, AudioOutput& audio)
-    : info_(info),
-      opts_(opts),
-      script_(std::move(script)),
-      presenter_(presenter),
-      audio_(audio),
-      throttle_(clock_) {}
+WindowHost::WindowHost(const pc::HostOptions& opts, pc::KeyScript script, Presenter& presenter,
+                       AudioOutput& audio)
+    : opts_(opts), script_(std::move(script)), presenter_(presenter), audio_(audio), throttle_(clock_) {}
 
 bool WindowHost::open_recorder(uint32_t ticks, std::string& error) {
     return opts_.record_file.empty() || recorder_.open(opts_.record_file, ticks, error);
 }
 
-void WindowHost::start(pc::Machine& m) {
+void WindowHost::start(pc::Machine& m, const pc::ProgramInfo& info, uint64_t offset_ns) {
+    info_ = &info;
+    offset_ns_ = offset_ns;
+    script_.start_program(offset_ns);
+    stopped_by_until_ = false;
+    shown_graphics_ = false;
+    dirty_ = true;
+    starting_ = !opts_.real_start;
     // The first picture sets up the renderer, which can take a while: before the clock starts.
     pump(m);
     present_if_changed(m);
-    throttle_.start(m.now_ns());
+    throttle_.start(session_ns(m));
     audio_.set_clock_offset(throttle_.offset());
+    if (!starting_) paced_since_ns_ = session_ns(m);
     set_next_deadline(m);
 }
 
+void WindowHost::end_start_up(const pc::Machine& m) {
+    starting_ = false;
+    // Real time picks up from here: the calibration's virtual seconds took no real ones.
+    throttle_.start(session_ns(m));
+    audio_.set_clock_offset(throttle_.offset());
+    paced_since_ns_ = session_ns(m);
+}
+
+void WindowHost::stop(const pc::Machine& m) {
+    close_paced_span(m);
+}
+
+void WindowHost::close_paced_span(const pc::Machine& m) {
+    if (!paced_since_ns_) return;
+    paced_virtual_ns_ += session_ns(m) - *paced_since_ns_;
+    paced_real_ns_ += throttle_.paced_real_ns();
+    resyncs_ += throttle_.resyncs();
+    paced_since_ns_.reset();
+}
+
 void WindowHost::keyboard_read(pc::Machine& m) {
+    if (starting_) end_start_up(m);
     // Pace first: keys pressed while the host slept enter at this very read.
     look_in(m);
     script_.admit(m, /*at_read=*/true, recorder_);
-    // A key enters only at a read in a new millisecond, so that the recorded time of
-    // admission names this very read when the session is replayed.
-    const uint64_t ms = m.now_ms();
+    // A key enters only at a read in a new millisecond of the session, so that the recorded
+    // time of admission names this very read when the session is replayed.
+    const uint64_t ms = session_ns(m) / ns_per_ms;
     if (!last_read_ms_ || *last_read_ms_ != ms) {
         while (auto k = keyboard_.take()) {
             m.push_key(*k);
@@ -64,12 +88,14 @@ void WindowHost::deadline_reached(pc::Machine& m) {
     if (!same_stick(pad, pad_state_)) {
         pad_state_ = pad;
         m.set_joystick(pad);
-        recorder_.joystick(m.now_ms(), pad);
+        recorder_.joystick(session_ns(m) / ns_per_ms, pad);
     }
-    if (opts_.until_ms && m.now_ns() >= *opts_.until_ms * ns_per_ms) {
+    if (opts_.until_ms && session_ns(m) >= *opts_.until_ms * ns_per_ms) {
+        stopped_by_until_ = true;
         m.set_deadline(UINT64_MAX);
         throw pc::ProgramExit{3};
     }
+    if (starting_ && pc::shows_graphics(m.video_mode(), m.mode_control_port())) end_start_up(m);
     look_in(m);
     set_next_deadline(m);
 }
@@ -79,7 +105,9 @@ void WindowHost::look_in(pc::Machine& m) {
     // look only about as often as the throttle wakes.
     if (clock_.now_ns() - last_pump_ns_ >= pc::host_pace.lead_ns) pump(m);
     present_if_changed(m);
-    throttle_.pace(m.now_ns(), [this, &m] {
+    // The calibration shows nothing and reads no key: its virtual seconds need no real ones.
+    if (starting_) return;
+    throttle_.pace(session_ns(m), [this, &m] {
         pump(m);
         present_if_changed(m);
     });
@@ -87,12 +115,17 @@ void WindowHost::look_in(pc::Machine& m) {
 }
 
 void WindowHost::set_next_deadline(pc::Machine& m) const {
-    // Whole milliseconds only: see deadline_reached().
-    uint64_t d = (m.now_ns() + pc::host_pace.deadline_ns) / ns_per_ms * ns_per_ms;
-    if (d <= m.now_ns()) d += ns_per_ms;
-    d = std::min(d, script_.next_joystick_ns());
-    if (opts_.until_ms) d = std::min(d, *opts_.until_ms * ns_per_ms);
-    m.set_deadline(d);
+    // Whole milliseconds of the session only: see deadline_reached().
+    const uint64_t now = session_ns(m);
+    uint64_t d = (now + pc::host_pace.deadline_ns) / ns_per_ms * ns_per_ms;
+    if (d <= now) d += ns_per_ms;
+    uint64_t local = d - offset_ns_;
+    local = std::min(local, script_.next_joystick_ns());
+    if (opts_.until_ms) {
+        const uint64_t until = *opts_.until_ms * ns_per_ms;
+        local = std::min(local, until > offset_ns_ ? until - offset_ns_ : 0);
+    }
+    m.set_deadline(local);
 }
 
 void WindowHost::pump(pc::Machine& m) {
@@ -149,7 +182,7 @@ void WindowHost::present_if_changed(const pc::Machine& m) {
     if (graphics) shown_graphics_ = true;
     // Until the program first shows a picture, a caption says it is on its way.
     if (!graphics && !shown_graphics_) {
-        draw_caption(frame, info_.name, 88, caption_rgb);
+        draw_caption(frame, info_->name, 88, caption_rgb);
         draw_caption(frame, "starting\xE2\x80\xA6", 104, caption_rgb);
     }
     presenter_.present(frame);
@@ -158,13 +191,12 @@ void WindowHost::present_if_changed(const pc::Machine& m) {
     dirty_ = false;
 }
 
-void WindowHost::report_pace(const pc::Machine& m) const {
-    const double virtual_s = static_cast<double>(m.now_ns()) / 1e9;
-    const double real_s = static_cast<double>(throttle_.paced_real_ns()) / 1e9;
-    std::fprintf(stderr,
-                 "%s: pace: %.3f s of virtual time in %.3f s of real time (ratio %.4f), %llu resyncs\n",
-                 info_.name, virtual_s, real_s, real_s > 0 ? virtual_s / real_s : 0.0,
-                 static_cast<unsigned long long>(throttle_.resyncs()));
+void WindowHost::report_pace(const char* name) const {
+    const double virtual_s = static_cast<double>(paced_virtual_ns_) / 1e9;
+    const double real_s = static_cast<double>(paced_real_ns_) / 1e9;
+    std::fprintf(
+        stderr, "%s: pace: %.3f s of virtual time in %.3f s of real time (ratio %.4f), %llu resyncs\n", name,
+        virtual_s, real_s, real_s > 0 ? virtual_s / real_s : 0.0, static_cast<unsigned long long>(resyncs_));
 }
 
 }  // namespace host

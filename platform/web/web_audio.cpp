@@ -13,20 +13,24 @@ constexpr double rate = pc::SpeakerSynth::sample_rate;
 constexpr double resync_frames = static_cast<double>(pc::host_pace.audio_resync_ns) * rate / 1e9;
 }  // namespace
 
-void WebAudio::start_program(pc::Machine& m) {
-    synth_ = std::make_unique<pc::SpeakerSynth>();
-    next_frame_.reset();
-    last_block_silent_ = true;
-    m.set_speaker_listener([this](const pc::SpeakerEvent& e) { synth_->add_event(e); });
+WebAudio::WebAudio() : synth_(std::make_unique<pc::SpeakerSynth>()) {}
+
+void WebAudio::start_program(pc::Machine& m, uint64_t session_ns, bool first) {
+    if (!first)
+        for (const pc::SpeakerEvent& e : pc::power_on_events(session_ns)) synth_->add_event(e);
+    m.set_speaker_listener([this, session_ns](const pc::SpeakerEvent& e) {
+        pc::SpeakerEvent moved = e;
+        moved.time_ns += session_ns;
+        synth_->add_event(moved);
+    });
 }
 
 void WebAudio::stop_program(pc::Machine& m) {
     m.set_speaker_listener(nullptr);
-    synth_.reset();
 }
 
 void WebAudio::skip(uint64_t virtual_ns) {
-    if (!synth_ || virtual_ns <= synth_->time_ns()) return;
+    if (virtual_ns <= synth_->time_ns()) return;
     // The events on the way still take effect: the speaker's state is kept.
     while (synth_->events_pending() > 0 && synth_->time_ns() < virtual_ns) {
         const auto n = static_cast<size_t>(
@@ -38,7 +42,7 @@ void WebAudio::skip(uint64_t virtual_ns) {
 }
 
 void WebAudio::pump(uint64_t virtual_ns, int64_t offset_ns) {
-    if (!synth_ || virtual_ns <= synth_->time_ns()) return;
+    if (virtual_ns <= synth_->time_ns()) return;
     double context_s = 0, page_ms = 0;
     if (snapfit_audio_clock(&context_s, &page_ms) == 0) {
         skip(virtual_ns);

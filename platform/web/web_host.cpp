@@ -52,20 +52,31 @@ void PageClock::sleep_until(uint64_t ns) {
 
 WebHost::WebHost(const pc::HostOptions& opts) : opts_(opts), throttle_(clock_) {}
 
-WebRunEnd WebHost::run_program(const pc::ProgramInfo& info, pc::KeyScript script) {
-    info_ = &info;
+bool WebHost::open(std::string& error) {
+    pc::KeyScript script;
+    if (!opts_.keys_file.empty() && !pc::load_key_script(opts_.keys_file, script, error)) return false;
+    start_ticks_ = opts_.ticks ? *opts_.ticks : script.ticks ? *script.ticks : pc::ticks_of_day();
+    script_ = pc::ScriptPlayer(std::move(script));
+    return true;
+}
+
+uint64_t WebHost::session_ns() const {
+    return offset_ns_ + pc::machine().now_ns();
+}
+
+launcher::ProgramEnd WebHost::run_program(const pc::ProgramInfo& info) {
     pc::reset_machine();
     pc::Machine& m = pc::machine();
     m.set_speed(opts_.speed);
-    m.set_start_ticks(opts_.ticks ? *opts_.ticks : script.ticks ? *script.ticks : pc::ticks_of_day());
-    script_ = pc::ScriptPlayer(std::move(script));
-    audio_.start_program(m);
+    // The PC's clock ran on through the earlier programs.
+    m.set_start_ticks(start_ticks_ + static_cast<uint32_t>(pc::bios_tick_index(offset_ns_)));
+    script_.start_program(offset_ns_);
+    audio_.start_program(m, offset_ns_, programs_ == 0);
     pacing_ = false;
     stopped_ = false;
     shown_graphics_ = false;
     dirty_ = true;
     last_read_ms_.reset();
-    last_key_.reset();
     pad_state_.reset();
     stick_ = {};
     scores_stamp_ = file_stamp(scores_file);
@@ -73,11 +84,10 @@ WebRunEnd WebHost::run_program(const pc::ProgramInfo& info, pc::KeyScript script
     m.set_host(this);
     set_next_deadline(m);
 
-    WebRunEnd end;
-    end.status = pc::run_program(m, info);
-    end.stopped = stopped_;
-    // Esc is the one key that ends a program with 0 and no further word from it.
-    end.user_quit = !stopped_ && end.status == 0 && last_key_ && last_key_->scan == pc::scan::esc;
+    launcher::ProgramEnd end;
+    end.status = pc::run_program(m, info, "snapfit");
+    end.user_quit = pc::ended_by_user(m);
+    end.stopped = stopped_ || end.status == pc::internal_error_status;
 
     // The last picture stays on the page: a stopped run shows the screen at its stopping time.
     dirty_ = true;
@@ -85,20 +95,22 @@ WebRunEnd WebHost::run_program(const pc::ProgramInfo& info, pc::KeyScript script
     last_scores_check_ns_ = 0;
     store_scores_if_saved();
     if (pacing_) {
-        virtual_s_done_ += static_cast<double>(m.now_ns() - pacing_start_ns_) / 1e9;
+        virtual_s_done_ += static_cast<double>(session_ns(m) - pacing_start_ns_) / 1e9;
         real_s_done_ += static_cast<double>(throttle_.paced_real_ns()) / 1e9;
         resyncs_done_ += throttle_.resyncs();
     }
     pacing_ = false;
     audio_.stop_program(m);
     m.set_host(nullptr);
+    offset_ns_ += m.now_ns();
+    ++programs_;
     return end;
 }
 
 void WebHost::start_pacing(pc::Machine& m) {
     pacing_ = true;
-    pacing_start_ns_ = m.now_ns();
-    throttle_.start(m.now_ns());
+    pacing_start_ns_ = session_ns(m);
+    throttle_.start(session_ns(m));
 }
 
 void WebHost::keyboard_read(pc::Machine& m) {
@@ -109,10 +121,7 @@ void WebHost::keyboard_read(pc::Machine& m) {
     // A key enters only at a read in a new millisecond, as in the window.
     const uint64_t ms = m.now_ms();
     if (!last_read_ms_ || *last_read_ms_ != ms) {
-        while (auto k = typematic_.take()) {
-            m.push_key(*k);
-            last_key_ = *k;
-        }
+        while (auto k = typematic_.take()) m.push_key(*k);
     }
     last_read_ms_ = ms;
     // Never in the middle of a save: the program reads no key while it writes.
@@ -122,14 +131,14 @@ void WebHost::keyboard_read(pc::Machine& m) {
 
 void WebHost::hold_at(double ms) {
     hold_ns_ = ms < 0 ? UINT64_MAX : static_cast<uint64_t>(ms) * ns_per_ms;
-    if (pc::machine().now_ns() < hold_ns_)
-        pc::machine().set_deadline(std::min(pc::machine().deadline(), hold_ns_));
+    pc::Machine& m = pc::machine();
+    if (session_ns(m) < hold_ns_) m.set_deadline(std::min(m.deadline(), hold_ns_ - offset_ns_));
 }
 
 void WebHost::deadline_reached(pc::Machine& m) {
-    if (m.now_ns() >= hold_ns_) {
+    if (session_ns(m) >= hold_ns_) {
         holding_ = true;
-        while (m.now_ns() >= hold_ns_) emscripten_sleep(5);
+        while (session_ns(m) >= hold_ns_) emscripten_sleep(5);
         holding_ = false;
         // The keys sent while it stood enter at the next read.
         pump(m);
@@ -139,7 +148,7 @@ void WebHost::deadline_reached(pc::Machine& m) {
         stick_ = *pad_state_;
         m.set_joystick(stick_);
     }
-    if (opts_.until_ms && m.now_ns() >= *opts_.until_ms * ns_per_ms) {
+    if (opts_.until_ms && session_ns(m) >= *opts_.until_ms * ns_per_ms) {
         stopped_ = true;
         m.set_deadline(UINT64_MAX);
         throw pc::ProgramExit{3};
@@ -153,7 +162,7 @@ void WebHost::look_in(pc::Machine& m) {
     if (!pacing_) {
         // The start-up calibration runs as fast as it goes; nothing is shown and no key is read.
         const uint64_t now = clock_.now_ns();
-        audio_.skip(m.now_ns());
+        audio_.skip(session_ns(m));
         if (now - last_yield_ns_ < unpaced_yield_ns) return;
         pump(m);
         present_if_changed(m);
@@ -163,20 +172,21 @@ void WebHost::look_in(pc::Machine& m) {
     }
     if (clock_.now_ns() - last_pump_ns_ >= pc::host_pace.lead_ns) pump(m);
     present_if_changed(m);
-    audio_.pump(m.now_ns(), throttle_.offset());
-    throttle_.pace(m.now_ns(), [this, &m] {
+    audio_.pump(session_ns(m), throttle_.offset());
+    throttle_.pace(session_ns(m), [this, &m] {
         pump(m);
         present_if_changed(m);
     });
 }
 
 void WebHost::set_next_deadline(pc::Machine& m) const {
-    // Whole milliseconds, as in the window.
-    uint64_t d = (m.now_ns() + pc::host_pace.deadline_ns) / ns_per_ms * ns_per_ms;
-    if (d <= m.now_ns()) d += ns_per_ms;
-    d = std::min({d, script_.next_joystick_ns(), hold_ns_});
+    // Whole milliseconds of the session, as in the window.
+    const uint64_t now = session_ns(m);
+    uint64_t d = (now + pc::host_pace.deadline_ns) / ns_per_ms * ns_per_ms;
+    if (d <= now) d += ns_per_ms;
     if (opts_.until_ms) d = std::min(d, *opts_.until_ms * ns_per_ms);
-    m.set_deadline(d);
+    d = std::min(d, std::max(hold_ns_, now));
+    m.set_deadline(std::min(d - offset_ns_, script_.next_joystick_ns()));
 }
 
 void WebHost::pump(pc::Machine& m) {
@@ -269,7 +279,7 @@ void WebHost::store_scores_if_saved() {
 
 double WebHost::pace_virtual_s() const {
     double s = virtual_s_done_;
-    if (pacing_) s += static_cast<double>(pc::machine().now_ns() - pacing_start_ns_) / 1e9;
+    if (pacing_) s += static_cast<double>(session_ns() - pacing_start_ns_) / 1e9;
     return s;
 }
 

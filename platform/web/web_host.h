@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "launcher/session.h"
 #include "platform/host_options.h"
 #include "platform/machine.h"
 #include "platform/program.h"
@@ -25,29 +26,29 @@ class PageClock : public Clock {
     void sleep_until(uint64_t ns) override;
 };
 
-// How one program run ended.
-struct WebRunEnd {
-    int status = 0;
-    bool user_quit = false;  // Esc ended it
-    bool stopped = false;    // the host stopped it (until)
-};
-
-class WebHost : public pc::HostHooks {
+// One WebHost serves a whole session, in session time: the key script, the pacing, the sound
+// and --until carry on from one program to the next.
+class WebHost final : public pc::HostHooks, public launcher::ProgramRunner {
   public:
     explicit WebHost(const pc::HostOptions& opts);
 
-    // Runs one program on a freshly reset machine, with this key script (times from its start).
-    WebRunEnd run_program(const pc::ProgramInfo& info, pc::KeyScript script);
+    // Reads the key script. False with a message for the page.
+    bool open(std::string& error);
+    // Runs one program on a freshly reset machine.
+    launcher::ProgramEnd run_program(const pc::ProgramInfo& info) override;
 
     void keyboard_read(pc::Machine& m) override;
     void deadline_reached(pc::Machine& m) override;
 
-    // For the page's tests: the program stops at virtual time ms (of the running program) and
+    // Virtual time of the session.
+    uint64_t session_ns() const;
+
+    // For the page's tests: the program stops at session time ms and
     // stands there, the page's events still coming in, until the next hold_at(); a negative ms
     // lets it run on. Real key events sent while it stands enter at its next keyboard read, so a
     // test can type at exact times.
     void hold_at(double ms);
-    bool holding() const { return holding_ && pc::machine().now_ns() >= hold_ns_; }
+    bool holding() const { return holding_ && session_ns() >= hold_ns_; }
 
     // Virtual time over the real time it was paced against, over every program so far.
     double pace_virtual_s() const;
@@ -55,6 +56,7 @@ class WebHost : public pc::HostHooks {
     uint64_t resyncs() const;
 
   private:
+    uint64_t session_ns(const pc::Machine& m) const { return offset_ns_ + m.now_ns(); }
     void look_in(pc::Machine& m);
     void pump(pc::Machine& m);
     void wait_while_hidden(pc::Machine& m);
@@ -67,8 +69,10 @@ class WebHost : public pc::HostHooks {
     void start_pacing(pc::Machine& m);
 
     const pc::HostOptions& opts_;
-    const pc::ProgramInfo* info_ = nullptr;
     pc::ScriptPlayer script_;
+    uint32_t start_ticks_ = 0;
+    uint64_t offset_ns_ = 0;  // the session time at which the running program started
+    int programs_ = 0;
     pc::KeyRecorder no_recorder_;
     PageClock clock_;
     Throttle throttle_;
@@ -77,7 +81,6 @@ class WebHost : public pc::HostHooks {
     std::optional<pc::JoystickState> pad_state_;
     pc::JoystickState stick_;
     std::optional<uint64_t> last_read_ms_;
-    std::optional<pc::KeyStroke> last_key_;
     bool pacing_ = false;
     bool stopped_ = false;
     uint64_t hold_ns_ = UINT64_MAX;

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "library/graphics/font.h"
 #include "tests/support/png_read.h"
 #include "tests/support/run_program.h"
+#include "tests/support/screen_text.h"
 
 namespace {
 
@@ -21,25 +21,7 @@ class GameDir : public ScratchDir {
     GameDir() { write("VAR_OZOR.DB", testing_support::read_file_bytes(SNAPFIT_GAME_DATA)); }
 };
 
-// Text drawn with the game's font in one colour, read back from a snapshot: a pixel of the ink
-// colour is a set glyph bit. x is a byte column (four pixels), y a line.
-std::string text_in(const Image& img, int x, int y, int cells, uint32_t ink) {
-    std::string out;
-    for (int c = 0; c < cells; ++c) {
-        char found = '?';
-        for (int g = 0; g < lib::glyph_count && found == '?'; ++g) {
-            bool same = true;
-            for (int r = 0; r < 8 && same; ++r)
-                for (int p = 0; p < 8 && same; ++p) {
-                    const bool bit = (lib::font_glyphs[static_cast<size_t>(g * 8 + r)] & (0x80 >> p)) != 0;
-                    same = bit == (img.pixel(4 * (x + 2 * c) + p, y + r) == ink);
-                }
-            if (same) found = static_cast<char>(lib::first_glyph + g);
-        }
-        out += found;
-    }
-    return out;
-}
+using testing_support::text_in;
 
 TEST(GameHeadless, TextModeDuringCalibrationThenTheEntryScreen) {
     GameDir dir;

@@ -1,29 +1,30 @@
 // libFuzzer target: arbitrary bytes as a data file, opened and loaded through the loader with
-// both of its failure forms, and as a packed stream given straight to the expansion.
-#include <unistd.h>
+// both of its failure forms, one entry rewritten, and as a packed stream given straight to the
+// expansion. program_fuzz.cpp takes the same bytes through the programs.
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <string>
 #include <vector>
 
 #include "library/input/timer.h"
 #include "library/resource/resource.h"
 #include "platform/machine.h"
+#include "tests/fuzz/fuzz_passes.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
 constexpr char data_name[] = "VAR_OZOR.DB";
 constexpr uint16_t max_loads = 64;
+// Unpacked bytes each pass loads at most: a whole data file has thirty full screens, which the
+// programs' own runs load (program_fuzz); here a few are enough.
+constexpr uint32_t load_budget = 64 * 1024;
 
-void write_input(const uint8_t* data, size_t size) {
-    std::FILE* f = std::fopen(data_name, "wb");
-    if (f == nullptr) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
+// Whether entry n still fits in the pass's budget (counting it in).
+bool within_budget(uint16_t n, uint32_t& spent) {
+    spent += lib::directory_entry(n).unpacked_size;
+    return spent <= load_budget;
 }
 
 void strict_pass() {
@@ -31,8 +32,10 @@ void strict_pass() {
         lib::resource_open(data_name);
         const uint16_t count = lib::resource_file().count;
         const uint16_t after_directory = lib::arena().top;
+        uint32_t spent = 0;
         // One entry past the count too: that must stop cleanly as well.
-        for (uint32_t n = 0; n <= count && n < max_loads; ++n) {
+        for (uint32_t n = 0; n <= count && n < max_loads && within_budget(static_cast<uint16_t>(n), spent);
+             ++n) {
             lib::arena().top = after_directory;
             lib::resource_load(static_cast<uint16_t>(n));
         }
@@ -47,11 +50,14 @@ void tolerant_pass() {
     const uint16_t count = lib::resource_file().count;
     std::vector<uint8_t> buffer(200);
     bool stored = false;
-    for (uint32_t n = 0; n < count && n < max_loads; ++n) {
+    uint32_t spent = 0;
+    for (uint32_t n = 0; n < count && n < max_loads && within_budget(static_cast<uint16_t>(n), spent); ++n) {
         lib::resource_try_load(static_cast<uint16_t>(n));
-        // One write back per input: the entry it just read, so the file stays the same.
-        if (lib::resource_try_load_into(static_cast<uint16_t>(n), buffer.data(), 200) && !stored)
-            stored = lib::resource_store(data_name, buffer.data(), static_cast<uint16_t>(n));
+        // One rewrite per input, of the first small entry that loads, with other bytes.
+        if (stored || !lib::resource_try_load_into(static_cast<uint16_t>(n), buffer.data(), 200)) continue;
+        for (uint8_t& b : buffer) b = static_cast<uint8_t>(~b);
+        fuzz::store_pass(data_name, static_cast<uint16_t>(n), buffer.data());
+        stored = true;
     }
     lib::resource_close();
 }
@@ -72,16 +78,8 @@ void unpack_pass(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Work in a folder of our own; the loader's messages go nowhere, while the sanitizers and
-    // libFuzzer keep the real stderr (they write to its descriptor, not to this stream).
-    // A memory-backed folder where there is one: resource_store flushes every write to disk.
-    char shm[] = "/dev/shm/snapfit-fuzz-XXXXXX";
-    char tmp[] = "/tmp/snapfit-fuzz-XXXXXX";
-    const char* folder = mkdtemp(shm);
-    if (folder == nullptr) folder = mkdtemp(tmp);
-    if (folder == nullptr || chdir(folder) != 0) std::abort();
-    stderr = std::fopen("/dev/null", "w");
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::enter_work_folder(*argc, *argv);
     return 0;
 }
 
@@ -89,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pc::reset_machine();
     lib::reset_timer_state();
     lib::reset_arena();
-    write_input(data, size);
+    fuzz::write_file(data_name, data, size);
     strict_pass();
     tolerant_pass();
     unpack_pass(data, size);

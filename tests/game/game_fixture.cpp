@@ -56,8 +56,8 @@ std::optional<int> GameTest::run(const std::function<void()>& f) {
 
 void GameTest::make_sprite_buffers() {
     game::GameState& g = game::state();
-    g.composite = lib::Bitmap(lib::arena_alloc(1000));
-    g.saved_background = lib::Bitmap(lib::arena_alloc(1000));
+    g.composite = lib::Bitmap(lib::arena_alloc(lib::sprite_buffer_size));
+    g.saved_background = lib::Bitmap(lib::arena_alloc(lib::sprite_buffer_size));
 }
 
 lib::Bitmap GameTest::make_piece(uint16_t width, uint16_t height) {

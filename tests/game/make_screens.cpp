@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     });
     take(exe, data, out, "demonstration", demo);
 
-    // Pat at level 2, the session of docs/sessions/level2.keys (there with the last three keys
+    // Pat at level 2, the game of docs/sessions/level2-game.keys (there with the last three keys
     // held back by 3, 6 and 9 seconds).
     PlayerOptions pat;
     pat.typed = {"P", "a", "t", "Enter", "Enter", "2", "Enter"};

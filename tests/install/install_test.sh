@@ -22,10 +22,21 @@ grep -qx 'StartupWMClass=snapfit' "$prefix/share/applications/snapfit.desktop" \
 
 home="$prefix/home"
 mkdir -p "$home"
-printf '100 P\n60000 Esc\n' > "$home/keys.txt"
-# Started from somewhere else, by its full path, as a menu entry would.
-(cd / && HOME="$home" XDG_DATA_HOME= "$prefix/bin/snapfit" --headless --keys "$home/keys.txt" --until 600000) \
-  || fail "the installed launcher failed with status $?"
+printf '100 P\n70000 Esc\n' > "$home/keys.txt"
+# Started from somewhere else, by its full path, as a menu entry would; the snapshot is the
+# game's entry, which only a session that went on from the title to the game can show.
+(cd / && HOME="$home" XDG_DATA_HOME= "$prefix/bin/snapfit" --headless --keys "$home/keys.txt" --until 600000 \
+  --snap "50000:$home/entry.png") || fail "the installed launcher failed with status $?"
+mkdir -p "$prefix/build-home"
+(cd "$prefix" && HOME="$prefix/build-home" XDG_DATA_HOME= "$build/bin/snapfit" --headless --keys "$home/keys.txt" \
+  --until 600000 --snap "50000:$prefix/entry.png") || fail "the build's launcher failed with status $?"
+[ -s "$home/entry.png" ] || fail "the installed launcher took no snapshot of the game's entry"
+cmp -s "$home/entry.png" "$prefix/entry.png" || fail "the installed session shows another screen than the build's"
+[ "$(convert "$home/entry.png" -format '%[hex:p{0,0}]' info: | cut -c1-6)" = 0000AA ] \
+  || fail "the snapshot at 50 s is not the game's blue entry screen"
+for f in libexec/snapfit/game libexec/snapfit/title; do
+  "$prefix/$f" --version >/dev/null || fail "$f does not run"
+done
 [ -s "$home/.local/share/snapfit/VAR_OZOR.DB" ] || fail "the player's VAR_OZOR.DB was not made"
 [ -s "$home/.local/share/snapfit/QOB_ZANH.DB" ] || fail "the player's QOB_ZANH.DB was not made"
 cmp -s "$home/.local/share/snapfit/VAR_OZOR.DB" "$prefix/share/snapfit/VAR_OZOR.DB" \

@@ -95,6 +95,39 @@ TEST_F(ResourceTest, ArenaAllocToTheVeryEndFitsOneMoreByteDoesNot) {
     EXPECT_EQ(top(), lib::arena_size);
 }
 
+// A picture of w x h in a plain entry.
+RawEntry picture_entry(uint16_t w, uint16_t h) {
+    const auto size = static_cast<uint16_t>(w * h);
+    Bytes b = {static_cast<uint8_t>(w),      static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(h),
+               static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(size),   static_cast<uint8_t>(size >> 8)};
+    b.resize(6 + size, 0x55);
+    return {static_cast<uint16_t>(b.size()), static_cast<uint16_t>(b.size()), b};
+}
+
+TEST_F(ResourceTest, BelowALoweredLimitBlocksFitToItsEdgeAndNoFurther) {
+    write("VAR_OZOR.DB", file_bytes({picture_entry(10, 10), picture_entry(80, 200)}));
+    lib::arena().limit = lib::game_load_limit;
+    lib::resource_open("VAR_OZOR.DB");
+    lib::arena().top = lib::game_load_limit - 106;
+    EXPECT_NE(lib::resource_load_picture(0, lib::on_screen("")), nullptr);
+    EXPECT_EQ(top(), lib::game_load_limit);
+    lib::arena().top = 4000;
+    testing::internal::CaptureStderr();
+    try {
+        lib::resource_load_picture(1, lib::on_screen(""));
+        ADD_FAILURE() << "no exit";
+    } catch (const pc::ProgramExit& e) {
+        EXPECT_EQ(e.status, lib::data_file_fault_status);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("(16006 bytes asked at offset 4000 of 20000) (entry 1)"), std::string::npos) << err;
+    // Without the limit the same load fits.
+    lib::reset_arena();
+    lib::resource_open("VAR_OZOR.DB");
+    lib::arena().top = 4000;
+    EXPECT_NE(lib::resource_load_picture(1, lib::on_screen("")), nullptr);
+}
+
 TEST_F(ResourceTest, OpenReadsTheDirectoryIntoTheArena) {
     write("A.DB", file_bytes({{4, 4, {1, 2, 3, 4}}, {3, 3, {5, 6, 7}}}));
     lib::arena().top = 4;
@@ -342,6 +375,22 @@ TEST_F(ResourceTest, ADamagedScoreFileFailsItsLoadsWithoutStopping) {
     EXPECT_EQ(top(), before);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST_F(ResourceTest, AFailedPictureIsSaidWithItsConsequenceAndGivesItsBlockBack) {
+    write("QOB_ZANH.DB", file_bytes({picture_entry(80, 100), picture_entry(80, 200)}));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(lib::resource_try_open("QOB_ZANH.DB"));
+    const uint16_t before = top();
+    EXPECT_EQ(lib::resource_try_load_picture(0, lib::score_picture_room, "drawing none"), nullptr);
+    EXPECT_EQ(top(), before);
+    EXPECT_EQ(lib::resource_last_fault(), ResourceFault::bad_picture);
+    EXPECT_NE(lib::resource_try_load_picture(1, lib::score_picture_room, "drawing none"), nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "Cannot use QOB_ZANH.DB in folder " + folder() +
+                  ": a picture is damaged (entry 0, the score picture: 80 x 100; it must be 80 bytes wide "
+                  "and 200 lines tall); drawing none.\n");
 }
 
 TEST_F(ResourceTest, StoreRefusesWhatWouldDamageTheFile) {

@@ -16,11 +16,11 @@ bool parse(std::vector<const char*> args, pc::HostOptions& o, std::string& err) 
 TEST(HostOptions, ReadsEveryOption) {
     pc::HostOptions o;
     std::string err;
-    ASSERT_TRUE(parse({"--headless", "--keys",  "k.txt",      "--record=r.txt", "--ticks",
-                       "42",         "--snap",  "2000:a.png", "--snap",         "6000:b.png",
-                       "--wav",      "s.wav",   "--until",    "7000",           "--speed",
-                       "8",          "--scale", "3",          "--fullscreen",   "--closed-status",
-                       "130"},
+    ASSERT_TRUE(parse({"--headless",  "--keys",  "k.txt",      "--record=r.txt", "--ticks",
+                       "42",          "--snap",  "2000:a.png", "--snap",         "6000:b.png",
+                       "--wav",       "s.wav",   "--until",    "7000",           "--speed",
+                       "8",           "--scale", "3",          "--fullscreen",   "--real-start",
+                       "--skip-title"},
                       o, err))
         << err;
     EXPECT_TRUE(o.headless);
@@ -35,14 +35,15 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_DOUBLE_EQ(o.speed, 8.0);
     EXPECT_EQ(o.scale, 3);
     EXPECT_TRUE(o.fullscreen);
-    EXPECT_EQ(o.closed_status, 130);
+    EXPECT_TRUE(o.real_start);
+    EXPECT_TRUE(o.skip_title);
 }
 
 TEST(HostOptions, RejectsMalformedValuesWithAMessage) {
     const std::vector<std::vector<const char*>> bad = {
         {"--snap", "2000"}, {"--snap", "x:a.png"},     {"--ticks", "-1"},
         {"--until"},        {"--speed", "0"},          {"--scale", "0"},
-        {"--bogus"},        {"--ticks", "4294967296"}, {"--closed-status", "256"},
+        {"--bogus"},        {"--ticks", "4294967296"}, {"--closed-status", "130"},
     };
     for (const auto& args : bad) {
         pc::HostOptions o;

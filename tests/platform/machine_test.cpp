@@ -392,14 +392,30 @@ void quit_with_zero() {
     pc::machine().dos_exit(0);
 }
 
-TEST(RunProgram, CloseRequestEndsThroughTheQuitRoutineWithTheClosedStatus) {
-    pc::reset_machine();
-    pc::machine().request_close();
-    const pc::ProgramInfo info{"test", &read_keys_forever, &quit_with_zero};
-    EXPECT_EQ(pc::run_program(pc::machine(), info, 130), 130);
-    pc::reset_machine();
-    EXPECT_EQ(pc::run_program(pc::machine(), pc::ProgramInfo{"test", &quit_with_zero, &quit_with_zero}, 130),
-              0);
+void press_esc() {
+    pc::machine().run_quit_routine();
+}
+
+TEST(RunProgram, TheMachineTellsAUserQuitFromTheProgramsOwnEnd) {
+    // The session goes on after a program ends by itself, and stops after a user quit.
+    const struct {
+        const char* what;
+        void (*entry)();
+        bool close_first;
+        bool by_user;
+    } cases[] = {
+        {"a close request, at the next keyboard read", &read_keys_forever, true, true},
+        {"Esc, through the quit routine", &press_esc, false, true},
+        {"the program's own exit", &quit_with_zero, false, false},
+    };
+    for (const auto& c : cases) {
+        pc::reset_machine();
+        if (c.close_first) pc::machine().request_close();
+        const pc::ProgramInfo info{"test", c.entry, &quit_with_zero};
+        EXPECT_EQ(pc::run_program(pc::machine(), info, "test"), 0) << c.what;
+        EXPECT_EQ(pc::machine().quit_by_user(), c.by_user) << c.what;
+        EXPECT_EQ(pc::ended_by_user(pc::machine()), c.by_user) << c.what;
+    }
 }
 
 }  // namespace

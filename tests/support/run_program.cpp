@@ -44,8 +44,15 @@ RunResult run_program(const std::string& exe, const std::vector<std::string>& ar
     for (auto& s : argv_s) argv.push_back(s.data());
     argv.push_back(nullptr);
 
+    // extra_env replaces a variable of the same name: getenv() would find the first of two.
+    auto name_of = [](const std::string& e) { return e.substr(0, e.find('=')); };
     std::vector<std::string> env_s;
-    for (char** e = environ; *e != nullptr; ++e) env_s.emplace_back(*e);
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const auto& x : extra_env) replaced = replaced || name_of(x) == name_of(entry);
+        if (!replaced) env_s.push_back(entry);
+    }
     for (const auto& e : extra_env) env_s.push_back(e);
     std::vector<char*> envp;
     for (auto& s : env_s) envp.push_back(s.data());

@@ -102,11 +102,15 @@ TEST(Verify, EachBrokenLimitIsReported) {
     const Broken cases[] = {
         {"entry count", [](auto& g, auto&) { g.entries.pop_back(); }},
         {"bitmaps", [](auto& g, auto&) { g.entries[40] = dbtool::plain_entry(Bytes(10, 1)); }},
-        {"full screens", [](auto& g, auto&) { g.entries[en::page(3)] = bitmap(80, 199); }},
-        {"revealed picture", [](auto& g, auto&) { g.entries[en::title_reveal] = bitmap(26, 62); }},
-        {"pieces", [](auto& g, auto&) { g.entries[en::piece(5)] = bitmap(20, 50); }},
-        {"pieces", [](auto& g, auto&) { g.entries[en::piece(60)] = bitmap(20, 50); }},
-        {"pieces", [](auto& g, auto&) { g.entries[en::piece(0)] = bitmap(19, 53); }},  // 1,007 pixel bytes
+        {"picture places", [](auto& g, auto&) { g.entries[en::page(3)] = bitmap(80, 199); }},
+        {"picture places", [](auto& g, auto&) { g.entries[en::entry_picture] = dbtool::plain_entry({}); }},
+        {"picture places", [](auto& g, auto&) { g.entries[en::title_reveal] = bitmap(26, 62); }},
+        {"picture places", [](auto& g, auto&) { g.entries[en::title_left_figure] = bitmap(24, 121); }},
+        {"picture places", [](auto& g, auto&) { g.entries[en::piece(5)] = bitmap(20, 50); }},
+        {"picture places", [](auto& g, auto&) { g.entries[en::piece(60)] = bitmap(20, 50); }},
+        {"picture places",
+         [](auto& g, auto&) { g.entries[en::piece(0)] = bitmap(19, 53); }},  // 1,007 pixel bytes
+        {"picture places", [](auto&, auto& s) { s.entries[en::score_picture] = bitmap(80, 100); }},
         {"game arena",
          [](auto& g, auto&) {
              g.entries[en::board] = bitmap(80, 200);

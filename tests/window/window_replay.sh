@@ -5,9 +5,13 @@
 #  2. Real key presses (sent to the window through the X server, one held long enough to
 #     repeat): the recording, replayed headless and recorded again, comes out the same, and
 #     the replay ends at its Esc with status 0.
+#  3. A whole snapfit session with real key presses: "p" during the title's animations, then a
+#     name at the game's entry, then Esc. Its recording, replayed headless through snapfit, admits
+#     the same keys at the same session times, ends at its Esc, and ends on the screen the window
+#     showed.
 # Usage: window_replay.sh GAME_EXE BIN_DIR
 set -euo pipefail
-source "$(dirname "$0")/window_common.sh" "$1" "$2" xdotool
+source "$(dirname "$0")/window_common.sh" "$1" "$2" xdotool import compare convert
 cat >"$dir/script.txt" <<'KEYS'
 ticks 424242
 5600 a n n
@@ -33,8 +37,26 @@ sleep 0.3
 xdotool key Escape
 wait "$pid"
 echo $? >status2.txt
+
+export HOME="$1/home" XDG_DATA_HOME=
+mkdir -p "$HOME"
+"$3/snapfit" --record session.txt 2>err3.txt &
+pid=$!
+sleep 3
+xdotool mousemove 640 512
+xdotool key p
+# The menu reads the "p" at about 37 s of the session; the entry follows 5 s later.
+until grep -q ' p$' session.txt 2>/dev/null; do sleep 0.2; done
+sleep 2
+xdotool type --delay 150 ann
+xdotool key Return
+sleep 1.5
+import -window root session.png
+xdotool key Escape
+wait "$pid"
+echo $? >status3.txt
 INSIDE
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$dir/inside.sh" "$dir" "$game"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$dir/inside.sh" "$dir" "$game" "$bin_dir"
 cd "$dir"
 fail=0
 check() { if ! "$@"; then fail=1; fi; }
@@ -74,6 +96,33 @@ if [ "$replay_status" -ne 0 ]; then echo "FAIL: the replay ended with status $re
 if ! cmp -s window_real.txt replayed_real.txt; then
   echo "FAIL: the replay admitted keys at other times than the window session:"
   diff window_real.txt replayed_real.txt || true
+  fail=1
+fi
+
+# 3. A whole session.
+expect_status status3.txt "the snapfit session with real keys" err3.txt
+echo "snapfit session recorded from real keys:"
+sed 's/^/  /' session.txt
+esc_ms=$(awk '$2 == "Esc" {print $1}' session.txt)
+set +e
+HOME="$dir/home" XDG_DATA_HOME= "$bin_dir/snapfit" --headless --keys session.txt --record replayed_session.txt \
+  --snap "$((esc_ms - 1)):session_end.png" --until 200000 2>err4.txt
+replay_status=$?
+set -e
+if [ "$replay_status" -ne 0 ]; then echo "FAIL: the session's replay ended with $replay_status"; sed 's/^/  /' err4.txt; fail=1; fi
+if ! cmp -s session.txt replayed_session.txt; then
+  echo "FAIL: the session's replay admitted keys at other times than the window:"
+  diff session.txt replayed_session.txt || true
+  fail=1
+fi
+# The window's picture (1067x800 at the centre of the screen), brought back to 320x200, against
+# the replay's last screen: the same picture up to the window's smoothing.
+convert session.png -crop 1067x800+106+112 -resize 320x200! window_end.png
+# compare exits with 1 when the pictures differ at all, as they do through the smoothing.
+rmse=$( (compare -metric RMSE window_end.png session_end.png null: 2>&1 || true) | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
+echo "the window's last screen against the replay's: RMSE $rmse"
+if ! awk -v r="$rmse" 'BEGIN {exit !(r != "" && r < 0.08)}'; then
+  echo "FAIL: the replay ends on another screen than the window showed (RMSE $rmse)"
   fail=1
 fi
 exit $fail

@@ -28,6 +28,7 @@ const char usage[] =
     "  export N FILE.png     write entry N as an indexed 4-colour PNG\n"
     "  export-all DIR        write every bitmap entry as DIR/NNN.png, making DIR if need be\n"
     "  icon N SIZE FILE.png  write entry N as a square icon with a transparent background\n"
+    "                        (FILE.h: the same pixels as a C++ header, for the window)\n"
     "  import N FILE.png     replace entry N by an indexed 4-colour PNG and repack it\n"
     "  verify [DIR]          check every limit the programs rely on in DIR's two files\n"
     "--file DB names the data file for list, export, export-all, icon and import\n"
@@ -155,7 +156,10 @@ int cmd_icon(const std::string& path, const std::string& index, const std::strin
     const int side = std::atoi(side_text.c_str());
     if (side < 16 || side > 1024) return bad_usage("the icon size must be 16 to 1024 pixels");
     Bytes b;
-    if (!unpack_entry(f.entries[n], b, error) || !export_icon(b, static_cast<uint32_t>(side), png, error))
+    const bool header = png.size() > 2 && png.compare(png.size() - 2, 2, ".h") == 0;
+    if (!unpack_entry(f.entries[n], b, error) ||
+        !(header ? export_icon_header(b, static_cast<uint32_t>(side), png, error)
+                 : export_icon(b, static_cast<uint32_t>(side), png, error)))
         return fail("entry " + index + ": " + error);
     std::printf("wrote %s\n", png.c_str());
     return status_ok;

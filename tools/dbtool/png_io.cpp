@@ -80,7 +80,7 @@ bool export_png(const Bytes& bitmap, const std::string& path, std::string& error
     return true;
 }
 
-bool export_icon(const Bytes& bitmap, uint32_t side, const std::string& path, std::string& error) {
+bool icon_pixels(const Bytes& bitmap, uint32_t side, std::vector<uint8_t>& rgba, std::string& error) {
     if (!is_bitmap(bitmap) || bitmap[0] == 0 || bitmap[2] == 0) {
         error = "the entry is not a picture";
         return false;
@@ -92,7 +92,7 @@ bool export_icon(const Bytes& bitmap, uint32_t side, const std::string& path, st
         return false;
     }
     const uint32_t left = (side - pw * k) / 2, top = (side - h * k) / 2;
-    std::vector<uint8_t> rgba(static_cast<size_t>(side) * side * 4, 0);
+    rgba.assign(static_cast<size_t>(side) * side * 4, 0);
     for (uint32_t y = 0; y < h * k; ++y)
         for (uint32_t x = 0; x < pw * k; ++x) {
             const uint32_t sx = x / k, sy = y / k;
@@ -105,6 +105,12 @@ bool export_icon(const Bytes& bitmap, uint32_t side, const std::string& path, st
             p[2] = static_cast<uint8_t>(rgb);
             p[3] = 255;
         }
+    return true;
+}
+
+bool export_icon(const Bytes& bitmap, uint32_t side, const std::string& path, std::string& error) {
+    std::vector<uint8_t> rgba;
+    if (!icon_pixels(bitmap, side, rgba, error)) return false;
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
     img.width = side;
@@ -112,6 +118,29 @@ bool export_icon(const Bytes& bitmap, uint32_t side, const std::string& path, st
     img.format = PNG_FORMAT_RGBA;
     if (!png_image_write_to_file(&img, path.c_str(), 0, rgba.data(), 0, nullptr)) {
         error = path + ": " + img.message;
+        return false;
+    }
+    return true;
+}
+
+bool export_icon_header(const Bytes& bitmap, uint32_t side, const std::string& path, std::string& error) {
+    std::vector<uint8_t> rgba;
+    if (!icon_pixels(bitmap, side, rgba, error)) return false;
+    File f(std::fopen(path.c_str(), "w"));
+    if (!f) {
+        error = path + ": cannot be written";
+        return false;
+    }
+    std::fprintf(f.get(),
+                 "#pragma once\n// Made by dbtool icon from the game data file; not edited by hand.\n"
+                 "#include <cstdint>\n\nnamespace icon {\ninline constexpr int side = %u;\n"
+                 "// RGBA, row after row.\ninline constexpr uint8_t rgba[] = {",
+                 side);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        std::fprintf(f.get(), "%s%u,", i % 24 == 0 ? "\n" : "", static_cast<unsigned>(rgba[i]));
+    std::fprintf(f.get(), "\n};\n}  // namespace icon\n");
+    if (std::fflush(f.get()) != 0 || std::ferror(f.get())) {
+        error = path + ": write failed";
         return false;
     }
     return true;

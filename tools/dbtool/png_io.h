@@ -15,6 +15,8 @@ bool export_png(const Bytes& bitmap, const std::string& path, std::string& error
 // A square RGBA icon of side pixels: the bitmap scaled up by the largest whole factor that
 // fits, centred, with colour 0 transparent.
 bool export_icon(const Bytes& bitmap, uint32_t side, const std::string& path, std::string& error);
+// The same icon as a C++ header (namespace icon: side, rgba), for a program to build in.
+bool export_icon_header(const Bytes& bitmap, uint32_t side, const std::string& path, std::string& error);
 // Reads an indexed PNG whose pixels all use colours 0-3 and whose width is a multiple of 4.
 bool import_png(const std::string& path, Bytes& bitmap, std::string& error);
 

@@ -5,6 +5,7 @@
 
 #include "art/checks.h"
 #include "library/resource/entries.h"
+#include "library/resource/pictures.h"
 #include "tools/dbtool/png_io.h"
 
 namespace dbtool {
@@ -13,25 +14,14 @@ namespace en = lib::entries;
 
 namespace {
 
-// The game's fixed buffers, and where its loading must stop (the panel's buffers lie above).
-constexpr uint32_t sprite_buffer_size = 1000;
-constexpr uint32_t bitmap_header = 6;
-constexpr uint32_t game_load_limit = 20000;
+// Where the game's loading must stop (the panel's buffers lie above), and the title's
+// demonstration buffers.
+constexpr uint32_t game_load_limit = lib::game_load_limit;
+constexpr uint32_t sprite_buffer_size = lib::sprite_buffer_size;
 constexpr uint32_t title_demo_buffers = 3 * 300;
-constexpr uint32_t screen_width = 80, screen_height = 200;
-constexpr uint32_t first_piece_line = 50;  // a piece is first drawn at line -50
 
 uint32_t rounded(uint32_t n) {
     return n + (n & 1);
-}
-uint32_t width(const Bytes& b) {
-    return b.size() >= 6 ? static_cast<uint32_t>(b[0] | (b[1] << 8)) : 0;
-}
-uint32_t height(const Bytes& b) {
-    return b.size() >= 6 ? static_cast<uint32_t>(b[2] | (b[3] << 8)) : 0;
-}
-uint32_t pixel_bytes(const Bytes& b) {
-    return b.size() >= 6 ? static_cast<uint32_t>(b[4] | (b[5] << 8)) : 0;
 }
 uint32_t directory_bytes(const DataFile& f) {
     return static_cast<uint32_t>(f.entries.size()) * lib::directory_entry_size;
@@ -52,42 +42,22 @@ void check_all_bitmaps(const VerifyInput& in, std::vector<Problem>& out) {
             out.push_back({"", "VAR_OZOR.DB " + entry_name(n) + " is not a bitmap"});
 }
 
-void check_full_screens(const VerifyInput& in, std::vector<Problem>& out) {
-    std::vector<size_t> screens = {en::title_backdrop, en::demo_backdrop, en::closing_picture};
-    for (uint16_t k = 0; k < en::page_count; ++k) screens.push_back(en::page(k));
-    for (size_t n : screens) {
-        if (n >= in.game_entries.size()) continue;
-        const Bytes& b = in.game_entries[n];
-        if (width(b) != screen_width || height(b) != screen_height)
-            out.push_back({"", "VAR_OZOR.DB " + entry_name(n) + " is " + std::to_string(width(b)) + "x" +
-                                   std::to_string(height(b)) + ", not a full screen of 80x200"});
-    }
-    if (!in.score_entries.empty()) {
-        const Bytes& b = in.score_entries[0];
-        if (width(b) != screen_width || height(b) != screen_height)
-            out.push_back({"", "QOB_ZANH.DB entry 0 is not a full-screen bitmap"});
-    }
-}
-
-void check_reveal_picture(const VerifyInput& in, std::vector<Problem>& out) {
-    if (en::title_reveal >= in.game_entries.size()) return;
-    const Bytes& b = in.game_entries[en::title_reveal];
-    if (width(b) < 27 || height(b) < 62)
-        out.push_back({"", "VAR_OZOR.DB entry 3 must be at least 27 bytes wide and 62 lines tall"});
-}
-
-void check_pieces(const VerifyInput& in, std::vector<Problem>& out) {
-    for (uint16_t s = 0; s < en::shape_count; ++s) {
-        const size_t n = en::piece(s);
-        if (n >= in.game_entries.size()) return;
-        const Bytes& b = in.game_entries[n];
-        if (pixel_bytes(b) + bitmap_header > sprite_buffer_size)
-            out.push_back({"", "piece " + entry_name(n) + " has " + std::to_string(pixel_bytes(b)) +
-                                   " pixel bytes; the sprite buffers hold 994"});
-        if (height(b) <= first_piece_line)
-            out.push_back({"", "piece " + entry_name(n) + " is " + std::to_string(height(b)) +
-                                   " lines tall; it must be taller than 50"});
-    }
+// Every picture against the room the programs give it, with the loaders' own check.
+void check_picture_places(const VerifyInput& in, std::vector<Problem>& out) {
+    auto check = [&](const char* file, size_t n, const Bytes& b, uint16_t unpacked,
+                     const lib::PictureRoom& room) {
+        if (b.size() != unpacked) return;  // did not expand: said under packing
+        std::string why;
+        if (lib::check_picture(b.data(), static_cast<uint32_t>(b.size()), room, why) !=
+            lib::ResourceFault::none)
+            out.push_back({"", std::string(file) + " " + entry_name(n) + ":" + why});
+    };
+    for (size_t n = 0; n < in.game_entries.size() && n < en::game_data_count; ++n)
+        check(en::game_data_file, n, in.game_entries[n], in.game.entries[n].unpacked_size,
+              lib::game_picture_room(static_cast<uint16_t>(n)));
+    if (!in.score_entries.empty())
+        check(en::score_file, en::score_picture, in.score_entries[en::score_picture],
+              in.scores.entries[en::score_picture].unpacked_size, lib::score_picture_room);
 }
 
 void check_game_budget(const VerifyInput& in, std::vector<Problem>& out) {
@@ -168,9 +138,7 @@ const std::vector<NamedCheck>& verify_checks() {
     static const std::vector<NamedCheck> checks = {
         {"entry count", check_game_count},
         {"bitmaps", check_all_bitmaps},
-        {"full screens", check_full_screens},
-        {"revealed picture", check_reveal_picture},
-        {"pieces", check_pieces},
+        {"picture places", check_picture_places},
         {"game arena", check_game_budget},
         {"title arena", check_title_budget},
         {"score file", check_score_file},

@@ -1,4 +1,4 @@
-#include "platform/host_main.h"
+#include "entry/program_main.h"
 
 #include <cstdio>
 
@@ -12,7 +12,7 @@ namespace host {
 
 int program_main(int argc, char** argv, const pc::ProgramInfo& info) {
     pc::HostOptions opts;
-    if (auto status = pc::read_host_options(argc, argv, info, opts)) return *status;
+    if (auto status = pc::read_host_options(argc, argv, info.name, /*session=*/false, opts)) return *status;
     if (opts.headless) return run_headless(info, opts);
 #ifdef SNAPFIT_HAVE_WINDOW
     return run_window(info, opts);

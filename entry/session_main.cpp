@@ -1,0 +1,40 @@
+#include "entry/session_main.h"
+
+#include <cstdio>
+#include <string>
+
+#include "launcher/session.h"
+#include "platform/headless/headless_host.h"
+#ifdef SNAPFIT_HAVE_WINDOW
+#include "platform/sdl/sdl_host.h"
+#endif
+
+namespace host {
+
+namespace {
+constexpr const char* launcher_name = "snapfit";
+
+int cannot_start(const std::string& error) {
+    std::fprintf(stderr, "%s: %s\n", launcher_name, error.c_str());
+    return 2;
+}
+}  // namespace
+
+int session_main(const pc::HostOptions& opts) {
+    std::string error;
+    if (opts.headless) {
+        HeadlessRunner runner(opts, launcher_name, /*session=*/true);
+        if (!runner.open(error)) return cannot_start(error);
+        return runner.finish(launcher::run_session(runner, opts.skip_title));
+    }
+#ifdef SNAPFIT_HAVE_WINDOW
+    WindowRunner runner(opts, launcher_name);
+    if (!runner.open(opts.skip_title ? launcher::game_program() : launcher::title_program(), error))
+        return cannot_start(error);
+    return runner.finish(launcher::run_session(runner, opts.skip_title));
+#else
+    return cannot_start("this build has no window; run it with --headless");
+#endif
+}
+
+}  // namespace host

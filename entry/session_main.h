@@ -1,0 +1,11 @@
+#pragma once
+// The launcher's half of the composition root: the whole session on the host the options pick.
+#include "platform/host_options.h"
+
+namespace host {
+
+// Runs the session (title, then the game and the game again) and returns its exit status.
+// Messages name the launcher.
+int session_main(const pc::HostOptions& opts);
+
+}  // namespace host

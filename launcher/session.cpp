@@ -1,0 +1,21 @@
+#include "launcher/session.h"
+
+namespace launcher {
+
+int run_session(ProgramRunner& runner, bool skip_title) {
+    if (!skip_title) {
+        const ProgramEnd title = runner.run_program(title_program());
+        // The title ends by itself only at "P"; Esc or a close ends the whole session.
+        if (title.stopped || title.status != 0) return title.status;
+        if (title.user_quit) return 0;
+    }
+    // "n" on the play-again screen and a match without a person end the game by itself: the
+    // machine stays in the game, back at its entry, until the user leaves.
+    for (;;) {
+        const ProgramEnd game = runner.run_program(game_program());
+        if (game.stopped || game.status != 0) return game.status;
+        if (game.user_quit) return 0;
+    }
+}
+
+}  // namespace launcher
