@@ -20,7 +20,8 @@ const gameExe = process.env.SNAPFIT_GAME_EXE || path.join(root, 'build/bin/game'
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'snapfit-web-test-'));
 const level1 = fs.readFileSync(path.join(here, 'level1.keys'), 'utf8');
-const level2 = fs.readFileSync(path.join(here, 'level2.keys'), 'utf8');
+// A person's level-2 match as the game alone records it, with the score it saves.
+const level2 = fs.readFileSync(path.join(root, 'docs/sessions/level2-game.keys'), 'utf8');
 const youDidItMs = Number(/"YOU DID IT!" is up at (\d+) ms/.exec(level1)[1]);
 const cgaBlue = [0x00, 0x00, 0xaa];
 
