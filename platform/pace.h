@@ -51,6 +51,9 @@ struct HostPace {
     uint64_t typematic_period_ms = 91;   // then about 11 keys a second
     uint64_t audio_delay_ns = 21333333;  // sound plays this far behind the clock: two 512-frame blocks
     uint64_t audio_resync_ns = 5000000;  // the sound's position may drift this far before it jumps
+    // In the page the sound is sent as it is made and scheduled; this covers the trip to the
+    // audio thread and the page's late wakes: 768 frames.
+    uint64_t page_audio_delay_ns = 16000000;
 };
 
 inline constexpr HostPace host_pace{};

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/sdl/throttle.h"
 #include "platform/speaker_synth.h"
+#include "platform/throttle.h"
 
 namespace host {
 

@@ -1,25 +1,6 @@
 #include "platform/sdl/gamepad.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 namespace host {
-
-namespace {
-constexpr int dead_zone = 3277;  // 10% of full deflection
-constexpr int centre_count = 100;
-// Count change at full deflection: the ends lie well past the game's thresholds of 10 and 200.
-constexpr int swing = 130;
-}  // namespace
-
-uint16_t axis_count(int16_t value) {
-    const int v = value;
-    const int magnitude = std::min(std::abs(v), 32767);
-    if (magnitude <= dead_zone) return centre_count;
-    const int offset = (magnitude - dead_zone) * swing / (32767 - dead_zone);
-    const int count = v < 0 ? centre_count - offset : centre_count + offset;
-    return static_cast<uint16_t>(std::clamp(count, 1, centre_count + swing));
-}
 
 Gamepad::~Gamepad() {
     if (pad_ != nullptr) SDL_GameControllerClose(pad_);
@@ -43,20 +24,18 @@ void Gamepad::handle(const SDL_Event& e) {
 }
 
 pc::JoystickState Gamepad::state() const {
-    pc::JoystickState js;
-    if (pad_ == nullptr) return js;
-    js.attached = true;
-    js.x_count = axis_count(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX));
-    js.y_count = axis_count(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY));
-    // The d-pad pushes the stick all the way.
+    if (pad_ == nullptr) return {};
     auto held = [this](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad_, b) != 0; };
-    if (held(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) js.x_count = axis_count(-32768);
-    if (held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) js.x_count = axis_count(32767);
-    if (held(SDL_CONTROLLER_BUTTON_DPAD_UP)) js.y_count = axis_count(-32768);
-    if (held(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) js.y_count = axis_count(32767);
-    js.button1 = held(SDL_CONTROLLER_BUTTON_A);
-    js.button2 = held(SDL_CONTROLLER_BUTTON_B);
-    return js;
+    PadReading pad;
+    pad.left_x = SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX);
+    pad.left_y = SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY);
+    pad.dpad_left = held(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    pad.dpad_right = held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    pad.dpad_up = held(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    pad.dpad_down = held(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    pad.a = held(SDL_CONTROLLER_BUTTON_A);
+    pad.b = held(SDL_CONTROLLER_BUTTON_B);
+    return stick_for_pad(pad);
 }
 
 }  // namespace host

@@ -6,12 +6,9 @@
 #include <cstdint>
 
 #include "platform/machine.h"
+#include "platform/pad_mapping.h"
 
 namespace host {
-
-// One axis of the stick (-32768..32767) as a count of port reads: about 100 at rest, below 10
-// or above 200 when pushed most of the way, with a dead zone around the centre.
-uint16_t axis_count(int16_t value);
 
 class Gamepad {
   public:

@@ -146,56 +146,11 @@ std::optional<pc::KeyStroke> stroke_for_key(SDL_Scancode key, uint16_t modifiers
     const auto scan = xt_scan(key);
     if (!scan) return std::nullopt;
     // With Alt the BIOS gives the scan code alone.
-    if (alt) return pc::KeyStroke{*scan, 0};
-    const pc::KeyCodes codes = pc::key_codes(*scan);
-    uint8_t ascii = codes.plain;
-    if (ctrl) {
-        ascii = codes.ctrl;
-    } else {
-        const bool caps = (modifiers & KMOD_CAPS) != 0 && pc::is_letter_key(*scan);
-        if (shift != caps) ascii = codes.shift;
-    }
-    return pc::KeyStroke{*scan, ascii};
-}
-
-void Keyboard::add(pc::KeyStroke k) {
-    // Like the BIOS buffer, the queue holds no more than the program could take in.
-    if (pending_.size() < pc::Machine::type_ahead_size) pending_.push_back(k);
+    return pc::stroke_for_position(*scan, shift, ctrl, alt, (modifiers & KMOD_CAPS) != 0);
 }
 
 void Keyboard::key_down(SDL_Scancode key, uint16_t modifiers, uint64_t now_ms) {
-    const auto stroke = stroke_for_key(key, modifiers);
-    if (!stroke) return;
-    add(*stroke);
-    // As on the PC, only the key pressed last repeats.
-    held_ = key;
-    held_stroke_ = *stroke;
-    next_repeat_ms_ = now_ms + pace_.typematic_delay_ms;
-}
-
-void Keyboard::key_up(SDL_Scancode key) {
-    if (held_ && *held_ == key) held_.reset();
-}
-
-void Keyboard::release_all() {
-    held_.reset();
-}
-
-void Keyboard::repeat(uint64_t now_ms) {
-    if (!held_) return;
-    // After a long stall the repeat goes on from now rather than typing a burst.
-    if (now_ms > next_repeat_ms_ + 4 * pace_.typematic_period_ms) next_repeat_ms_ = now_ms;
-    while (next_repeat_ms_ <= now_ms) {
-        add(held_stroke_);
-        next_repeat_ms_ += pace_.typematic_period_ms;
-    }
-}
-
-std::optional<pc::KeyStroke> Keyboard::take() {
-    if (pending_.empty()) return std::nullopt;
-    const pc::KeyStroke k = pending_.front();
-    pending_.pop_front();
-    return k;
+    if (const auto stroke = stroke_for_key(key, modifiers)) typematic_.key_down(key, *stroke, now_ms);
 }
 
 }  // namespace host

@@ -6,11 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 
 #include "platform/machine.h"
 #include "platform/pace.h"
+#include "platform/typematic.h"
 
 namespace host {
 
@@ -20,28 +20,22 @@ std::optional<pc::KeyStroke> stroke_for_key(SDL_Scancode key, uint16_t modifiers
 
 class Keyboard {
   public:
-    explicit Keyboard(const pc::HostPace& pace = pc::host_pace) : pace_(pace) {}
+    explicit Keyboard(const pc::HostPace& pace = pc::host_pace) : typematic_(pace) {}
 
     // A key went down (not a desktop repeat) or up, at real time now_ms.
     void key_down(SDL_Scancode key, uint16_t modifiers, uint64_t now_ms);
-    void key_up(SDL_Scancode key);
+    void key_up(SDL_Scancode key) { typematic_.key_up(key); }
     // The window lost the focus: nothing is held any more.
-    void release_all();
+    void release_all() { typematic_.release_all(); }
     // Repeats the held key as the PC's typematic does, up to real time now_ms.
-    void repeat(uint64_t now_ms);
+    void repeat(uint64_t now_ms) { typematic_.repeat(now_ms); }
 
     // Keystrokes waiting to enter the type-ahead, oldest first.
-    std::optional<pc::KeyStroke> take();
-    size_t waiting() const { return pending_.size(); }
+    std::optional<pc::KeyStroke> take() { return typematic_.take(); }
+    size_t waiting() const { return typematic_.waiting(); }
 
   private:
-    void add(pc::KeyStroke k);
-
-    pc::HostPace pace_;
-    std::deque<pc::KeyStroke> pending_;
-    std::optional<SDL_Scancode> held_;
-    pc::KeyStroke held_stroke_{};
-    uint64_t next_repeat_ms_ = 0;
+    Typematic typematic_;
 };
 
 }  // namespace host
