@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <string>
 
@@ -32,6 +33,14 @@ std::optional<int> read_host_options(int argc, const char* const* argv, const ch
         return 0;
     }
     return std::nullopt;
+}
+
+uint32_t ticks_of_day() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const uint64_t seconds = static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec;
+    return static_cast<uint32_t>(seconds * pit_hz / pit_counts_per_tick);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
-// Start-up steps every host shares: the options, --help and --version, the close signals, and
-// running one program until it exits.
+// Start-up steps every host shares: the options, --help and --version, the close signals, the
+// start tick count, and running one program until it exits.
+#include <cstdint>
 #include <optional>
 
 #include "platform/host_options.h"
@@ -17,6 +18,10 @@ inline constexpr int internal_error_status = 70;
 // otherwise fills opts and returns nothing.
 std::optional<int> read_host_options(int argc, const char* const* argv, const char* program, bool session,
                                      HostOptions& opts);
+
+// The BIOS tick count at this time of day, as a PC that was switched on today would show: the
+// start value of a live session.
+uint32_t ticks_of_day();
 
 // SIGINT and SIGTERM ask the machine to close: the program's quit routine runs at its next
 // keyboard read or delay, never in the middle of a file write.

@@ -72,6 +72,14 @@ bool is_letter_key(uint8_t scan) {
     return r != nullptr && r->codes.plain >= 'a' && r->codes.plain <= 'z';
 }
 
+KeyStroke stroke_for_position(uint8_t scan, bool shift, bool ctrl, bool alt, bool caps_lock) {
+    if (alt) return KeyStroke{scan, 0};
+    const KeyCodes codes = key_codes(scan);
+    if (ctrl) return KeyStroke{scan, codes.ctrl};
+    const bool caps = caps_lock && is_letter_key(scan);
+    return KeyStroke{scan, shift != caps ? codes.shift : codes.plain};
+}
+
 std::optional<KeyStroke> stroke_for_char(char c) {
     const auto u = static_cast<uint8_t>(c);
     if (u < 32 || u > 126) return std::nullopt;

@@ -49,6 +49,10 @@ KeyCodes key_codes(uint8_t scan);
 // Whether the key's character is a letter, which Caps Lock turns to the other case.
 bool is_letter_key(uint8_t scan);
 
+// The keystroke a key gives by its position on the US keyboard: with Alt the scan code alone,
+// with Ctrl its control code, Shift and Caps Lock (letters only) choosing the case.
+KeyStroke stroke_for_position(uint8_t scan, bool shift, bool ctrl, bool alt, bool caps_lock);
+
 // The keystroke a printable character is typed with (its scan code and itself).
 std::optional<KeyStroke> stroke_for_char(char c);
 

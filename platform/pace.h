@@ -63,6 +63,11 @@ struct HostPace {
     uint32_t audio_block_frames = 512;   // the sound device's block
     uint64_t audio_delay_ns = 16000000;  // sound plays this far behind the clock
     uint64_t audio_resync_ns = 3000000;  // the sound's mean drift from the clock before it jumps
+    // In the page the sound is sent as it is made and scheduled; this covers the trip to the
+    // audio thread and the page's late wakes: 768 frames.
+    uint64_t page_audio_delay_ns = 16000000;
+    // The page's sound jumps when one post lies this far from its ideal frame.
+    uint64_t page_audio_resync_ns = 5000000;
 };
 
 inline constexpr HostPace host_pace{};

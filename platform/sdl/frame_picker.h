@@ -8,7 +8,7 @@
 
 #include "platform/cga_colours.h"
 #include "platform/machine.h"
-#include "platform/sdl/throttle.h"
+#include "platform/throttle.h"
 
 namespace host {
 

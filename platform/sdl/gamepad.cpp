@@ -2,30 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "platform/keyboard_layout.h"
 
 namespace host {
-
-namespace {
-constexpr int dead_zone = 3277;  // 10% of full deflection
-// Halfway between the game's thresholds of 10 and 200: 96 counts from either.
-constexpr int centre_count = 105;
-// The count's change at full deflection: 96 counts, past a threshold, at 49% deflection.
-constexpr int swing = 220;
-}  // namespace
-
-uint16_t axis_count(int16_t value) {
-    const int v = value;
-    const int magnitude = std::min(std::abs(v), 32767);
-    if (magnitude <= dead_zone) return centre_count;
-    const int offset = (magnitude - dead_zone) * swing / (32767 - dead_zone);
-    const int count = v < 0 ? centre_count - offset : centre_count + offset;
-    // A count is at least the one read in which the bit drops.
-    return static_cast<uint16_t>(std::clamp(count, 1, centre_count + swing));
-}
 
 std::string load_player_mappings(const std::string& folder) {
     const std::string path = folder + "/gamecontrollerdb.txt";
@@ -93,29 +72,25 @@ std::optional<pc::KeyStroke> Gamepad::handle(const SDL_Event& e) {
 }
 
 pc::JoystickState Gamepad::state() const {
-    pc::JoystickState js;
+    PadReading pad;
     if (stick_ != nullptr) {
-        js.attached = true;
-        js.x_count = axis_count(SDL_JoystickGetAxis(stick_, 0));
-        js.y_count = axis_count(SDL_JoystickGetAxis(stick_, 1));
-        js.button2 = SDL_JoystickGetButton(stick_, 0) != 0;
-        js.button1 = SDL_JoystickGetButton(stick_, 1) != 0;
-        return js;
+        pad.left_x = SDL_JoystickGetAxis(stick_, 0);
+        pad.left_y = SDL_JoystickGetAxis(stick_, 1);
+        pad.a = SDL_JoystickGetButton(stick_, 0) != 0;
+        pad.b = SDL_JoystickGetButton(stick_, 1) != 0;
+        return stick_for_pad(pad);
     }
-    if (pad_ == nullptr) return js;
-    js.attached = true;
-    js.x_count = axis_count(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX));
-    js.y_count = axis_count(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY));
-    // The d-pad pushes the stick all the way.
+    if (pad_ == nullptr) return {};
     auto held = [this](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad_, b) != 0; };
-    if (held(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) js.x_count = axis_count(-32768);
-    if (held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) js.x_count = axis_count(32767);
-    if (held(SDL_CONTROLLER_BUTTON_DPAD_UP)) js.y_count = axis_count(-32768);
-    if (held(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) js.y_count = axis_count(32767);
-    // The drop, and the go-on after every message, is Space: on the main button.
-    js.button2 = held(SDL_CONTROLLER_BUTTON_A);
-    js.button1 = held(SDL_CONTROLLER_BUTTON_B);
-    return js;
+    pad.left_x = SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX);
+    pad.left_y = SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY);
+    pad.dpad_left = held(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    pad.dpad_right = held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    pad.dpad_up = held(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    pad.dpad_down = held(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    pad.a = held(SDL_CONTROLLER_BUTTON_A);
+    pad.b = held(SDL_CONTROLLER_BUTTON_B);
+    return stick_for_pad(pad);
 }
 
 }  // namespace host

@@ -11,13 +11,9 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/pad_mapping.h"
 
 namespace host {
-
-// One axis of the stick (-32768..32767) as a count of port reads: 105 at rest and within the
-// 10% dead zone, halfway between the game's thresholds; past them (below 10, above 200) from
-// about half deflection on, so that a round gate's full diagonal crosses both.
-uint16_t axis_count(int16_t value);
 
 // Adds the mappings of the player's gamecontrollerdb.txt, when the folder has one. Returns a
 // line for stderr when the file is there but SDL cannot read it, else an empty string.

@@ -199,16 +199,7 @@ std::optional<pc::KeyStroke> stroke_for_key(SDL_Scancode key, uint16_t modifiers
     const auto scan = xt_scan(key);
     if (!scan) return std::nullopt;
     // With Alt the BIOS gives the scan code alone.
-    if (alt) return pc::KeyStroke{*scan, 0};
-    const pc::KeyCodes codes = pc::key_codes(*scan);
-    uint8_t ascii = codes.plain;
-    if (ctrl) {
-        ascii = codes.ctrl;
-    } else {
-        const bool caps = (modifiers & KMOD_CAPS) != 0 && pc::is_letter_key(*scan);
-        if (shift != caps) ascii = codes.shift;
-    }
-    return pc::KeyStroke{*scan, ascii};
+    return pc::stroke_for_position(*scan, shift, ctrl, alt, (modifiers & KMOD_CAPS) != 0);
 }
 
 std::optional<pc::KeyStroke> stroke_for_typed(char32_t c, SDL_Scancode key) {
@@ -219,26 +210,13 @@ std::optional<pc::KeyStroke> stroke_for_typed(char32_t c, SDL_Scancode key) {
     return std::nullopt;
 }
 
-void Keyboard::add(pc::KeyStroke k) {
-    // Like the BIOS buffer, the queue holds no more than the program could take in.
-    if (pending_.size() < pc::Machine::type_ahead_size) pending_.push_back(k);
-}
-
-void Keyboard::hold(SDL_Scancode key, pc::KeyStroke k, uint64_t now_ms) {
-    add(k);
-    // As on the PC, only the key pressed last repeats.
-    held_ = key;
-    held_stroke_ = k;
-    next_repeat_ms_ = now_ms + pace_.typematic_delay_ms;
-}
-
 void Keyboard::handle(const SDL_Event& e, uint64_t now_ms) {
     switch (e.type) {
         case SDL_KEYDOWN:
             key_down(e.key.keysym, e.key.repeat != 0, now_ms);
             break;
         case SDL_KEYUP:
-            key_up(e.key.keysym.scancode);
+            typematic_.key_up(e.key.keysym.scancode);
             break;
         case SDL_TEXTINPUT:
             text(e.text.text, now_ms);
@@ -270,7 +248,7 @@ void Keyboard::key_down(const SDL_Keysym& key, bool desktop_repeat, uint64_t now
     } else {
         stroke = stroke_for_key(sc, mods);
     }
-    if (stroke) hold(sc, *stroke, now_ms);
+    if (stroke) typematic_.key_down(sc, *stroke, now_ms);
 }
 
 void Keyboard::text(std::string_view utf8, uint64_t now_ms) {
@@ -284,35 +262,10 @@ void Keyboard::text(std::string_view utf8, uint64_t now_ms) {
         const auto stroke = stroke_for_typed(c, key);
         if (!stroke) continue;
         if (chars.size() == 1)
-            hold(key, *stroke, now_ms);
+            typematic_.key_down(key, *stroke, now_ms);
         else
-            add(*stroke);
+            typematic_.press(*stroke);
     }
-}
-
-void Keyboard::key_up(SDL_Scancode key) {
-    if (held_ && *held_ == key) held_.reset();
-}
-
-void Keyboard::release_all() {
-    held_.reset();
-}
-
-void Keyboard::repeat(uint64_t now_ms) {
-    if (!held_) return;
-    // After a long stall the repeat goes on from now rather than typing a burst.
-    if (now_ms > next_repeat_ms_ + 4 * pace_.typematic_period_ms) next_repeat_ms_ = now_ms;
-    while (next_repeat_ms_ <= now_ms) {
-        add(held_stroke_);
-        next_repeat_ms_ += pace_.typematic_period_ms;
-    }
-}
-
-std::optional<pc::KeyStroke> Keyboard::take() {
-    if (pending_.empty()) return std::nullopt;
-    const pc::KeyStroke k = pending_.front();
-    pending_.pop_front();
-    return k;
 }
 
 }  // namespace host

@@ -7,12 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string_view>
 
 #include "platform/machine.h"
 #include "platform/pace.h"
+#include "platform/typematic.h"
 
 namespace host {
 
@@ -27,34 +27,27 @@ std::optional<pc::KeyStroke> stroke_for_typed(char32_t c, SDL_Scancode key);
 
 class Keyboard {
   public:
-    explicit Keyboard(const pc::HostPace& pace = pc::host_pace) : pace_(pace) {}
+    explicit Keyboard(const pc::HostPace& pace = pc::host_pace) : typematic_(pace) {}
 
     // SDL_KEYDOWN, SDL_KEYUP and SDL_TEXTINPUT, in the order SDL gives them, at real time
     // now_ms. The text that follows a key-down belongs to that key. Other events are ignored.
     void handle(const SDL_Event& e, uint64_t now_ms);
     // A keystroke that comes from no key (a gamepad button); it does not repeat.
-    void press(pc::KeyStroke k) { add(k); }
+    void press(pc::KeyStroke k) { typematic_.press(k); }
     // The window lost the focus: nothing is held any more.
-    void release_all();
+    void release_all() { typematic_.release_all(); }
     // Repeats the held key as the PC's typematic does, up to real time now_ms.
-    void repeat(uint64_t now_ms);
+    void repeat(uint64_t now_ms) { typematic_.repeat(now_ms); }
 
     // Keystrokes waiting to enter the type-ahead, oldest first.
-    std::optional<pc::KeyStroke> take();
-    size_t waiting() const { return pending_.size(); }
+    std::optional<pc::KeyStroke> take() { return typematic_.take(); }
+    size_t waiting() const { return typematic_.waiting(); }
 
   private:
     void key_down(const SDL_Keysym& key, bool desktop_repeat, uint64_t now_ms);
     void text(std::string_view utf8, uint64_t now_ms);
-    void key_up(SDL_Scancode key);
-    void add(pc::KeyStroke k);
-    void hold(SDL_Scancode key, pc::KeyStroke k, uint64_t now_ms);
 
-    pc::HostPace pace_;
-    std::deque<pc::KeyStroke> pending_;
-    std::optional<SDL_Scancode> held_;
-    pc::KeyStroke held_stroke_{};
-    uint64_t next_repeat_ms_ = 0;
+    Typematic typematic_;
     // A character key went down and its text has not come yet.
     std::optional<SDL_Scancode> awaiting_text_;
 };

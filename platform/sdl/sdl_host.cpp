@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <string>
 
@@ -21,15 +20,6 @@
 namespace host {
 
 namespace {
-
-// The BIOS tick count at this time of day, as a PC that was switched on today would show.
-uint32_t ticks_of_day() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    const uint64_t seconds = static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec;
-    return static_cast<uint32_t>(seconds * pc::pit_hz / pc::pit_counts_per_tick);
-}
 
 // The taskbar shows the game's name as well as which of its two programs this is.
 std::string window_title(const pc::ProgramInfo& info) {
@@ -112,7 +102,7 @@ bool WindowRunner::open(const pc::ProgramInfo& first, std::string& error) {
     // Keys that type a character give the one the player's layout types.
     SDL_StartTextInput();
     r.audio.open(r.name.c_str());
-    r.start_ticks = r.opts.ticks ? *r.opts.ticks : script.ticks ? *script.ticks : ticks_of_day();
+    r.start_ticks = r.opts.ticks ? *r.opts.ticks : script.ticks ? *script.ticks : pc::ticks_of_day();
     r.host.emplace(r.name, r.opts, std::move(script), r.presenter, r.audio);
     if (!r.host->open_recorder(r.start_ticks, error)) return false;
     pc::install_close_signals();

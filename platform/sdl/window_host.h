@@ -18,7 +18,7 @@
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/presenter.h"
-#include "platform/sdl/throttle.h"
+#include "platform/throttle.h"
 
 namespace host {
 

@@ -125,6 +125,18 @@ int main(int argc, char** argv) {
         });
     take(exe, data, out, "level3", level3);
 
+    // A person's match at level 1, "YOU DID IT!" after the first puzzle (the browser test's script).
+    PlayerOptions beginner;
+    beginner.typed = {"P", "a", "t", "Enter", "Enter", "1", "Enter"};
+    const Session level1 =
+        play(data, beginner, [&](const TestPlayer& p, std::map<std::string, uint64_t>& snaps) {
+            if (!p.panel_up() || p.log().panels.empty() || snaps.count("you_did_it.png")) return;
+            if (p.log().panels.back().first == "YOU DID IT!") {
+                snaps["you_did_it.png"] = pc::machine().now_ms() + 1;
+            }
+        });
+    take(exe, data, out, "level1", level1);
+
     // Nobody types: the demonstration.
     int demo_polls = 0;
     const Session demo = play(data, {}, [&](const TestPlayer& p, std::map<std::string, uint64_t>& snaps) {

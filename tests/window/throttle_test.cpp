@@ -1,5 +1,5 @@
 // The window's pacing against a simulated clock.
-#include "platform/sdl/throttle.h"
+#include "platform/throttle.h"
 
 #include <gtest/gtest.h>
 

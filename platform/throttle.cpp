@@ -1,8 +1,9 @@
-#include "platform/sdl/throttle.h"
+#include "platform/throttle.h"
 
 #include <time.h>
 
 #include <algorithm>
+
 namespace host {
 
 uint64_t SteadyClock::now_ns() {

@@ -1,0 +1,54 @@
+#pragma once
+// What the web host asks of the page (platform/web/page/library_snapfit.js). Every call is
+// made on the program's thread between its steps; the page runs only while the host sleeps.
+#include <cstdint>
+
+extern "C" {
+
+// Whether the page is hidden (a background tab, a minimised window).
+int snapfit_page_hidden();
+// Whether the page is ready for a new picture: the last one has been drawn by an animation frame.
+int snapfit_frame_wanted();
+// A 320x200 RGBA picture for the next animation frame; caption: show "starting…" over it.
+void snapfit_present(const uint8_t* rgba, int caption);
+
+// Takes the oldest key event: returns 0 when none waits, else its flags (key_event_* below)
+// with the event's code and key as zero-terminated strings.
+int snapfit_take_key(char* code, int code_size, char* key, int key_size);
+
+// The first gamepad in the standard layout: returns -1 without one, else its buttons as bits
+// (pad_button_* below), with the left stick's axes (-32768..32767) in axes[0] and axes[1].
+int snapfit_read_gamepad(int16_t* axes);
+
+// The audio clock: returns 0 while there is no sound, else the context's present time in
+// seconds with the page's clock (performance.now(), ms) at that moment.
+int snapfit_audio_clock(double* context_s, double* page_ms);
+// Samples (48 kHz, signed 16-bit) to play from the context's sample frame `frame` on.
+void snapfit_audio_post(double frame, const int16_t* samples, int count);
+
+// Keeps the player's folder in the browser's storage now (the score table was saved).
+void snapfit_store_files();
+// The session ended with this status; the page offers a new one.
+void snapfit_session_ended(int status);
+// Whether the player has asked for a new session.
+int snapfit_new_session_wanted();
+}
+
+namespace web {
+inline constexpr int key_event_down = 1;
+inline constexpr int key_event_up = 2;
+inline constexpr int key_event_shift = 4;
+inline constexpr int key_event_ctrl = 8;
+inline constexpr int key_event_alt = 16;
+inline constexpr int key_event_caps_lock = 32;
+inline constexpr int key_event_num_lock = 64;
+// The page lost the focus: no key is held any more.
+inline constexpr int key_event_release_all = 128;
+
+inline constexpr int pad_button_a = 1;
+inline constexpr int pad_button_b = 2;
+inline constexpr int pad_button_left = 4;
+inline constexpr int pad_button_right = 8;
+inline constexpr int pad_button_up = 16;
+inline constexpr int pad_button_down = 32;
+}  // namespace web

@@ -1,0 +1,47 @@
+// The page's side of platform/web/browser.h, linked into snapfit.js. Each function hands over
+// to the page's own object, SnapfitPage (page/snapfit-page.js), which owns the canvas, the
+// sound, the events and the storage.
+mergeInto(LibraryManager.library, {
+  snapfit_page_hidden: function () {
+    return document.hidden ? 1 : 0;
+  },
+  snapfit_frame_wanted: function () {
+    return SnapfitPage.frameWanted() ? 1 : 0;
+  },
+  snapfit_present: function (rgba, caption) {
+    SnapfitPage.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), caption !== 0);
+  },
+  snapfit_take_key: function (code, codeSize, key, keySize) {
+    const e = SnapfitPage.takeKey();
+    if (!e) return 0;
+    stringToUTF8(e.code, code, codeSize);
+    stringToUTF8(e.key, key, keySize);
+    return e.flags;
+  },
+  snapfit_read_gamepad: function (axes) {
+    const pad = SnapfitPage.gamepad();
+    if (!pad) return -1;
+    HEAP16[axes >> 1] = pad.x;
+    HEAP16[(axes >> 1) + 1] = pad.y;
+    return pad.buttons;
+  },
+  snapfit_audio_clock: function (contextS, pageMs) {
+    const clock = SnapfitPage.audioClock();
+    if (!clock) return 0;
+    HEAPF64[contextS >> 3] = clock.context;
+    HEAPF64[pageMs >> 3] = clock.page;
+    return 1;
+  },
+  snapfit_audio_post: function (frame, samples, count) {
+    SnapfitPage.audioPost(frame, HEAP16.slice(samples >> 1, (samples >> 1) + count));
+  },
+  snapfit_store_files: function () {
+    SnapfitPage.storeFiles();
+  },
+  snapfit_session_ended: function (status) {
+    SnapfitPage.sessionEnded(status);
+  },
+  snapfit_new_session_wanted: function () {
+    return SnapfitPage.takeNewSession() ? 1 : 0;
+  },
+});

@@ -1,0 +1,301 @@
+#include "platform/web/web_host.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string_view>
+
+#include "platform/cga_colours.h"
+#include "platform/host_common.h"
+#include "platform/keyboard_layout.h"
+#include "platform/pad_mapping.h"
+#include "platform/web/browser.h"
+#include "platform/web/dom_keys.h"
+
+namespace host {
+
+namespace {
+constexpr uint64_t ns_per_ms = 1000000;
+// While the clock is not paced yet, the page still gets a turn this often.
+constexpr uint64_t unpaced_yield_ns = 50 * ns_per_ms;
+// The score table is looked at no more often than this; a save is kept within that time.
+constexpr uint64_t scores_check_ns = 200 * ns_per_ms;
+// The player's file the browser keeps; the page's other file comes with the page.
+constexpr char scores_file[] = "QOB_ZANH.DB";
+
+bool same_stick(const pc::JoystickState& a, const pc::JoystickState& b) {
+    return a.attached == b.attached && a.x_count == b.x_count && a.y_count == b.y_count &&
+           a.button1 == b.button1 && a.button2 == b.button2;
+}
+
+int64_t file_stamp(const char* name) {
+    struct stat st {};
+    if (::stat(name, &st) != 0) return -1;
+    // A save puts a new file in the old one's place: a new inode, whatever the clock says.
+    return (static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec) ^
+           (static_cast<int64_t>(st.st_size) << 40) ^ (static_cast<int64_t>(st.st_ino) << 20);
+}
+}  // namespace
+
+uint64_t PageClock::now_ns() {
+    return static_cast<uint64_t>(emscripten_get_now() * 1e6);
+}
+
+void PageClock::sleep_until(uint64_t ns) {
+    const uint64_t now = now_ns();
+    const double ms = ns > now ? std::ceil(static_cast<double>(ns - now) / 1e6) : 0.0;
+    emscripten_sleep(static_cast<unsigned>(ms));
+}
+
+WebHost::WebHost(const pc::HostOptions& opts) : opts_(opts), throttle_(clock_) {}
+
+bool WebHost::open(std::string& error) {
+    pc::KeyScript script;
+    if (!opts_.keys_file.empty() && !pc::load_key_script(opts_.keys_file, script, error)) return false;
+    start_ticks_ = opts_.ticks ? *opts_.ticks : script.ticks ? *script.ticks : pc::ticks_of_day();
+    script_ = pc::ScriptPlayer(std::move(script));
+    return true;
+}
+
+uint64_t WebHost::session_ns() const {
+    return offset_ns_ + pc::machine().now_ns();
+}
+
+launcher::ProgramEnd WebHost::run_program(const pc::ProgramInfo& info) {
+    pc::reset_machine();
+    pc::Machine& m = pc::machine();
+    m.set_speed(opts_.speed);
+    // The PC's clock ran on through the earlier programs.
+    m.set_start_ticks(start_ticks_ + static_cast<uint32_t>(pc::bios_tick_index(offset_ns_)));
+    script_.start_program(offset_ns_);
+    audio_.start_program(m, offset_ns_, programs_ == 0);
+    pacing_ = false;
+    stopped_ = false;
+    shown_graphics_ = false;
+    dirty_ = true;
+    last_read_ms_.reset();
+    pad_state_.reset();
+    stick_ = {};
+    scores_stamp_ = file_stamp(scores_file);
+    last_yield_ns_ = clock_.now_ns();
+    m.set_host(this);
+    set_next_deadline(m);
+
+    launcher::ProgramEnd end;
+    end.status = pc::run_program(m, info, "snapfit");
+    end.user_quit = pc::ended_by_user(m);
+    end.stopped = stopped_ || end.status == pc::internal_error_status;
+
+    // The last picture stays on the page: a stopped run shows the screen at its stopping time.
+    dirty_ = true;
+    present(m);
+    last_scores_check_ns_ = 0;
+    store_scores_if_saved();
+    if (pacing_) {
+        virtual_s_done_ += static_cast<double>(session_ns(m) - pacing_start_ns_) / 1e9;
+        real_s_done_ += static_cast<double>(throttle_.paced_real_ns()) / 1e9;
+        resyncs_done_ += throttle_.resyncs();
+    }
+    pacing_ = false;
+    audio_.stop_program(m);
+    m.set_host(nullptr);
+    offset_ns_ += m.now_ns();
+    ++programs_;
+    return end;
+}
+
+void WebHost::start_pacing(pc::Machine& m) {
+    pacing_ = true;
+    pacing_start_ns_ = session_ns(m);
+    throttle_.start(session_ns(m));
+}
+
+void WebHost::keyboard_read(pc::Machine& m) {
+    if (!pacing_) start_pacing(m);
+    // Pace first: keys pressed while the host slept enter at this very read.
+    look_in(m);
+    script_.admit(m, /*at_read=*/true, no_recorder_);
+    // A key enters only at a read in a new millisecond, as in the window.
+    const uint64_t ms = m.now_ms();
+    if (!last_read_ms_ || *last_read_ms_ != ms) {
+        while (auto k = typematic_.take()) m.push_key(*k);
+    }
+    last_read_ms_ = ms;
+    // Never in the middle of a save: the program reads no key while it writes.
+    store_scores_if_saved();
+    set_next_deadline(m);
+}
+
+void WebHost::hold_at(double ms) {
+    hold_ns_ = ms < 0 ? UINT64_MAX : static_cast<uint64_t>(ms) * ns_per_ms;
+    pc::Machine& m = pc::machine();
+    if (session_ns(m) < hold_ns_) m.set_deadline(std::min(m.deadline(), hold_ns_ - offset_ns_));
+}
+
+void WebHost::deadline_reached(pc::Machine& m) {
+    if (session_ns(m) >= hold_ns_) {
+        holding_ = true;
+        while (session_ns(m) >= hold_ns_) emscripten_sleep(5);
+        holding_ = false;
+        // The keys sent while it stood enter at the next read.
+        pump(m);
+    }
+    script_.admit(m, /*at_read=*/false, no_recorder_);
+    if (pad_state_ && !same_stick(*pad_state_, stick_)) {
+        stick_ = *pad_state_;
+        m.set_joystick(stick_);
+    }
+    if (opts_.until_ms && session_ns(m) >= *opts_.until_ms * ns_per_ms) {
+        stopped_ = true;
+        m.set_deadline(UINT64_MAX);
+        throw pc::ProgramExit{3};
+    }
+    if (!pacing_ && pc::shows_graphics(m.video_mode(), m.mode_control_port())) start_pacing(m);
+    look_in(m);
+    set_next_deadline(m);
+}
+
+void WebHost::look_in(pc::Machine& m) {
+    if (!pacing_) {
+        // The start-up calibration runs as fast as it goes; nothing is shown and no key is read.
+        const uint64_t now = clock_.now_ns();
+        audio_.skip(session_ns(m));
+        if (now - last_yield_ns_ < unpaced_yield_ns) return;
+        pump(m);
+        present_if_changed(m);
+        emscripten_sleep(0);
+        last_yield_ns_ = clock_.now_ns();
+        return;
+    }
+    if (clock_.now_ns() - last_pump_ns_ >= pc::host_pace.lead_ns) pump(m);
+    present_if_changed(m);
+    audio_.pump(session_ns(m), throttle_.offset());
+    // Sleeps of at most one chunk: the page's events and pictures are looked at between them.
+    throttle_.pace(
+        session_ns(m),
+        [this, &m] {
+            pump(m);
+            present_if_changed(m);
+            return clock_.now_ns() + pc::host_pace.pump_ns;
+        },
+        clock_.now_ns() + pc::host_pace.pump_ns);
+}
+
+void WebHost::set_next_deadline(pc::Machine& m) const {
+    // Whole milliseconds of the session, as in the window.
+    const uint64_t now = session_ns(m);
+    uint64_t d = (now + pc::host_pace.deadline_ns) / ns_per_ms * ns_per_ms;
+    if (d <= now) d += ns_per_ms;
+    if (opts_.until_ms) d = std::min(d, *opts_.until_ms * ns_per_ms);
+    d = std::min(d, std::max(hold_ns_, now));
+    m.set_deadline(std::min(d - offset_ns_, script_.next_joystick_ns()));
+}
+
+void WebHost::pump(pc::Machine& m) {
+    last_pump_ns_ = clock_.now_ns();
+    if (snapfit_page_hidden() != 0) wait_while_hidden(m);
+    const uint64_t now_ms = clock_.now_ns() / ns_per_ms;
+    char code[32];
+    char key[16];
+    while (const int flags = snapfit_take_key(code, sizeof code, key, sizeof key)) {
+        if ((flags & web::key_event_release_all) != 0) {
+            typematic_.release_all();
+            continue;
+        }
+        const int id = static_cast<int>(std::hash<std::string_view>{}(code));
+        if ((flags & web::key_event_down) == 0) {
+            typematic_.key_up(id);
+            continue;
+        }
+        DomModifiers mods;
+        mods.shift = (flags & web::key_event_shift) != 0;
+        mods.ctrl = (flags & web::key_event_ctrl) != 0;
+        mods.alt = (flags & web::key_event_alt) != 0;
+        mods.caps_lock = (flags & web::key_event_caps_lock) != 0;
+        mods.num_lock = (flags & web::key_event_num_lock) != 0;
+        if (const auto stroke = stroke_for_dom_key(code, key, mods)) typematic_.key_down(id, *stroke, now_ms);
+    }
+    typematic_.repeat(now_ms);
+
+    int16_t axes[2] = {0, 0};
+    const int buttons = snapfit_read_gamepad(axes);
+    if (buttons < 0) {
+        pad_state_ = pc::JoystickState{};
+    } else {
+        PadReading pad;
+        pad.left_x = axes[0];
+        pad.left_y = axes[1];
+        pad.a = (buttons & web::pad_button_a) != 0;
+        pad.b = (buttons & web::pad_button_b) != 0;
+        pad.dpad_left = (buttons & web::pad_button_left) != 0;
+        pad.dpad_right = (buttons & web::pad_button_right) != 0;
+        pad.dpad_up = (buttons & web::pad_button_up) != 0;
+        pad.dpad_down = (buttons & web::pad_button_down) != 0;
+        pad_state_ = stick_for_pad(pad);
+    }
+}
+
+void WebHost::wait_while_hidden(pc::Machine& m) {
+    // The PC stands still while nobody can see it: virtual time does not move, and when the
+    // page is back the throttle starts afresh from the present instead of racing to catch up.
+    typematic_.release_all();
+    while (snapfit_page_hidden() != 0) emscripten_sleep(250);
+    dirty_ = true;
+    (void)m;
+}
+
+void WebHost::present_if_changed(const pc::Machine& m) {
+    if (!dirty_ && m.video_generation() == presented_generation_) return;
+    // At most once an animation frame: the page says when it has drawn the last picture.
+    if (snapfit_frame_wanted() == 0) return;
+    present(m);
+}
+
+void WebHost::present(const pc::Machine& m) {
+    std::array<uint8_t, 320 * 200 * 3> rgb{};
+    pc::render_rgb(m, rgb);
+    for (size_t i = 0, o = 0; i < rgb.size(); i += 3, o += 4) {
+        rgba_[o] = rgb[i];
+        rgba_[o + 1] = rgb[i + 1];
+        rgba_[o + 2] = rgb[i + 2];
+        rgba_[o + 3] = 255;
+    }
+    const bool graphics = pc::shows_graphics(m.video_mode(), m.mode_control_port());
+    if (graphics) shown_graphics_ = true;
+    // Until the program first shows a picture, a caption says it is on its way.
+    snapfit_present(rgba_.data(), !graphics && !shown_graphics_ ? 1 : 0);
+    presented_generation_ = m.video_generation();
+    dirty_ = false;
+}
+
+void WebHost::store_scores_if_saved() {
+    const uint64_t now = clock_.now_ns();
+    if (last_scores_check_ns_ != 0 && now - last_scores_check_ns_ < scores_check_ns) return;
+    last_scores_check_ns_ = now;
+    const int64_t stamp = file_stamp(scores_file);
+    if (stamp == scores_stamp_) return;
+    scores_stamp_ = stamp;
+    // The whole folder goes into the browser's storage, each file whole in one transaction.
+    snapfit_store_files();
+}
+
+double WebHost::pace_virtual_s() const {
+    double s = virtual_s_done_;
+    if (pacing_) s += static_cast<double>(session_ns() - pacing_start_ns_) / 1e9;
+    return s;
+}
+
+double WebHost::pace_real_s() const {
+    double s = real_s_done_;
+    if (pacing_) s += static_cast<double>(throttle_.paced_real_ns()) / 1e9;
+    return s;
+}
+
+uint64_t WebHost::resyncs() const {
+    return resyncs_done_ + (pacing_ ? throttle_.resyncs() : 0);
+}
+
+}  // namespace host

@@ -1,0 +1,104 @@
+#pragma once
+// The browser host: the PC's screen on the page's canvas, its speaker through Web Audio, the
+// keyboard and a gamepad from the page's events, all kept in step with real time. The programs'
+// blocking loops run unchanged: whenever virtual time runs ahead of real time the host sleeps,
+// and with Asyncify a sleep hands control back to the browser until it is over.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "launcher/session.h"
+#include "platform/host_options.h"
+#include "platform/machine.h"
+#include "platform/program.h"
+#include "platform/script_player.h"
+#include "platform/throttle.h"
+#include "platform/typematic.h"
+#include "platform/web/web_audio.h"
+
+namespace host {
+
+// Real time on the page's clock; a sleep gives the browser its turn.
+class PageClock : public Clock {
+  public:
+    uint64_t now_ns() override;
+    void sleep_until(uint64_t ns) override;
+};
+
+// One WebHost serves a whole session, in session time: the key script, the pacing, the sound
+// and --until carry on from one program to the next.
+class WebHost final : public pc::HostHooks, public launcher::ProgramRunner {
+  public:
+    explicit WebHost(const pc::HostOptions& opts);
+
+    // Reads the key script. False with a message for the page.
+    bool open(std::string& error);
+    // Runs one program on a freshly reset machine.
+    launcher::ProgramEnd run_program(const pc::ProgramInfo& info) override;
+
+    void keyboard_read(pc::Machine& m) override;
+    void deadline_reached(pc::Machine& m) override;
+
+    // Virtual time of the session.
+    uint64_t session_ns() const;
+
+    // For the page's tests: the program stops at session time ms and
+    // stands there, the page's events still coming in, until the next hold_at(); a negative ms
+    // lets it run on. Real key events sent while it stands enter at its next keyboard read, so a
+    // test can type at exact times.
+    void hold_at(double ms);
+    bool holding() const { return holding_ && session_ns() >= hold_ns_; }
+
+    // Virtual time over the real time it was paced against, over every program so far.
+    double pace_virtual_s() const;
+    double pace_real_s() const;
+    uint64_t resyncs() const;
+
+  private:
+    uint64_t session_ns(const pc::Machine& m) const { return offset_ns_ + m.now_ns(); }
+    void look_in(pc::Machine& m);
+    void pump(pc::Machine& m);
+    void wait_while_hidden(pc::Machine& m);
+    void present_if_changed(const pc::Machine& m);
+    void present(const pc::Machine& m);
+    void set_next_deadline(pc::Machine& m) const;
+    void store_scores_if_saved();
+    // The program has shown its first picture or read its first key: the start-up calibration
+    // is over, and from now on virtual time keeps step with real time.
+    void start_pacing(pc::Machine& m);
+
+    const pc::HostOptions& opts_;
+    pc::ScriptPlayer script_;
+    uint32_t start_ticks_ = 0;
+    uint64_t offset_ns_ = 0;  // the session time at which the running program started
+    int programs_ = 0;
+    pc::KeyRecorder no_recorder_;
+    PageClock clock_;
+    Throttle throttle_;
+    Typematic typematic_;
+    WebAudio audio_;
+    std::optional<pc::JoystickState> pad_state_;
+    pc::JoystickState stick_;
+    std::optional<uint64_t> last_read_ms_;
+    bool pacing_ = false;
+    bool stopped_ = false;
+    uint64_t hold_ns_ = UINT64_MAX;
+    bool holding_ = false;
+    uint64_t pacing_start_ns_ = 0;
+    uint64_t last_yield_ns_ = 0;
+    uint64_t last_pump_ns_ = 0;
+    uint64_t presented_generation_ = 0;
+    bool dirty_ = true;
+    bool shown_graphics_ = false;
+    std::array<uint8_t, 320 * 200 * 4> rgba_{};
+    // The score file as last stored: its change time and size.
+    int64_t scores_stamp_ = 0;
+    uint64_t last_scores_check_ns_ = 0;
+    // Pace figures of the programs before this one.
+    double virtual_s_done_ = 0;
+    double real_s_done_ = 0;
+    uint64_t resyncs_done_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,63 @@
+// The page's program: the whole session in the browser. The page starts it after the first
+// click or key, with the page's URL options as command-line options; it runs session after
+// session, each new one started by the page's button once the last one has ended. The page
+// sets up the player's folder in the browser's storage, or a scratch copy for a replay.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <string>
+
+#include "launcher/session.h"
+#include "platform/host_common.h"
+#include "platform/host_options.h"
+#include "platform/web/browser.h"
+#include "platform/web/web_host.h"
+
+namespace {
+host::WebHost* active_host = nullptr;
+}
+
+extern "C" {
+// For the page's tests and figures.
+EMSCRIPTEN_KEEPALIVE double snapfit_pace_virtual_s() {
+    return active_host != nullptr ? active_host->pace_virtual_s() : 0.0;
+}
+EMSCRIPTEN_KEEPALIVE double snapfit_pace_real_s() {
+    return active_host != nullptr ? active_host->pace_real_s() : 0.0;
+}
+EMSCRIPTEN_KEEPALIVE double snapfit_pace_resyncs() {
+    return active_host != nullptr ? static_cast<double>(active_host->resyncs()) : 0.0;
+}
+EMSCRIPTEN_KEEPALIVE void snapfit_hold_at(double ms) {
+    if (active_host != nullptr) active_host->hold_at(ms);
+}
+EMSCRIPTEN_KEEPALIVE int snapfit_holding() {
+    return active_host != nullptr && active_host->holding() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE double snapfit_virtual_ms() {
+    return active_host != nullptr ? static_cast<double>(active_host->session_ns() / 1000000) : 0.0;
+}
+}
+
+int main(int argc, char** argv) {
+    pc::HostOptions opts;
+    if (auto status = pc::read_host_options(argc, argv, "snapfit", /*session=*/true, opts)) {
+        snapfit_session_ended(*status);
+        return *status;
+    }
+    for (;;) {
+        // Each session on a fresh host: its own session clock, key script and pace.
+        host::WebHost web(opts);
+        std::string error;
+        int status = 2;
+        if (web.open(error)) {
+            active_host = &web;
+            status = launcher::run_session(web, opts.skip_title);
+            active_host = nullptr;
+        } else {
+            std::fprintf(stderr, "snapfit: %s\n", error.c_str());
+        }
+        snapfit_session_ended(status);
+        while (snapfit_new_session_wanted() == 0) emscripten_sleep(100);
+    }
+}

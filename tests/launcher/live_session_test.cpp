@@ -1,0 +1,79 @@
+// A live session — keys from a person, not from a script — plays in the player's own folder and
+// records the score there. A person at the keyboard is the test player, put on each fresh machine
+// of the session as it starts.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "launcher/launch.h"
+#include "launcher/session.h"
+#include "platform/host_common.h"
+#include "platform/machine.h"
+#include "tests/game/test_player.h"
+#include "tests/support/png_read.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using game_test::PlayerOptions;
+using game_test::TestPlayer;
+
+// Runs each program of the session on a fresh machine with a person at the keyboard: the first
+// game plays a whole level-2 match as Ada and answers "n"; the next game's entry is left with Esc.
+class PersonAtTheKeyboard final : public launcher::ProgramRunner {
+  public:
+    launcher::ProgramEnd run_program(const pc::ProgramInfo& info) override {
+        pc::reset_machine();
+        pc::Machine& m = pc::machine();
+        m.set_start_ticks(pc::headless_default_ticks);
+        PlayerOptions o;
+        if (games_ == 0) {
+            o.typed = {"A", "d", "a", "Enter", "Enter", "2", "Enter"};
+        } else {
+            o.typed = {"Esc"};
+        }
+        ++games_;
+        TestPlayer player(o);
+        launcher::ProgramEnd end;
+        end.status = pc::run_program(m, info, "snapfit");
+        end.user_quit = pc::ended_by_user(m);
+        if (games_ == 1) score_screens_ = player.log().score_screens;
+        return end;
+    }
+    int games() const { return games_; }
+    int score_screens() const { return score_screens_; }
+
+  private:
+    int games_ = 0;
+    int score_screens_ = 0;
+};
+
+TEST(LiveSession, RecordsTheScoreInThePlayersOwnFile) {
+    testing_support::ScratchDir home;
+    const std::string caller = std::filesystem::current_path();
+    ASSERT_EQ(::setenv("XDG_DATA_HOME", home.path().c_str(), 1), 0);
+    pc::HostOptions opts;
+    opts.headless = true;
+    opts.skip_title = true;
+    std::string played_in;
+    PersonAtTheKeyboard person;
+    const int status = launcher::launch(opts, [&](const pc::HostOptions& o) {
+        played_in = std::filesystem::current_path();
+        return launcher::run_session(person, o.skip_title);
+    });
+    ASSERT_EQ(::chdir(caller.c_str()), 0);
+    ::unsetenv("XDG_DATA_HOME");
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(played_in, home.path() + "/snapfit");
+    // "n" after the match brought the entry back; Esc there ended the session.
+    EXPECT_EQ(person.games(), 2);
+    EXPECT_EQ(person.score_screens(), 1);
+    const std::string scores = testing_support::read_file_bytes(home.file("snapfit/QOB_ZANH.DB"));
+    EXPECT_NE(scores.find("Ada     "), std::string::npos) << "the score was not written to the player's file";
+}
+
+}  // namespace
