@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/player_folder.h"
+
 #if !defined(SNAPFIT_FOLDER_DATA) || !defined(SNAPFIT_FOLDER_FRESH)
 #error "SNAPFIT_FOLDER_DATA and SNAPFIT_FOLDER_FRESH give the layout of the install"
 #endif
@@ -263,16 +265,13 @@ bool user_folder(fs::path& out, std::string& error) {
 
 bool user_folder(const char* xdg_data_home, const char* home, fs::path& out, std::string& error) {
     // The XDG rules: a relative XDG_DATA_HOME is invalid and ignored.
-    if (xdg_data_home != nullptr && xdg_data_home[0] == '/') {
-        out = folder_path(fs::path(xdg_data_home) / "snapfit");
-        return true;
+    const std::string folder = pc::player_folder(xdg_data_home, home);
+    if (folder.empty()) {
+        error = "neither an absolute XDG_DATA_HOME nor HOME is set, so there is no folder for the scores";
+        return false;
     }
-    if (home != nullptr && home[0] != '\0') {
-        out = folder_path(fs::path(home) / ".local/share/snapfit");
-        return true;
-    }
-    error = "neither an absolute XDG_DATA_HOME nor HOME is set, so there is no folder for the scores";
-    return false;
+    out = folder_path(fs::path(folder));
+    return true;
 }
 
 bool prepare_user_folder(const fs::path& folder, const InstallPaths& install, std::string& error) {

@@ -32,15 +32,23 @@ std::array<uint8_t, 4> screen_colour_numbers(uint8_t mode_control, uint8_t colou
     return c;
 }
 
+ScreenState screen_state(const Machine& m) {
+    return ScreenState{m.video(), m.video_mode(), m.mode_control_port(), m.colour_select_port()};
+}
+
 void render_rgb(const Machine& m, std::array<uint8_t, 320 * 200 * 3>& out) {
-    if (!shows_graphics(m.video_mode(), m.mode_control_port())) {
+    render_rgb(screen_state(m), out);
+}
+
+void render_rgb(const ScreenState& s, std::array<uint8_t, 320 * 200 * 3>& out) {
+    if (!shows_graphics(s.mode, s.mode_control)) {
         out.fill(0);
         return;
     }
-    const auto numbers = screen_colour_numbers(m.mode_control_port(), m.colour_select_port());
+    const auto numbers = screen_colour_numbers(s.mode_control, s.colour_select);
     std::array<uint32_t, 4> rgb{};
     for (int i = 0; i < 4; ++i) rgb[i] = cga_rgb[numbers[i]];
-    const auto& v = m.video();
+    const auto& v = s.video;
     size_t o = 0;
     for (int y = 0; y < 200; ++y) {
         const size_t row = (y & 1) * 8192 + (y >> 1) * 80;

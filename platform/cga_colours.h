@@ -17,7 +17,18 @@ bool shows_graphics(uint8_t mode, uint8_t mode_control);
 // The CGA colour numbers of pixel values 0-3 for the mode-control and colour-select values.
 std::array<uint8_t, 4> screen_colour_numbers(uint8_t mode_control, uint8_t colour_select);
 
+// Everything the picture shows: the video memory, the mode and the two CGA registers.
+struct ScreenState {
+    std::array<uint8_t, video_size> video{};
+    uint8_t mode = 2;
+    uint8_t mode_control = 0;
+    uint8_t colour_select = 0;
+    bool operator==(const ScreenState&) const = default;
+};
+ScreenState screen_state(const Machine& m);
+
 // The screen as 320x200 RGB triples (text mode and a blanked screen are black).
 void render_rgb(const Machine& m, std::array<uint8_t, 320 * 200 * 3>& out);
+void render_rgb(const ScreenState& s, std::array<uint8_t, 320 * 200 * 3>& out);
 
 }  // namespace pc

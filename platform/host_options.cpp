@@ -66,6 +66,8 @@ bool parse_host_options(int argc, const char* const* argv, HostOptions& out, std
             out.headless = true;
         } else if (a == "--fullscreen") {
             out.fullscreen = true;
+        } else if (a == "--no-pause") {
+            out.no_pause = true;
         } else if (a == "--real-start") {
             out.real_start = true;
         } else if (a == "--skip-title") {
@@ -148,6 +150,7 @@ std::string host_usage(const std::string& program, bool session) {
         "  --speed F           machine speed factor (default 1)\n"
         "  --scale N           window only: the picture at N times its 200 lines, at 4:3\n"
         "  --fullscreen        window only: start in fullscreen (Alt+Enter or F11 toggles)\n"
+        "  --no-pause          window only: keep running while the window has no focus\n"
         "  --real-start        window only: let the start-up calibration take its five\n"
         "                      real seconds\n"
         "  --help, --version\n";

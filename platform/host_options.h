@@ -28,6 +28,7 @@ struct HostOptions {
     double speed = 1.0;
     int scale = 0;  // 0: fit the desktop
     bool fullscreen = false;
+    bool no_pause = false;  // the window runs on without the focus
     // The window paces the start-up calibration to real time too (five seconds of black).
     bool real_start = false;
     // The session starts with the game (snapfit only).

@@ -22,6 +22,7 @@ inline constexpr uint8_t alt = 0x38;
 inline constexpr uint8_t space = 0x39;
 inline constexpr uint8_t caps_lock = 0x3A;
 inline constexpr uint8_t f1 = 0x3B;  // F1..F10 are 0x3B..0x44
+inline constexpr uint8_t f2 = 0x3C;
 inline constexpr uint8_t f11 = 0x85;
 inline constexpr uint8_t f12 = 0x86;
 inline constexpr uint8_t home = 0x47;

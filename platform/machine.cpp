@@ -26,6 +26,7 @@ void Machine::dos_exit(int status) {
 }
 
 void Machine::service_close_request() {
+    if (host_ != nullptr) host_->program_waits(*this);
     if (!close_requested() || quitting_) return;
     quitting_ = true;
     quit_by_user_ = true;

@@ -71,6 +71,8 @@ class HostHooks {
     virtual void keyboard_read(Machine&) {}
     // Virtual time reached the deadline the host set with set_deadline().
     virtual void deadline_reached(Machine&) {}
+    // The program waits (a keyboard read or a pass of a delay loop): what it drew is complete.
+    virtual void program_waits(Machine&) {}
 };
 
 enum class OpenMode : uint8_t { read_only, read_write };
@@ -227,7 +229,8 @@ class Machine {
     // Safe to call from a signal handler.
     void request_close() { close_requested_.store(true, std::memory_order_relaxed); }
     bool close_requested() const { return close_requested_.load(std::memory_order_relaxed); }
-    // Called at keyboard reads and delay passes: runs the quit routine if a close is pending.
+    // Called at keyboard reads and delay passes: tells the host that the program waits, and
+    // runs the quit routine if a close is pending.
     void service_close_request();
     // The program asks to end (Esc): its quit routine runs, and the program exits with 0
     // if the routine comes back.

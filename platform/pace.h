@@ -42,18 +42,32 @@ struct PaceTable {
 inline constexpr PaceTable default_pace{};
 
 // How the window keeps virtual time in step with real time, and the PC's keyboard repeat.
+//
+// The worst case from a port write to its sound, with 512-frame blocks at 48 kHz (10.7 ms):
+//   the program runs ahead of real time: lead_ns and one 2-ms poll  10.0 ms
+//   the synthesiser renders audio_delay_ns behind the clock         16.0 ms
+//   ... and may drift audio_resync_ns (on average) before it jumps   3.0 ms
+//   the device plays a block within one block after the callback   10.7 ms
+//   in all                                                          39.7 ms, within 40 ms.
+// The delay has to cover one whole block past the clock, the drift and 2 ms of callback
+// jitter (10.7 + 3 + 2), or a block would be rendered before its events were written. A
+// 1024-frame block would halve the audio thread's wake-ups, but need a 26.3-ms delay and play
+// 21.3 ms after its callback: about 59 ms in all. So the blocks stay at 512 frames.
 struct HostPace {
     uint64_t lead_ns = 8000000;          // virtual time may run this far ahead before the host sleeps
-    uint64_t sleep_chunk_ns = 16000000;  // longest single sleep; events are pumped at every wake
     uint64_t resync_ns = 20000000;       // further behind than this, the host starts afresh
     uint64_t deadline_ns = 4000000;      // the host looks in at least this often while no key is read
+    uint64_t pump_ns = 16000000;         // the window's events are read about this often
     uint64_t typematic_delay_ms = 500;   // a held key starts repeating after this
     uint64_t typematic_period_ms = 91;   // then about 11 keys a second
-    uint64_t audio_delay_ns = 21333333;  // sound plays this far behind the clock: two 512-frame blocks
-    uint64_t audio_resync_ns = 5000000;  // the sound's position may drift this far before it jumps
+    uint32_t audio_block_frames = 512;   // the sound device's block
+    uint64_t audio_delay_ns = 16000000;  // sound plays this far behind the clock
+    uint64_t audio_resync_ns = 3000000;  // the sound's mean drift from the clock before it jumps
     // In the page the sound is sent as it is made and scheduled; this covers the trip to the
     // audio thread and the page's late wakes: 768 frames.
     uint64_t page_audio_delay_ns = 16000000;
+    // The page's sound jumps when one post lies this far from its ideal frame.
+    uint64_t page_audio_resync_ns = 5000000;
 };
 
 inline constexpr HostPace host_pace{};

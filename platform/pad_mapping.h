@@ -1,6 +1,6 @@
 #pragma once
 // A gamepad as the PC's joystick, the same in every host: the left stick and the d-pad give the
-// game port's axis counts, A and B its two buttons.
+// game port's axis counts; A is the PC's button 2 (the drop, Space), B its button 1 (Enter).
 #include <cstdint>
 
 #include "platform/machine.h"
@@ -19,8 +19,9 @@ struct PadReading {
     bool b = false;
 };
 
-// One axis of the stick as a count of port reads: about 100 at rest, below 10 or above 200 when
-// pushed most of the way, with a dead zone around the centre.
+// One axis of the stick (-32768..32767) as a count of port reads: 105 at rest and within the
+// 10% dead zone, halfway between the game's thresholds; past them (below 10, above 200) from
+// about half deflection on, so that a round gate's full diagonal crosses both.
 uint16_t axis_count(int16_t value);
 
 // The stick the game port shows for a pad that is plugged in.

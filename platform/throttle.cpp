@@ -27,7 +27,8 @@ void Throttle::start(uint64_t virtual_ns) {
     resyncs_ = 0;
 }
 
-void Throttle::pace(uint64_t virtual_ns, const std::function<void()>& wake) {
+void Throttle::pace(uint64_t virtual_ns, const std::function<uint64_t()>& wake, uint64_t deadline_ns) {
+    if (paused_) return;
     const int64_t v = static_cast<int64_t>(virtual_ns);
     int64_t real = static_cast<int64_t>(clock_.now_ns());
     // Positive: the program is ahead of real time.
@@ -41,11 +42,29 @@ void Throttle::pace(uint64_t virtual_ns, const std::function<void()>& wake) {
     if (ahead <= static_cast<int64_t>(pace_.lead_ns)) return;
     const int64_t target = v - offset_;
     while (real < target) {
-        clock_.sleep_until(
-            static_cast<uint64_t>(std::min(target, real + static_cast<int64_t>(pace_.sleep_chunk_ns))));
-        if (wake) wake();
+        // A deadline already gone by was seen to before the sleep; it cannot end it.
+        int64_t until = target;
+        if (deadline_ns < static_cast<uint64_t>(target) && static_cast<int64_t>(deadline_ns) > real)
+            until = static_cast<int64_t>(deadline_ns);
+        clock_.sleep_until(static_cast<uint64_t>(until));
+        deadline_ns = wake ? wake() : UINT64_MAX;
         real = static_cast<int64_t>(clock_.now_ns());
     }
+}
+
+void Throttle::pause() {
+    if (paused_) return;
+    paused_ = true;
+    paused_at_ns_ = clock_.now_ns();
+}
+
+void Throttle::resume() {
+    if (!paused_) return;
+    paused_ = false;
+    // The real time that went by stands for no virtual time at all.
+    const uint64_t gone = clock_.now_ns() - paused_at_ns_;
+    offset_ -= static_cast<int64_t>(gone);
+    lost_ns_ += gone;
 }
 
 uint64_t Throttle::paced_real_ns() const {

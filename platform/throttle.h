@@ -1,6 +1,8 @@
 #pragma once
 // Keeps virtual time in step with real time. The program runs ahead by up to a few
-// milliseconds, then the host sleeps in chunks until real time catches up; it never spins.
+// milliseconds, then the host sleeps until real time catches up, waking earlier only for a
+// deadline of its own (a picture due); it never spins. While the window is paused, virtual
+// time stands still.
 // When the program falls far behind (the process was stopped, a window was dragged), the
 // throttle starts afresh from the present instead of racing to catch up.
 #include <cstdint>
@@ -30,9 +32,17 @@ class Throttle {
 
     // Virtual time virtual_ns happens now.
     void start(uint64_t virtual_ns);
-    // Called whenever the program has advanced to virtual_ns. Sleeps while it is ahead of real
-    // time by more than the allowed lead, calling wake() after every chunk of sleep.
-    void pace(uint64_t virtual_ns, const std::function<void()>& wake);
+    // Called whenever the program has advanced to virtual_ns. Once it is ahead of real time by
+    // more than the allowed lead, sleeps until real time catches up, or until the real time
+    // deadline_ns when that comes first; there wake() does the host's work and gives its next
+    // deadline (UINT64_MAX for none).
+    void pace(uint64_t virtual_ns, const std::function<uint64_t()>& wake, uint64_t deadline_ns = UINT64_MAX);
+
+    // The window lost the focus: virtual time stands still from now until resume(), which
+    // takes up where it stood, as if no real time had passed in between.
+    void pause();
+    void resume();
+    bool paused() const { return paused_; }
 
     // Virtual minus real time, in ns: real time r corresponds to virtual time r + offset().
     int64_t offset() const { return offset_; }
@@ -47,6 +57,8 @@ class Throttle {
     uint64_t started_real_ns_ = 0;
     uint64_t lost_ns_ = 0;
     uint64_t resyncs_ = 0;
+    bool paused_ = false;
+    uint64_t paused_at_ns_ = 0;
 };
 
 }  // namespace host

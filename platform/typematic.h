@@ -19,6 +19,9 @@ class Typematic {
     // The physical key `key` (a host's own number for it) went down at real time now_ms and types stroke.
     void key_down(int key, pc::KeyStroke stroke, uint64_t now_ms);
     void key_up(int key);
+    // A keystroke that comes from no key (a gamepad button, a character of a multi-character
+    // text); it does not repeat.
+    void press(pc::KeyStroke k) { add(k); }
     // The window or page lost the focus: nothing is held any more.
     void release_all();
     // Repeats the held key up to real time now_ms.

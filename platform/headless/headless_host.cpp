@@ -136,10 +136,8 @@ class HeadlessHost : public pc::HostHooks {
     }
 
     void take_snap(const pc::Machine& m, const pc::SnapRequest& s) {
-        std::array<uint8_t, 320 * 200 * 3> rgb{};
-        pc::render_rgb(m, rgb);
         std::string error;
-        if (!write_png_rgb(s.file, rgb.data(), 320, 200, error)) {
+        if (!write_screen_png(s.file, pc::screen_state(m), error)) {
             std::fprintf(stderr, "%s: %s\n", name_.c_str(), error.c_str());
             snap_failed_ = true;
         }

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +46,12 @@ bool write_png_rgb(const std::string& path, const uint8_t* rgb, int width, int h
         return false;
     }
     return true;
+}
+
+bool write_screen_png(const std::string& path, const pc::ScreenState& screen, std::string& error) {
+    std::array<uint8_t, 320 * 200 * 3> rgb{};
+    pc::render_rgb(screen, rgb);
+    return write_png_rgb(path, rgb.data(), 320, 200, error);
 }
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -14,7 +15,6 @@
 namespace host {
 
 namespace {
-constexpr int block_frames = 512;
 
 // The sound libraries below SDL write their own lines about a missing device straight to stderr
 // (a dozen of them from ALSA); while the device is opened they go nowhere, and the host says it
@@ -57,6 +57,10 @@ void AudioOutput::push(const pc::SpeakerEvent& e) {
     if (!queue_.push(e)) dropped_.fetch_add(1, std::memory_order_relaxed);
 }
 
+void AudioOutput::set_paused(bool paused) {
+    paused_.store(paused, std::memory_order_release);
+}
+
 void AudioOutput::set_clock_offset(int64_t offset_ns) {
     offset_ns_.store(offset_ns, std::memory_order_relaxed);
     clock_set_.store(true, std::memory_order_release);
@@ -83,7 +87,7 @@ bool AudioOutput::open(const char* program) {
     want.freq = static_cast<int>(pc::SpeakerSynth::sample_rate);
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = block_frames;
+    want.samples = static_cast<Uint16>(pace_.audio_block_frames);
     want.callback = &AudioOutput::callback;
     want.userdata = this;
     SDL_AudioSpec have{};
@@ -103,17 +107,41 @@ void AudioOutput::render(int16_t* out, size_t frames) {
         std::memset(out, 0, frames * sizeof(int16_t));
         return;
     }
+    // Paused: the sound fades out over one block and then stands still with the clock.
+    const bool paused = paused_.load(std::memory_order_acquire);
+    if (paused && faded_out_) {
+        std::memset(out, 0, frames * sizeof(int16_t));
+        return;
+    }
+    const bool fade_in = !paused && faded_out_;
+    faded_out_ = paused;
+    render_sound(out, frames);
+    if (paused || fade_in) {
+        for (size_t i = 0; i < frames; ++i) {
+            const size_t k = paused ? frames - i : i;
+            out[i] = static_cast<int16_t>(static_cast<int32_t>(out[i]) * static_cast<int32_t>(k) /
+                                          static_cast<int32_t>(frames));
+        }
+    }
+}
+
+void AudioOutput::render_sound(int16_t* out, size_t frames) {
     // This block starts at the clock's present virtual time less the fixed delay. The synth
-    // runs on by its own sample count and jumps only when it has drifted too far.
+    // runs on by its own sample count and jumps only when it has drifted too far: on average
+    // over the last few blocks, so that the callbacks' own jitter never makes it jump, or at
+    // once when the clock itself jumped.
     SteadyClock clock;
     const int64_t now_virtual =
         static_cast<int64_t>(clock.now_ns()) + offset_ns_.load(std::memory_order_relaxed);
     const int64_t target = now_virtual - static_cast<int64_t>(pace_.audio_delay_ns);
-    const int64_t position = static_cast<int64_t>(synth_->time_ns());
-    const auto drift = static_cast<int64_t>(pace_.audio_resync_ns);
-    if (target > 0 && (!synth_started_ || position > target + drift || position + drift < target)) {
+    const auto drift = static_cast<double>(static_cast<int64_t>(synth_->time_ns()) - target);
+    drift_ns_ = 0.875 * drift_ns_ + 0.125 * drift;
+    const auto allowed = static_cast<double>(pace_.audio_resync_ns);
+    if (target > 0 && (!synth_started_ || std::fabs(drift_ns_) > allowed || std::fabs(drift) > 4 * allowed)) {
+        if (synth_started_) jumps_.fetch_add(1, std::memory_order_relaxed);
         synth_->set_time_ns(static_cast<uint64_t>(target));
         synth_started_ = true;
+        drift_ns_ = 0.0;
     }
     const uint64_t end = synth_->time_ns() + frames * 1000000000ull / pc::SpeakerSynth::sample_rate;
     // A silent speaker with nothing new to play stays silent: skip the synthesis, keep the time.

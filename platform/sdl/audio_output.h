@@ -34,20 +34,29 @@ class AudioOutput {
     void push(const pc::SpeakerEvent& e);
     // Program thread: real time r (the monotonic clock) now stands for virtual time r + offset.
     void set_clock_offset(int64_t offset_ns);
+    // Program thread: while the clock stands still, so does the sound (after a short fade).
+    void set_paused(bool paused);
 
     uint64_t dropped_events() const { return dropped_.load(std::memory_order_relaxed); }
+    // How often the sound's position jumped to catch up with the clock.
+    uint64_t jumps() const { return jumps_.load(std::memory_order_relaxed); }
 
   private:
     static void callback(void* self, Uint8* stream, int len);
     void render(int16_t* out, size_t frames);
+    void render_sound(int16_t* out, size_t frames);
 
     static constexpr size_t queue_size = 8192;
     SpscQueue<pc::SpeakerEvent, queue_size> queue_;
     std::unique_ptr<pc::SpeakerSynth> synth_;  // touched only by the callback once open
     std::atomic<int64_t> offset_ns_{0};
     std::atomic<bool> clock_set_{false};
+    std::atomic<bool> paused_{false};
+    bool faded_out_ = false;  // callback side: the last block faded out for a pause
     std::atomic<uint64_t> dropped_{0};
+    std::atomic<uint64_t> jumps_{0};
     bool synth_started_ = false;
+    double drift_ns_ = 0.0;  // the synth's position less the clock's, averaged over a few blocks
     bool last_block_silent_ = false;
     SDL_AudioDeviceID device_ = 0;
     pc::HostPace pace_ = pc::host_pace;

@@ -1,5 +1,6 @@
 #include "platform/sdl/caption.h"
 
+#include <algorithm>
 #include <string>
 
 namespace host {
@@ -44,6 +45,21 @@ constexpr Glyph glyphs[] = {
     {'y', {".....", "#...#", "#...#", "#...#", ".####", "....#", ".###."}},
     {'z', {".....", ".....", "#####", "...#.", "..#..", ".#...", "#####"}},
     {'.', {".....", ".....", ".....", ".....", ".....", ".##..", ".##.."}},
+    {'0', {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."}},
+    {'1', {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    {'2', {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}},
+    {'3', {"#####", "...#.", "..#..", "...#.", "....#", "#...#", ".###."}},
+    {'4', {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}},
+    {'5', {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."}},
+    {'6', {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."}},
+    {'7', {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."}},
+    {'8', {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."}},
+    {'9', {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."}},
+    {'-', {".....", ".....", ".....", "#####", ".....", ".....", "....."}},
+    {'_', {".....", ".....", ".....", ".....", ".....", ".....", "#####"}},
+    {'/', {".....", "....#", "...#.", "..#..", ".#...", "#....", "....."}},
+    {':', {".....", ".##..", ".##..", ".....", ".##..", ".##..", "....."}},
+    {'~', {".....", ".....", ".#...", "#.#.#", "...#.", ".....", "....."}},
     // The ellipsis, drawn in one cell.
     {'\x01', {".....", ".....", ".....", ".....", ".....", ".....", "#.#.#"}},
 };
@@ -56,7 +72,7 @@ const Glyph* find_glyph(char c) {
 
 }  // namespace
 
-void draw_caption(Frame& frame, std::string_view text, int y, uint32_t rgb) {
+void draw_caption(Frame& frame, std::string_view text, int y, uint32_t rgb, bool backed) {
     // "…" arrives as its three UTF-8 bytes.
     std::string cells;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -64,11 +80,20 @@ void draw_caption(Frame& frame, std::string_view text, int y, uint32_t rgb) {
             cells += '\x01';
             i += 2;
         } else {
-            cells += text[i];
+            const char c = text[i];
+            cells += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
         }
     }
     const int width = static_cast<int>(cells.size()) * advance - 1;
     int x0 = (320 - width) / 2;
+    if (backed) {
+        // A black band behind the text, so that it reads over any picture.
+        for (int py = std::max(0, y - 2); py < std::min(200, y + glyph_h + 2); ++py)
+            for (int px = std::max(0, x0 - 3); px < std::min(320, x0 + width + 3); ++px) {
+                const size_t o = (static_cast<size_t>(py) * 320 + static_cast<size_t>(px)) * 3;
+                frame[o] = frame[o + 1] = frame[o + 2] = 0;
+            }
+    }
     for (char c : cells) {
         if (const Glyph* g = find_glyph(c)) {
             for (int gy = 0; gy < glyph_h; ++gy) {

@@ -9,7 +9,9 @@
 
 #include "platform/host_common.h"
 #include "platform/machine.h"
+#include "platform/player_folder.h"
 #include "platform/sdl/audio_output.h"
+#include "platform/sdl/gamepad.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/window_host.h"
 #include "platform/speaker_synth.h"
@@ -39,8 +41,13 @@ struct SdlSession {
         SDL_SetHint(SDL_HINT_APP_NAME, "Snapfit");
         ok = SDL_Init(SDL_INIT_VIDEO) == 0;
         // Without game controller support the port simply reads as "no stick".
-        if (ok && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        if (ok && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
             std::fprintf(stderr, "%s: no gamepads: %s\n", program, SDL_GetError());
+        } else if (ok) {
+            const std::string folder = pc::player_folder();
+            const std::string problem = folder.empty() ? std::string() : load_player_mappings(folder);
+            if (!problem.empty()) std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
+        }
     }
     ~SdlSession() { SDL_Quit(); }
     SdlSession(const SdlSession&) = delete;
@@ -75,21 +82,28 @@ bool WindowRunner::open(const pc::ProgramInfo& first, std::string& error) {
     }
     pc::KeyScript script;
     if (!r.opts.keys_file.empty() && !pc::load_key_script(r.opts.keys_file, script, error)) return false;
+    std::string bad_renderer;
+    const auto renderer = requested_path(std::getenv("SNAPFIT_RENDERER"), bad_renderer);
+    if (!bad_renderer.empty()) {
+        error = bad_renderer;
+        return false;
+    }
     r.sdl.emplace(r.name.c_str());
     if (!r.sdl->ok) {
         error =
             std::string("cannot open a window (") + SDL_GetError() + "); to play without one, use --headless";
         return false;
     }
-    if (!r.presenter.open(window_title(first).c_str(), r.opts.scale, r.opts.fullscreen, error)) {
+    if (!r.presenter.open(window_title(first).c_str(), r.opts.scale, r.opts.fullscreen, renderer, error)) {
         error += "; to play without a window, use --headless";
         return false;
     }
     r.presenter.set_icon(icon::rgba, icon::side);
-    SDL_StopTextInput();
+    // Keys that type a character give the one the player's layout types.
+    SDL_StartTextInput();
     r.audio.open(r.name.c_str());
     r.start_ticks = r.opts.ticks ? *r.opts.ticks : script.ticks ? *script.ticks : pc::ticks_of_day();
-    r.host.emplace(r.opts, std::move(script), r.presenter, r.audio);
+    r.host.emplace(r.name, r.opts, std::move(script), r.presenter, r.audio);
     if (!r.host->open_recorder(r.start_ticks, error)) return false;
     pc::install_close_signals();
     return true;
@@ -132,8 +146,8 @@ launcher::ProgramEnd WindowRunner::run_program(const pc::ProgramInfo& info) {
 int WindowRunner::finish(int status) {
     Impl& r = *impl_;
     const char* report = std::getenv("SNAPFIT_PACE_REPORT");
-    if (r.host && report != nullptr && *report != '\0') r.host->report_pace(r.name.c_str());
-    if (r.host) status = r.host->finish(status, r.name.c_str());
+    if (r.host && report != nullptr && *report != '\0') r.host->report_pace();
+    if (r.host) status = r.host->finish(status);
     r.audio.close();
     return status;
 }

@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/cga_colours.h"
+#include "platform/player_folder.h"
+#include "platform/sdl/screenshot.h"
 
 namespace host {
 
 namespace {
 constexpr uint64_t ns_per_ms = 1000000;
 constexpr uint32_t caption_rgb = 0xAAAAAA;
+constexpr uint32_t notice_rgb = 0xFFFFFF;
+constexpr uint64_t message_ns = 1000000000;  // a screenshot's caption stays up for a second
 
 bool same_stick(const pc::JoystickState& a, const pc::JoystickState& b) {
     return a.attached == b.attached && a.x_count == b.x_count && a.y_count == b.y_count &&
@@ -17,9 +22,20 @@ bool same_stick(const pc::JoystickState& a, const pc::JoystickState& b) {
 }
 }  // namespace
 
-WindowHost::WindowHost(const pc::HostOptions& opts, pc::KeyScript script, Presenter& presenter,
-                       AudioOutput& audio)
-    : opts_(opts), script_(std::move(script)), presenter_(presenter), audio_(audio), throttle_(clock_) {}
+WindowHost::WindowHost(std::string name, const pc::HostOptions& opts, pc::KeyScript script,
+                       Presenter& presenter, AudioOutput& audio)
+    : WindowHost(std::move(name), opts, std::move(script), presenter, audio, steady_) {}
+
+WindowHost::WindowHost(std::string name, const pc::HostOptions& opts, pc::KeyScript script,
+                       Presenter& presenter, AudioOutput& audio, Clock& clock)
+    : name_(std::move(name)),
+      opts_(opts),
+      script_(std::move(script)),
+      presenter_(presenter),
+      audio_(audio),
+      clock_(clock),
+      throttle_(clock_),
+      picker_(clock_, presenter.frame_period_ns()) {}
 
 bool WindowHost::open_recorder(uint32_t ticks, std::string& error) {
     return opts_.record_file.empty() || recorder_.open(opts_.record_file, ticks, error);
@@ -34,20 +50,26 @@ void WindowHost::start(pc::Machine& m, const pc::ProgramInfo& info, uint64_t off
     dirty_ = true;
     starting_ = !opts_.real_start;
     // The first picture sets up the renderer, which can take a while: before the clock starts.
+    picker_.restart(m);
     pump(m);
-    present_if_changed(m);
+    present_if_due();
     throttle_.start(session_ns(m));
     audio_.set_clock_offset(throttle_.offset());
     if (!starting_) paced_since_ns_ = session_ns(m);
     set_next_deadline(m);
 }
 
-void WindowHost::end_start_up(const pc::Machine& m) {
+void WindowHost::end_start_up(pc::Machine& m) {
     starting_ = false;
     // Real time picks up from here: the calibration's virtual seconds took no real ones.
     throttle_.start(session_ns(m));
     audio_.set_clock_offset(throttle_.offset());
     paced_since_ns_ = session_ns(m);
+    // The focus went while the calibration ran: the pause begins now.
+    if (!focused_ && !opts_.no_pause) {
+        pause();
+        hold_still(m);
+    }
 }
 
 void WindowHost::stop(const pc::Machine& m) {
@@ -96,21 +118,30 @@ void WindowHost::deadline_reached(pc::Machine& m) {
         throw pc::ProgramExit{3};
     }
     if (starting_ && pc::shows_graphics(m.video_mode(), m.mode_control_port())) end_start_up(m);
+    picker_.drawing(m);
     look_in(m);
     set_next_deadline(m);
 }
 
+void WindowHost::program_waits(pc::Machine& m) {
+    picker_.settled(m);
+}
+
 void WindowHost::look_in(pc::Machine& m) {
     // Between sleeps the program polls every few milliseconds; the window's events need a
-    // look only about as often as the throttle wakes.
-    if (clock_.now_ns() - last_pump_ns_ >= pc::host_pace.lead_ns) pump(m);
-    present_if_changed(m);
+    // look only about once a display frame.
+    uint64_t deadline = present_if_due();
+    if (clock_.now_ns() - last_pump_ns_ >= pc::host_pace.pump_ns) deadline = std::min(deadline, pump(m));
     // The calibration shows nothing and reads no key: its virtual seconds need no real ones.
     if (starting_) return;
-    throttle_.pace(session_ns(m), [this, &m] {
-        pump(m);
-        present_if_changed(m);
-    });
+    throttle_.pace(
+        session_ns(m),
+        [this, &m] {
+            uint64_t next = present_if_due();
+            if (clock_.now_ns() - last_pump_ns_ >= pc::host_pace.pump_ns) next = std::min(next, pump(m));
+            return std::min(next, last_pump_ns_ + pc::host_pace.pump_ns);
+        },
+        deadline);
     audio_.set_clock_offset(throttle_.offset());
 }
 
@@ -128,75 +159,173 @@ void WindowHost::set_next_deadline(pc::Machine& m) const {
     m.set_deadline(local);
 }
 
-void WindowHost::pump(pc::Machine& m) {
+uint64_t WindowHost::pump(pc::Machine& m) {
     last_pump_ns_ = clock_.now_ns();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                m.request_close();
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keyboard_.release_all();
-                dirty_ = true;
-                break;
-            case SDL_RENDER_TARGETS_RESET:
-            case SDL_RENDER_DEVICE_RESET:
-                dirty_ = true;
-                break;
-            case SDL_KEYDOWN: {
-                if (e.key.repeat != 0) break;  // the PC's own typematic repeats, not the desktop's
-                const SDL_Scancode sc = e.key.keysym.scancode;
-                const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-                if (sc == SDL_SCANCODE_F11 ||
-                    (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER))) {
-                    presenter_.toggle_fullscreen();
-                    dirty_ = true;
-                    break;
-                }
-                keyboard_.key_down(sc, e.key.keysym.mod, SDL_GetTicks64());
-                break;
-            }
-            case SDL_KEYUP:
-                keyboard_.key_up(e.key.keysym.scancode);
-                break;
-            case SDL_CONTROLLERDEVICEADDED:
-            case SDL_CONTROLLERDEVICEREMOVED:
-                gamepad_.handle(e);
-                break;
-            default:
-                break;
-        }
-    }
+    while (SDL_PollEvent(&e)) handle(e, m);
     keyboard_.repeat(SDL_GetTicks64());
+    if (paused_) hold_still(m);
+    return present_if_due();
 }
 
-void WindowHost::present_if_changed(const pc::Machine& m) {
-    const bool graphics = pc::shows_graphics(m.video_mode(), m.mode_control_port());
-    if (!dirty_ && m.video_generation() == presented_generation_) return;
+void WindowHost::handle(const SDL_Event& e, pc::Machine& m) {
+    switch (e.type) {
+        case SDL_QUIT:
+            m.request_close();
+            if (paused_) resume();  // the program ends by its own quit routine
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                focus_lost();
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                focused_ = true;
+                resume();
+            }
+            dirty_ = true;
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            dirty_ = true;
+            break;
+        case SDL_KEYDOWN: {
+            // Alt+Enter, F11 and F12 are the host's; every other key is the PC's.
+            const SDL_Scancode sc = e.key.keysym.scancode;
+            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            if (sc == SDL_SCANCODE_F11 ||
+                (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER))) {
+                if (e.key.repeat == 0) presenter_.toggle_fullscreen();
+                dirty_ = true;
+                break;
+            }
+            if (sc == SDL_SCANCODE_F12) {
+                if (e.key.repeat == 0) take_screenshot();
+                break;
+            }
+            if (!paused_) keyboard_.handle(e, SDL_GetTicks64());
+            break;
+        }
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+            if (!paused_) keyboard_.handle(e, SDL_GetTicks64());
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_JOYDEVICEADDED:
+        case SDL_JOYDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+            // Start types F2, as a key, so that a recording replays it.
+            if (auto k = gamepad_.handle(e); k && !paused_) keyboard_.press(*k);
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowHost::focus_lost() {
+    keyboard_.release_all();
+    focused_ = false;
+    // The unthrottled calibration runs on: it takes no real time, and under a bare X server
+    // the window may not have been given the focus yet. The pause waits for its end.
+    if (!opts_.no_pause && !starting_) pause();
+}
+
+void WindowHost::pause() {
+    if (paused_) return;
+    paused_ = true;
+    throttle_.pause();
+    audio_.set_paused(true);
+}
+
+void WindowHost::resume() {
+    if (!paused_) return;
+    paused_ = false;
+    throttle_.resume();
+    audio_.set_clock_offset(throttle_.offset());
+    audio_.set_paused(false);
+}
+
+void WindowHost::hold_still(pc::Machine& m) {
+    // The program's thread stays here, so virtual time, the session's time and everything the
+    // program can see stand still until the focus comes back.
+    while (paused_) {
+        // SIGINT and SIGTERM only ask the machine to close: the program ends by its quit
+        // routine, running again.
+        if (m.close_requested()) {
+            resume();
+            break;
+        }
+        const uint64_t next = present_if_due();
+        const uint64_t now = clock_.now_ns();
+        const uint64_t wait_ns = std::min<uint64_t>(next > now ? next - now : 0, 250 * ns_per_ms);
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(wait_ns / ns_per_ms) + 1)) {
+            handle(e, m);
+            while (SDL_PollEvent(&e)) handle(e, m);
+        }
+    }
+    last_pump_ns_ = clock_.now_ns();
+}
+
+void WindowHost::take_screenshot() {
+    // The player's own folder, also when a replay plays in a scratch one.
+    const std::string folder = pc::player_folder();
+    std::string path, error;
+    if (folder.empty()) {
+        error = "no folder for screenshots: neither XDG_DATA_HOME nor HOME is set";
+    } else if (save_screenshot(picker_.latest(), folder + "/screenshots", std::time(nullptr), path, error)) {
+        std::fprintf(stderr, "%s: screenshot saved to %s\n", name_.c_str(), path.c_str());
+        message_ = "screenshot " + path.substr(path.rfind('/') + 1);
+        message_until_ns_ = clock_.now_ns() + message_ns;
+        return;
+    }
+    std::fprintf(stderr, "%s: %s\n", name_.c_str(), error.c_str());
+    message_ = "no screenshot: see the terminal";
+    message_until_ns_ = clock_.now_ns() + message_ns;
+}
+
+std::string WindowHost::caption_now(uint64_t now) const {
+    std::string c;
+    if (paused_) c += "paused\n";
+    if (now < message_until_ns_) c += message_;
+    return c;
+}
+
+uint64_t WindowHost::present_if_due() {
     const uint64_t now = clock_.now_ns();
-    // At most once in each display frame.
-    if (last_present_ns_ != 0 && now - last_present_ns_ < presenter_.frame_period_ns()) return;
+    const std::string caption = caption_now(now);
+    // A caption coming or going shows the picture again.
+    const bool again = dirty_ || caption != shown_caption_;
+    const pc::ScreenState* screen = picker_.take(again);
+    uint64_t next = picker_.next_due_ns();
+    if (now < message_until_ns_) next = std::min(next, message_until_ns_);
+    if (screen == nullptr) return again ? std::min(next, picker_.next_frame_ns()) : next;
     Frame frame{};
-    pc::render_rgb(m, frame);
+    pc::render_rgb(*screen, frame);
+    const bool graphics = pc::shows_graphics(screen->mode, screen->mode_control);
     if (graphics) shown_graphics_ = true;
     // Until the program first shows a picture, a caption says it is on its way.
-    if (!graphics && !shown_graphics_) {
+    if (!graphics && !shown_graphics_ && info_ != nullptr) {
         draw_caption(frame, info_->name, 88, caption_rgb);
         draw_caption(frame, "starting\xE2\x80\xA6", 104, caption_rgb);
     }
-    presenter_.present(frame);
-    presented_generation_ = m.video_generation();
-    last_present_ns_ = now;
+    if (paused_) draw_caption(frame, "paused", 96, notice_rgb, /*backed=*/true);
+    if (now < message_until_ns_) draw_caption(frame, message_, 186, notice_rgb, /*backed=*/true);
+    presenter_.present(frame, /*whole=*/dirty_);
+    ++presents_;
+    shown_caption_ = caption;
     dirty_ = false;
+    return std::min(picker_.next_due_ns(), now < message_until_ns_ ? message_until_ns_ : UINT64_MAX);
 }
 
-void WindowHost::report_pace(const char* name) const {
+void WindowHost::report_pace() const {
     const double virtual_s = static_cast<double>(paced_virtual_ns_) / 1e9;
     const double real_s = static_cast<double>(paced_real_ns_) / 1e9;
-    std::fprintf(
-        stderr, "%s: pace: %.3f s of virtual time in %.3f s of real time (ratio %.4f), %llu resyncs\n", name,
-        virtual_s, real_s, real_s > 0 ? virtual_s / real_s : 0.0, static_cast<unsigned long long>(resyncs_));
+    std::fprintf(stderr,
+                 "%s: pace: %.3f s of virtual time in %.3f s of real time (ratio %.4f), %llu resyncs, "
+                 "%llu pictures shown, %s, %llu sound jumps\n",
+                 name_.c_str(), virtual_s, real_s, real_s > 0 ? virtual_s / real_s : 0.0,
+                 static_cast<unsigned long long>(resyncs_), static_cast<unsigned long long>(presents_),
+                 presenter_.description().c_str(), static_cast<unsigned long long>(audio_.jumps()));
 }
 
 }  // namespace host

@@ -1,8 +1,10 @@
 #pragma once
 // The hooks by which the window host gets control on the program's thread: at every keyboard
-// read and at the deadlines it sets. There it paces, pumps the window's events, admits keys and
-// presents the screen when it has changed. One WindowHost serves a whole session: the keyboard,
-// the gamepad and the pacing carry on from one program to the next, in session time.
+// read, whenever the program waits, and at the deadlines it sets. There it paces, pumps the
+// window's events, admits keys and presents the screen as it stood when the program last waited.
+// While the window has no focus it holds the program still. One WindowHost serves a whole
+// session: the keyboard, the gamepad and the pacing carry on from one program to the next, in
+// session time.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "platform/program.h"
 #include "platform/script_player.h"
 #include "platform/sdl/audio_output.h"
+#include "platform/sdl/frame_picker.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/presenter.h"
@@ -21,7 +24,12 @@ namespace host {
 
 class WindowHost : public pc::HostHooks {
   public:
-    WindowHost(const pc::HostOptions& opts, pc::KeyScript script, Presenter& presenter, AudioOutput& audio);
+    // name: the program, or the launcher, that speaks in messages.
+    WindowHost(std::string name, const pc::HostOptions& opts, pc::KeyScript script, Presenter& presenter,
+               AudioOutput& audio);
+    // The same on another clock (tests).
+    WindowHost(std::string name, const pc::HostOptions& opts, pc::KeyScript script, Presenter& presenter,
+               AudioOutput& audio, Clock& clock);
 
     bool open_recorder(uint32_t ticks, std::string& error);
     // A program starts on a fresh machine at this session time.
@@ -29,46 +37,67 @@ class WindowHost : public pc::HostHooks {
     // The program has ended: its paced time counts toward the report.
     void stop(const pc::Machine& m);
     // Closes the recording; a failed write is said and turns a status of 0 into 1.
-    int finish(int status, const char* name) { return pc::finish_recording(recorder_, name, status); }
+    int finish(int status) { return pc::finish_recording(recorder_, name_.c_str(), status); }
     void keyboard_read(pc::Machine& m) override;
     void deadline_reached(pc::Machine& m) override;
+    void program_waits(pc::Machine& m) override;
     bool stopped_by_until() const { return stopped_by_until_; }
     // The pace figures, for a report on stderr.
-    void report_pace(const char* name) const;
+    void report_pace() const;
+    const Throttle& throttle() const { return throttle_; }
+    uint64_t presents() const { return presents_; }
+    bool paused() const { return paused_; }
 
   private:
     uint64_t session_ns(const pc::Machine& m) const { return offset_ns_ + m.now_ns(); }
     // The start-up calibration is over: from here on virtual time keeps to real time.
-    void end_start_up(const pc::Machine& m);
+    void end_start_up(pc::Machine& m);
     void look_in(pc::Machine& m);
-    void pump(pc::Machine& m);
-    void present_if_changed(const pc::Machine& m);
+    // Reads the window's events; returns the host's next real-time deadline.
+    uint64_t pump(pc::Machine& m);
+    void handle(const SDL_Event& e, pc::Machine& m);
+    // Shows a new picture if one is due; returns the real time the next one may be.
+    uint64_t present_if_due();
     void set_next_deadline(pc::Machine& m) const;
     void close_paced_span(const pc::Machine& m);
+    void focus_lost();
+    void pause();
+    void resume();
+    // While paused: waits for the focus to come back, a close, or a picture to redraw.
+    void hold_still(pc::Machine& m);
+    void take_screenshot();
+    std::string caption_now(uint64_t now) const;
 
+    std::string name_;
     const pc::HostOptions& opts_;
     const pc::ProgramInfo* info_ = nullptr;
     pc::ScriptPlayer script_;
     pc::KeyRecorder recorder_;
     Presenter& presenter_;
     AudioOutput& audio_;
-    SteadyClock clock_;
+    SteadyClock steady_;
+    Clock& clock_;
     Throttle throttle_;
+    FramePicker picker_;
     Keyboard keyboard_;
     Gamepad gamepad_;
     pc::JoystickState pad_state_;
     uint64_t offset_ns_ = 0;
     // Session milliseconds of the last keyboard read, across programs.
     std::optional<uint64_t> last_read_ms_;
-    uint64_t presented_generation_ = 0;
-    uint64_t last_present_ns_ = 0;
     uint64_t last_pump_ns_ = 0;
-    bool dirty_ = true;
+    uint64_t presents_ = 0;
+    bool dirty_ = true;  // the window needs the picture again (exposed, resized, reset)
     bool shown_graphics_ = false;
     // From a program's start to its first keyboard read or graphics mode: the calibration,
-    // which runs as fast as it can unless --real-start.
+    // which runs as fast as it can unless --real-start, and is never paused.
     bool starting_ = false;
     bool stopped_by_until_ = false;
+    bool focused_ = true;  // no focus event yet counts as having it
+    bool paused_ = false;
+    std::string shown_caption_;
+    std::string message_;  // where a screenshot went, shown for a second
+    uint64_t message_until_ns_ = 0;
     // The pace report: virtual and real time of the spans paced to real time.
     std::optional<uint64_t> paced_since_ns_;
     uint64_t paced_virtual_ns_ = 0;

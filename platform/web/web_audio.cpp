@@ -10,7 +10,7 @@ namespace host {
 namespace {
 constexpr double rate = pc::SpeakerSynth::sample_rate;
 // Further from its ideal frame than this, the sound jumps instead of running on.
-constexpr double resync_frames = static_cast<double>(pc::host_pace.audio_resync_ns) * rate / 1e9;
+constexpr double resync_frames = static_cast<double>(pc::host_pace.page_audio_resync_ns) * rate / 1e9;
 }  // namespace
 
 WebAudio::WebAudio() : synth_(std::make_unique<pc::SpeakerSynth>()) {}

@@ -173,10 +173,15 @@ void WebHost::look_in(pc::Machine& m) {
     if (clock_.now_ns() - last_pump_ns_ >= pc::host_pace.lead_ns) pump(m);
     present_if_changed(m);
     audio_.pump(session_ns(m), throttle_.offset());
-    throttle_.pace(session_ns(m), [this, &m] {
-        pump(m);
-        present_if_changed(m);
-    });
+    // Sleeps of at most one chunk: the page's events and pictures are looked at between them.
+    throttle_.pace(
+        session_ns(m),
+        [this, &m] {
+            pump(m);
+            present_if_changed(m);
+            return clock_.now_ns() + pc::host_pace.pump_ns;
+        },
+        clock_.now_ns() + pc::host_pace.pump_ns);
 }
 
 void WebHost::set_next_deadline(pc::Machine& m) const {

@@ -16,11 +16,12 @@ bool parse(std::vector<const char*> args, pc::HostOptions& o, std::string& err) 
 TEST(HostOptions, ReadsEveryOption) {
     pc::HostOptions o;
     std::string err;
-    ASSERT_TRUE(parse({"--headless",  "--keys",  "k.txt",      "--record=r.txt", "--ticks",
-                       "42",          "--snap",  "2000:a.png", "--snap",         "6000:b.png",
-                       "--wav",       "s.wav",   "--until",    "7000",           "--speed",
-                       "8",           "--scale", "3",          "--fullscreen",   "--real-start",
-                       "--skip-title"},
+    ASSERT_TRUE(parse({"--headless",   "--keys",     "k.txt",        "--record=r.txt",
+                       "--ticks",      "42",         "--snap",       "2000:a.png",
+                       "--snap",       "6000:b.png", "--wav",        "s.wav",
+                       "--until",      "7000",       "--speed",      "8",
+                       "--scale",      "3",          "--fullscreen", "--real-start",
+                       "--skip-title", "--no-pause"},
                       o, err))
         << err;
     EXPECT_TRUE(o.headless);
@@ -37,6 +38,7 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_TRUE(o.fullscreen);
     EXPECT_TRUE(o.real_start);
     EXPECT_TRUE(o.skip_title);
+    EXPECT_TRUE(o.no_pause);
 }
 
 TEST(HostOptions, RejectsMalformedValuesWithAMessage) {

@@ -28,7 +28,10 @@ struct Paced {
     host::Throttle throttle{clock};
     int wakes = 0;
     void pace(uint64_t v) {
-        throttle.pace(v, [this] { ++wakes; });
+        throttle.pace(v, [this] {
+            ++wakes;
+            return UINT64_MAX;
+        });
     }
 };
 
@@ -43,15 +46,51 @@ TEST(Throttle, SleepsOnlyOnceTheLeadIsUsedUpAndThenUntilRealTimeCatchesUp) {
     EXPECT_EQ(r.wakes, static_cast<int>(r.clock.sleeps.size()));
 }
 
-TEST(Throttle, LongWaitsAreCutIntoChunksWithAWakeAfterEach) {
+TEST(Throttle, ALongWaitIsOneSleepUnlessTheHostHasADeadlineBefore) {
     Paced r;
     r.throttle.start(0);
     r.pace(64 * ms);  // one long step, such as a full-screen copy
-    const uint64_t chunks = (64 * ms + pc::host_pace.sleep_chunk_ns - 1) / pc::host_pace.sleep_chunk_ns;
-    EXPECT_EQ(r.clock.sleeps.size(), chunks);
-    for (uint64_t s : r.clock.sleeps) EXPECT_LE(s, pc::host_pace.sleep_chunk_ns);
-    EXPECT_EQ(r.wakes, static_cast<int>(chunks));
-    EXPECT_EQ(r.clock.now, 1064 * ms);
+    EXPECT_EQ(r.clock.sleeps, (std::vector<uint64_t>{64 * ms}));
+    EXPECT_EQ(r.wakes, 1);
+    // With a picture due after 10 ms, and then every 16 ms, the sleep ends at each.
+    FakeClock& c = r.clock;
+    c.sleeps.clear();
+    const uint64_t begin = c.now;
+    std::vector<uint64_t> woke;
+    r.throttle.pace(
+        128 * ms,
+        [&] {
+            woke.push_back(c.now - begin);
+            return c.now + 16 * ms;
+        },
+        begin + 10 * ms);
+    EXPECT_EQ(woke, (std::vector<uint64_t>{10 * ms, 26 * ms, 42 * ms, 58 * ms, 64 * ms}));
+    // A deadline already past does not end the sleep at once.
+    c.sleeps.clear();
+    r.throttle.pace(
+        192 * ms, [] { return UINT64_MAX; }, c.now - ms);
+    EXPECT_EQ(c.sleeps, (std::vector<uint64_t>{64 * ms}));
+}
+
+TEST(Throttle, WhilePausedVirtualTimeStandsStillAndGoesOnWhereItStood) {
+    Paced r;
+    r.throttle.start(0);
+    r.pace(100 * ms);  // in step: real time is now 100 ms on
+    ASSERT_EQ(r.clock.now, 1100 * ms);
+    const int64_t before = r.throttle.offset();
+    r.throttle.pause();
+    r.clock.now += 5000 * ms;  // five seconds in another window
+    r.pace(100 * ms);          // nothing to do while paused
+    EXPECT_TRUE(r.throttle.paused());
+    r.throttle.resume();
+    // Real time now stands for the virtual time at the pause; the next 20 ms of the program
+    // take 20 ms, not a resync or a race to catch up.
+    EXPECT_EQ(r.throttle.offset(), before - static_cast<int64_t>(5000 * ms));
+    r.clock.sleeps.clear();
+    r.pace(120 * ms);
+    EXPECT_EQ(r.clock.now, 6120 * ms);
+    EXPECT_EQ(r.throttle.resyncs(), 0u);
+    EXPECT_EQ(r.throttle.paced_real_ns(), 120 * ms);
 }
 
 TEST(Throttle, FallingFarBehindStartsAfreshInsteadOfRacing) {

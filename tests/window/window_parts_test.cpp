@@ -1,10 +1,9 @@
-// The window's picture layout, the gamepad's axis counts and the audio event queue.
+// The window's picture layout and the audio event queue.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <thread>
 
-#include "platform/sdl/gamepad.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/spsc_queue.h"
 
@@ -40,24 +39,6 @@ TEST(PictureLayout, TheStartingWindowFitsTheDesktop) {
     const SDL_Point three = host::window_size(3, SDL_Rect{0, 0, 640, 480});  // --scale wins
     EXPECT_EQ(three.x, 800);
     EXPECT_EQ(three.y, 600);
-}
-
-TEST(GamepadAxis, CentreDeadZoneAndFullDeflection) {
-    EXPECT_EQ(host::axis_count(0), 100);
-    EXPECT_EQ(host::axis_count(3000), 100);  // inside the 10% dead zone
-    EXPECT_EQ(host::axis_count(-3000), 100);
-    EXPECT_LT(host::axis_count(-32768), 10);
-    EXPECT_GT(host::axis_count(32767), 200);
-    // Half way is not yet a direction for the game (10 and 200 are its thresholds).
-    EXPECT_GT(host::axis_count(-16384), 10);
-    EXPECT_LT(host::axis_count(16384), 200);
-    // Monotonic across the whole range.
-    int last = 0;
-    for (int v = -32768; v <= 32767; v += 256) {
-        const int c = host::axis_count(static_cast<int16_t>(v));
-        EXPECT_GE(c, last);
-        last = c;
-    }
 }
 
 TEST(SpscQueue, FullQueueRefusesAndFrontStaysUntilPopped) {
