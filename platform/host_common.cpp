@@ -64,6 +64,15 @@ bool close_signal_received() {
     return close_signal != 0;
 }
 
+Machine& fresh_machine(double speed, uint32_t session_ticks, uint64_t session_ns) {
+    reset_machine();
+    Machine& m = machine();
+    m.set_speed(speed);
+    m.set_start_ticks(session_ticks + static_cast<uint32_t>(bios_tick_index(session_ns)));
+    if (close_signal_received()) m.request_close();
+    return m;
+}
+
 int run_program(Machine& m, const ProgramInfo& info, const char* host_name) {
     m.set_quit_routine(info.quit);
     try {

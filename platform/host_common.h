@@ -30,6 +30,11 @@ void install_close_signals();
 // received it, even when the signal came as that program was ending by itself.
 bool close_signal_received();
 
+// A freshly reset PC for the program that starts session_ns into a session whose tick count
+// began at session_ticks: the PC's clock ran on through the earlier programs, and a signal that
+// came between two programs still asks the next one to close.
+Machine& fresh_machine(double speed, uint32_t session_ticks, uint64_t session_ns);
+
 // Runs the program's entry on the machine until it exits; returns its exit status
 // (internal_error_status when the code threw anything but the program exit).
 int run_program(Machine& m, const ProgramInfo& info, const char* host_name);

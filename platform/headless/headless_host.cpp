@@ -193,12 +193,7 @@ bool HeadlessRunner::open(std::string& error) {
 
 launcher::ProgramEnd HeadlessRunner::run_program(const pc::ProgramInfo& info) {
     Impl& r = *impl_;
-    pc::reset_machine();
-    pc::Machine& m = pc::machine();
-    m.set_speed(r.opts.speed);
-    // The PC's clock ran on through the earlier programs.
-    m.set_start_ticks(r.start_ticks + static_cast<uint32_t>(pc::bios_tick_index(r.session_ns)));
-    if (pc::close_signal_received()) m.request_close();
+    pc::Machine& m = pc::fresh_machine(r.opts.speed, r.start_ticks, r.session_ns);
     m.set_host(r.host.get());
     if (r.sound) {
         if (r.programs > 0)

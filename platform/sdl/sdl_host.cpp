@@ -112,12 +112,7 @@ bool WindowRunner::open(const pc::ProgramInfo& first, std::string& error) {
 launcher::ProgramEnd WindowRunner::run_program(const pc::ProgramInfo& info) {
     Impl& r = *impl_;
     if (r.programs > 0) r.presenter.set_title(window_title(info).c_str());
-    pc::reset_machine();
-    pc::Machine& m = pc::machine();
-    m.set_speed(r.opts.speed);
-    // The PC's clock ran on through the earlier programs.
-    m.set_start_ticks(r.start_ticks + static_cast<uint32_t>(pc::bios_tick_index(r.session_ns)));
-    if (pc::close_signal_received()) m.request_close();
+    pc::Machine& m = pc::fresh_machine(r.opts.speed, r.start_ticks, r.session_ns);
     if (r.audio.is_open()) {
         if (r.programs > 0)
             for (const pc::SpeakerEvent& e : pc::power_on_events(r.session_ns)) r.audio.push(e);

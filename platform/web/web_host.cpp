@@ -65,11 +65,7 @@ uint64_t WebHost::session_ns() const {
 }
 
 launcher::ProgramEnd WebHost::run_program(const pc::ProgramInfo& info) {
-    pc::reset_machine();
-    pc::Machine& m = pc::machine();
-    m.set_speed(opts_.speed);
-    // The PC's clock ran on through the earlier programs.
-    m.set_start_ticks(start_ticks_ + static_cast<uint32_t>(pc::bios_tick_index(offset_ns_)));
+    pc::Machine& m = pc::fresh_machine(opts_.speed, start_ticks_, offset_ns_);
     script_.start_program(offset_ns_);
     audio_.start_program(m, offset_ns_, programs_ == 0);
     pacing_ = false;
