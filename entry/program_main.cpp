@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/headless/headless_host.h"
-#include "platform/host_common.h"
+#include "platform/host/host_common.h"
 #ifdef SNAPFIT_HAVE_WINDOW
 #include "platform/sdl/sdl_host.h"
 #endif

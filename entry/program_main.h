@@ -2,7 +2,7 @@
 // The composition root: the one place that picks a host. It reads the host options, then runs
 // one program, or the launcher's session, in the window, or headless when asked (or when the
 // build has no window). It sits above the platform, which knows no host.
-#include "platform/host_options.h"
+#include "platform/host/host_options.h"
 #include "platform/program.h"
 
 namespace host {

@@ -1,6 +1,6 @@
 #pragma once
 // The launcher's half of the composition root: the whole session on the host the options pick.
-#include "platform/host_options.h"
+#include "platform/host/host_options.h"
 
 namespace host {
 

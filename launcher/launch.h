@@ -4,7 +4,7 @@
 // (--keys) a scratch copy, so that a replay never changes the player's scores.
 #include <functional>
 
-#include "platform/host_options.h"
+#include "platform/host/host_options.h"
 
 namespace launcher {
 

@@ -2,7 +2,7 @@
 // the game, and the game again until the player leaves.
 #include "entry/session_main.h"
 #include "launcher/launch.h"
-#include "platform/host_common.h"
+#include "platform/host/host_common.h"
 
 int main(int argc, char** argv) {
     pc::HostOptions opts;

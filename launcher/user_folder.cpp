@@ -10,7 +10,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/player_folder.h"
+#include "platform/host/player_folder.h"
 
 #if !defined(SNAPFIT_FOLDER_DATA) || !defined(SNAPFIT_FOLDER_FRESH)
 #error "SNAPFIT_FOLDER_DATA and SNAPFIT_FOLDER_FRESH give the layout of the install"

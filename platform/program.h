@@ -12,4 +12,19 @@ struct ProgramInfo {
 
 const char* snapfit_version();
 
+// How one program run ended.
+struct ProgramEnd {
+    int status = 0;          // the program's exit status
+    bool user_quit = false;  // Esc, a window close or SIGINT/SIGTERM ended it (the platform says so)
+    bool stopped = false;    // the host stopped it (--until: status 3), or a host error
+};
+
+// A host that runs programs one after another on the same window, audio device and session clock.
+class ProgramRunner {
+  public:
+    virtual ~ProgramRunner() = default;
+    // Runs one program on a freshly reset PC, library and program state.
+    virtual ProgramEnd run_program(const ProgramInfo& info) = 0;
+};
+
 }  // namespace pc

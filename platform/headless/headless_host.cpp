@@ -10,9 +10,9 @@
 #include "platform/cga_colours.h"
 #include "platform/headless/png_writer.h"
 #include "platform/headless/wav_writer.h"
-#include "platform/host_common.h"
+#include "platform/host/host_common.h"
+#include "platform/host/script_player.h"
 #include "platform/machine.h"
-#include "platform/script_player.h"
 #include "platform/speaker_synth.h"
 
 namespace host {
@@ -191,7 +191,7 @@ bool HeadlessRunner::open(std::string& error) {
     return true;
 }
 
-launcher::ProgramEnd HeadlessRunner::run_program(const pc::ProgramInfo& info) {
+pc::ProgramEnd HeadlessRunner::run_program(const pc::ProgramInfo& info) {
     Impl& r = *impl_;
     pc::Machine& m = pc::fresh_machine(r.opts.speed, r.start_ticks, r.session_ns);
     m.set_host(r.host.get());
@@ -201,7 +201,7 @@ launcher::ProgramEnd HeadlessRunner::run_program(const pc::ProgramInfo& info) {
         r.sound->listen(m, r.session_ns);
     }
     r.host->start(m, r.session_ns);
-    launcher::ProgramEnd end;
+    pc::ProgramEnd end;
     end.status = pc::run_program(m, info, r.name.c_str());
     end.user_quit = pc::ended_by_user(m);
     end.stopped = r.host->stopped_by_until() || end.status == pc::internal_error_status;
@@ -231,7 +231,7 @@ int run_headless(const pc::ProgramInfo& info, const pc::HostOptions& opts) {
         std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
         return 2;
     }
-    const launcher::ProgramEnd end = runner.run_program(info);
+    const pc::ProgramEnd end = runner.run_program(info);
     return runner.finish(end.status);
 }
 

@@ -5,13 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "launcher/session.h"
-#include "platform/host_options.h"
+#include "platform/host/host_options.h"
 #include "platform/program.h"
 
 namespace host {
 
-class HeadlessRunner final : public launcher::ProgramRunner {
+class HeadlessRunner final : public pc::ProgramRunner {
   public:
     // name: the program, or the launcher, that speaks in messages; session: the launcher's run.
     HeadlessRunner(const pc::HostOptions& opts, std::string name, bool session = false);
@@ -21,7 +20,7 @@ class HeadlessRunner final : public launcher::ProgramRunner {
 
     // Reads the key script and opens the output files. False with a message for stderr.
     bool open(std::string& error);
-    launcher::ProgramEnd run_program(const pc::ProgramInfo& info) override;
+    pc::ProgramEnd run_program(const pc::ProgramInfo& info) override;
     // After the last program: reports snapshots not taken and completes the WAV; returns the
     // exit status, turned into a failure when an output could not be written.
     int finish(int status);

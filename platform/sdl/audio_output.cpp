@@ -9,8 +9,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/host/throttle.h"
 #include "platform/speaker_synth.h"
-#include "platform/throttle.h"
 
 namespace host {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "platform/cga_colours.h"
+#include "platform/host/throttle.h"
 #include "platform/machine.h"
-#include "platform/throttle.h"
 
 namespace host {
 

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/keyboard_layout.h"
+#include "platform/host/keyboard_layout.h"
 
 namespace host {
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/host/pad_mapping.h"
 #include "platform/machine.h"
-#include "platform/pad_mapping.h"
 
 namespace host {
 

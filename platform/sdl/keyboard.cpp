@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/keyboard_layout.h"
+#include "platform/host/keyboard_layout.h"
 
 namespace host {
 

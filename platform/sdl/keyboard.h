@@ -10,9 +10,9 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/host/typematic.h"
 #include "platform/machine.h"
 #include "platform/pace.h"
-#include "platform/typematic.h"
 
 namespace host {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/host_common.h"
+#include "platform/host/host_common.h"
+#include "platform/host/player_folder.h"
 #include "platform/machine.h"
-#include "platform/player_folder.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/presenter.h"
@@ -109,7 +109,7 @@ bool WindowRunner::open(const pc::ProgramInfo& first, std::string& error) {
     return true;
 }
 
-launcher::ProgramEnd WindowRunner::run_program(const pc::ProgramInfo& info) {
+pc::ProgramEnd WindowRunner::run_program(const pc::ProgramInfo& info) {
     Impl& r = *impl_;
     if (r.programs > 0) r.presenter.set_title(window_title(info).c_str());
     pc::Machine& m = pc::fresh_machine(r.opts.speed, r.start_ticks, r.session_ns);
@@ -126,7 +126,7 @@ launcher::ProgramEnd WindowRunner::run_program(const pc::ProgramInfo& info) {
     }
     m.set_host(&*r.host);
     r.host->start(m, info, r.session_ns);
-    launcher::ProgramEnd end;
+    pc::ProgramEnd end;
     end.status = pc::run_program(m, info, r.name.c_str());
     end.user_quit = pc::ended_by_user(m);
     end.stopped = r.host->stopped_by_until() || end.status == pc::internal_error_status;
@@ -154,7 +154,7 @@ int run_window(const pc::ProgramInfo& info, const pc::HostOptions& opts) {
         std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
         return 2;
     }
-    const launcher::ProgramEnd end = runner.run_program(info);
+    const pc::ProgramEnd end = runner.run_program(info);
     return runner.finish(end.status);
 }
 

@@ -5,13 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "launcher/session.h"
-#include "platform/host_options.h"
+#include "platform/host/host_options.h"
 #include "platform/program.h"
 
 namespace host {
 
-class WindowRunner final : public launcher::ProgramRunner {
+class WindowRunner final : public pc::ProgramRunner {
   public:
     // name: the program, or the launcher, that speaks in messages.
     WindowRunner(const pc::HostOptions& opts, std::string name);
@@ -22,7 +21,7 @@ class WindowRunner final : public launcher::ProgramRunner {
     // Reads the key script, opens the window and the sound. False with a message for stderr
     // (which names what to try instead).
     bool open(const pc::ProgramInfo& first, std::string& error);
-    launcher::ProgramEnd run_program(const pc::ProgramInfo& info) override;
+    pc::ProgramEnd run_program(const pc::ProgramInfo& info) override;
     // After the last program: the pace report if asked for, and the sound device closed.
     int finish(int status);
 

@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "platform/cga_colours.h"
-#include "platform/player_folder.h"
+#include "platform/host/player_folder.h"
 #include "platform/sdl/screenshot.h"
 
 namespace host {

@@ -9,16 +9,16 @@
 #include <optional>
 #include <string>
 
-#include "platform/host_options.h"
+#include "platform/host/host_options.h"
+#include "platform/host/script_player.h"
+#include "platform/host/throttle.h"
 #include "platform/machine.h"
 #include "platform/program.h"
-#include "platform/script_player.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/frame_picker.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/presenter.h"
-#include "platform/throttle.h"
 
 namespace host {
 

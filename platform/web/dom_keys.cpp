@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/keyboard_layout.h"
+#include "platform/host/keyboard_layout.h"
 
 namespace host {
 

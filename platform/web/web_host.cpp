@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "platform/cga_colours.h"
-#include "platform/host_common.h"
-#include "platform/keyboard_layout.h"
-#include "platform/pad_mapping.h"
+#include "platform/host/host_common.h"
+#include "platform/host/keyboard_layout.h"
+#include "platform/host/pad_mapping.h"
 #include "platform/web/browser.h"
 #include "platform/web/dom_keys.h"
 
@@ -64,7 +64,7 @@ uint64_t WebHost::session_ns() const {
     return offset_ns_ + pc::machine().now_ns();
 }
 
-launcher::ProgramEnd WebHost::run_program(const pc::ProgramInfo& info) {
+pc::ProgramEnd WebHost::run_program(const pc::ProgramInfo& info) {
     pc::Machine& m = pc::fresh_machine(opts_.speed, start_ticks_, offset_ns_);
     script_.start_program(offset_ns_);
     audio_.start_program(m, offset_ns_, programs_ == 0);
@@ -80,7 +80,7 @@ launcher::ProgramEnd WebHost::run_program(const pc::ProgramInfo& info) {
     m.set_host(this);
     set_next_deadline(m);
 
-    launcher::ProgramEnd end;
+    pc::ProgramEnd end;
     end.status = pc::run_program(m, info, "snapfit");
     end.user_quit = pc::ended_by_user(m);
     end.stopped = stopped_ || end.status == pc::internal_error_status;

@@ -8,13 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "launcher/session.h"
-#include "platform/host_options.h"
+#include "platform/host/host_options.h"
+#include "platform/host/script_player.h"
+#include "platform/host/throttle.h"
+#include "platform/host/typematic.h"
 #include "platform/machine.h"
 #include "platform/program.h"
-#include "platform/script_player.h"
-#include "platform/throttle.h"
-#include "platform/typematic.h"
 #include "platform/web/web_audio.h"
 
 namespace host {
@@ -28,14 +27,14 @@ class PageClock : public Clock {
 
 // One WebHost serves a whole session, in session time: the key script, the pacing, the sound
 // and --until carry on from one program to the next.
-class WebHost final : public pc::HostHooks, public launcher::ProgramRunner {
+class WebHost final : public pc::HostHooks, public pc::ProgramRunner {
   public:
     explicit WebHost(const pc::HostOptions& opts);
 
     // Reads the key script. False with a message for the page.
     bool open(std::string& error);
     // Runs one program on a freshly reset machine.
-    launcher::ProgramEnd run_program(const pc::ProgramInfo& info) override;
+    pc::ProgramEnd run_program(const pc::ProgramInfo& info) override;
 
     void keyboard_read(pc::Machine& m) override;
     void deadline_reached(pc::Machine& m) override;

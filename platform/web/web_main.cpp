@@ -8,8 +8,8 @@
 #include <string>
 
 #include "launcher/session.h"
-#include "platform/host_common.h"
-#include "platform/host_options.h"
+#include "platform/host/host_common.h"
+#include "platform/host/host_options.h"
 #include "platform/web/browser.h"
 #include "platform/web/web_host.h"
 

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/host_common.h"
-#include "platform/keyboard_layout.h"
+#include "platform/host/host_common.h"
+#include "platform/host/keyboard_layout.h"
 
 namespace fuzz {
 

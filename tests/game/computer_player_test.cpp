@@ -4,7 +4,7 @@
 #include "game/game.h"
 #include "library/input/input.h"
 #include "library/input/timer.h"
-#include "platform/keyboard_layout.h"
+#include "platform/host/keyboard_layout.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/test_player.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "game/game.h"
-#include "platform/host_options.h"
+#include "platform/host/host_options.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/screen_reader.h"
 #include "tests/game/test_player.h"

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "game/game.h"
-#include "platform/keyboard_layout.h"
+#include "platform/host/keyboard_layout.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/screen_reader.h"
 #include "tests/game/test_player.h"

@@ -10,7 +10,7 @@
 
 #include "game/game.h"
 #include "game/game_state.h"
-#include "platform/host_options.h"
+#include "platform/host/host_options.h"
 #include "tests/game/screen_reader.h"
 #include "tests/game/test_player.h"
 #include "tests/support/run_program.h"

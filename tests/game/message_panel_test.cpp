@@ -8,7 +8,7 @@
 #include "game/messages.h"
 #include "library/graphics/graphics.h"
 #include "library/input/input.h"
-#include "platform/keyboard_layout.h"
+#include "platform/host/keyboard_layout.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/screen_reader.h"
 #include "tests/game/test_player.h"

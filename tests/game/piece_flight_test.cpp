@@ -7,7 +7,7 @@
 #include "library/input/input.h"
 #include "library/input/timer.h"
 #include "library/sound/sound.h"
-#include "platform/keyboard_layout.h"
+#include "platform/host/keyboard_layout.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/screen_reader.h"
 #include "tests/game/test_player.h"

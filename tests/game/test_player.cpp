@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "game/game_state.h"
-#include "platform/keyboard_layout.h"
+#include "platform/host/keyboard_layout.h"
 #include "tests/game/screen_reader.h"
 
 namespace game_test {

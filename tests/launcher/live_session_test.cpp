@@ -10,7 +10,7 @@
 
 #include "launcher/launch.h"
 #include "launcher/session.h"
-#include "platform/host_common.h"
+#include "platform/host/host_common.h"
 #include "platform/machine.h"
 #include "tests/game/test_player.h"
 #include "tests/support/png_read.h"
@@ -23,9 +23,9 @@ using game_test::TestPlayer;
 
 // Runs each program of the session on a fresh machine with a person at the keyboard: the first
 // game plays a whole level-2 match as Ada and answers "n"; the next game's entry is left with Esc.
-class PersonAtTheKeyboard final : public launcher::ProgramRunner {
+class PersonAtTheKeyboard final : public pc::ProgramRunner {
   public:
-    launcher::ProgramEnd run_program(const pc::ProgramInfo& info) override {
+    pc::ProgramEnd run_program(const pc::ProgramInfo& info) override {
         pc::reset_machine();
         pc::Machine& m = pc::machine();
         m.set_start_ticks(pc::headless_default_ticks);
@@ -37,7 +37,7 @@ class PersonAtTheKeyboard final : public launcher::ProgramRunner {
         }
         ++games_;
         TestPlayer player(o);
-        launcher::ProgramEnd end;
+        pc::ProgramEnd end;
         end.status = pc::run_program(m, info, "snapfit");
         end.user_quit = pc::ended_by_user(m);
         if (games_ == 1) score_screens_ = player.log().score_screens;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/keyboard_layout.h"
+#include "platform/host/keyboard_layout.h"
 
 namespace {
 

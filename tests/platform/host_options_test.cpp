@@ -1,10 +1,10 @@
-#include "platform/host_options.h"
+#include "platform/host/host_options.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "platform/keyboard_layout.h"
+#include "platform/host/keyboard_layout.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "platform/machine.h"
-#include "platform/host_common.h"
-#include "platform/host_options.h"
-#include "platform/script_player.h"
+#include "platform/host/host_common.h"
+#include "platform/host/host_options.h"
+#include "platform/host/script_player.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

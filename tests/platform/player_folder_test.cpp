@@ -1,5 +1,5 @@
 // Where the player's folder is.
-#include "platform/player_folder.h"
+#include "platform/host/player_folder.h"
 
 #include <gtest/gtest.h>
 

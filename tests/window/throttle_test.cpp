@@ -1,5 +1,5 @@
 // The window's pacing against a simulated clock.
-#include "platform/throttle.h"
+#include "platform/host/throttle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/typematic.h"
+#include "platform/host/typematic.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "platform/host_options.h"
+#include "platform/host/host_options.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <istream>
 #include <sstream>
 
-#include "platform/keyboard_layout.h"
+#include "platform/host/keyboard_layout.h"
 
 namespace pc {
 

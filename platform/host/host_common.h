@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/host_options.h"
+#include "platform/host/host_options.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 

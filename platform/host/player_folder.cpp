@@ -1,4 +1,4 @@
-#include "platform/player_folder.h"
+#include "platform/host/player_folder.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "platform/host_common.h"
+#include "platform/host/host_common.h"
 
 #include <csignal>
 #include <cstdio>

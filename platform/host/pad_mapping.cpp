@@ -1,4 +1,4 @@
-#include "platform/pad_mapping.h"
+#include "platform/host/pad_mapping.h"
 
 #include <algorithm>
 #include <cstdlib>

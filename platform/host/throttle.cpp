@@ -1,4 +1,4 @@
-#include "platform/throttle.h"
+#include "platform/host/throttle.h"
 
 #include <time.h>
 

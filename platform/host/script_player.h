@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/host_options.h"
+#include "platform/host/host_options.h"
 #include "platform/machine.h"
 
 namespace pc {

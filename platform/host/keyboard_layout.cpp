@@ -1,4 +1,4 @@
-#include "platform/keyboard_layout.h"
+#include "platform/host/keyboard_layout.h"
 
 #include <array>
 #include <cctype>
