@@ -153,7 +153,8 @@ struct HeadlessRunner::Impl {
 };
 
 HeadlessRunner::HeadlessRunner(const pc::HostOptions& opts, std::string name, bool session)
-    : impl_(std::make_unique<Impl>(Impl{opts, std::move(name), session, nullptr, nullptr, SessionClock(opts.until_ms)})) {}
+    : impl_(std::make_unique<Impl>(
+          Impl{opts, std::move(name), session, nullptr, nullptr, SessionClock(opts.until_ms)})) {}
 
 HeadlessRunner::~HeadlessRunner() = default;
 

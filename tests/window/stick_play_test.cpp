@@ -1,0 +1,159 @@
+// The stick steers a piece during play in the window. The real window host and the real game on
+// SDL's dummy video, with a virtual pad and a simulated clock: the pad is pushed while the
+// game polls the keys, the change reaches the program within a pump and a millisecond, the window
+// records it, and its recording replays headless to the very same screen.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "game/game.h"
+#include "platform/cga_colours.h"
+#include "platform/headless/headless_host.h"
+#include "platform/host/session_clock.h"
+#include "platform/sdl/audio_output.h"
+#include "platform/sdl/presenter.h"
+#include "platform/sdl/window_host.h"
+
+namespace {
+
+constexpr uint64_t ms = 1000000;
+
+class SimulatedClock : public host::Clock {
+  public:
+    std::atomic<uint64_t> now{1000 * ms};
+    uint64_t now_ns() override { return now.load(); }
+    void sleep_until(uint64_t t) override {
+        if (t > now.load()) now.store(t);
+    }
+};
+
+// A level-1 game for "Pat" up to the first piece's flight, then the joystick switched on (F2).
+constexpr char script_text[] =
+    "ticks 1000000\n5025 P\n5087 a\n5149 t\n5211 Enter\n5273 Enter\n5335 1\n5397 Enter\n15624 Space\n"
+    "15700 F2\n";
+constexpr uint64_t push_ms = 16000;
+constexpr uint64_t release_ms = 16600;
+constexpr uint64_t until_ms = 17100;
+
+const pc::ProgramInfo game_info{"game", &game::start_game, &game::quit_game};
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class StickPlay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The dummy window never has the focus, without which SDL drops a pad's changes.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+        std::string error;
+        ASSERT_TRUE(presenter.open("test", 1, false, host::RendererPath::software, error)) << error;
+        dir = std::filesystem::temp_directory_path() / ("snapfit-stick-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        for (const char* f : {"VAR_OZOR.DB", "QOB_ZANH.DB"})
+            std::filesystem::copy_file(std::filesystem::path(SNAPFIT_DATA_DIR) / f, dir / f);
+        old_dir = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        std::ofstream(dir / "script.keys") << script_text;
+    }
+    void TearDown() override {
+        pc::machine().set_host(nullptr);
+        SDL_Quit();
+        std::filesystem::current_path(old_dir);
+        std::filesystem::remove_all(dir);
+    }
+
+    // The game headless on a key script; returns the screen it ends on.
+    pc::ScreenState headless(const std::string& keys) {
+        pc::HostOptions opts;
+        opts.headless = true;
+        opts.keys_file = keys;
+        opts.until_ms = until_ms;
+        host::HeadlessRunner runner(opts, "game");
+        std::string error;
+        EXPECT_TRUE(runner.open(error)) << error;
+        EXPECT_EQ(runner.finish(runner.run_program(game_info).status), 3);
+        return pc::screen_state(pc::machine());
+    }
+
+    host::Presenter presenter;
+    host::AudioOutput audio;
+    SimulatedClock clock;
+    std::filesystem::path dir, old_dir;
+};
+
+TEST_F(StickPlay, APadPushedWhileTheGamePollsSteersThePieceAndReplaysExactly) {
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_NE(pad, nullptr);
+
+    pc::HostOptions opts;
+    opts.keys_file = "script.keys";
+    opts.record_file = "window.keys";
+    opts.until_ms = until_ms;
+    pc::KeyScript script;
+    std::string error;
+    ASSERT_TRUE(pc::load_key_script(opts.keys_file, script, error)) << error;
+    host::SessionClock session(opts.until_ms);
+    host::WindowHost window("game", opts, std::move(script), session, presenter, audio, clock);
+    ASSERT_TRUE(window.open_recorder(1000000, error)) << error;
+
+    // The player's hand: the stick right at push_ms, back at release_ms, whatever the game does.
+    host::ProgramSetup setup{1.0, 1000000, "game", &window, nullptr, nullptr};
+    setup.before = [&](pc::Machine& m) {
+        m.set_key_source([pad](pc::Machine& mm) {
+            const uint64_t now = mm.now_ns();
+            const bool pushed = now >= push_ms * ms && now < release_ms * ms;
+            SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, pushed ? 32767 : 0);
+        });
+        window.start(m, game_info);
+    };
+    setup.after = [&](pc::Machine& m) { window.stop(m); };
+    const pc::ProgramEnd end = session.run(game_info, setup);
+    EXPECT_EQ(end.status, 3);
+    const pc::ScreenState in_window = pc::screen_state(pc::machine());
+    EXPECT_EQ(window.finish(0), 0);
+    SDL_JoystickClose(pad);
+
+    // The push came in within a look at the window's events (a display frame) and a millisecond.
+    const std::string recorded = read_all("window.keys");
+    std::istringstream lines(recorded);
+    std::string line;
+    uint64_t pushed_at = 0, released_at = 0;
+    while (std::getline(lines, line)) {
+        unsigned long long t = 0;
+        unsigned x = 0;
+        if (std::sscanf(line.c_str(), "%llu joy %u", &t, &x) != 2) continue;
+        if (x > 200 && pushed_at == 0) pushed_at = t;
+        if (x < 200 && pushed_at != 0 && released_at == 0) released_at = t;
+    }
+    ASSERT_NE(pushed_at, 0u) << recorded;
+    EXPECT_GE(pushed_at, push_ms);
+    EXPECT_LE(pushed_at, push_ms + 20) << recorded;
+    EXPECT_GE(released_at, release_ms);
+    EXPECT_LE(released_at, release_ms + 20) << recorded;
+
+    // The recording replays to the window's screen; without the push the piece stands elsewhere.
+    const pc::ScreenState replayed = headless("window.keys");
+    EXPECT_TRUE(replayed == in_window) << "the replay ends on another screen";
+    const pc::ScreenState unpushed = headless("script.keys");
+    EXPECT_FALSE(unpushed == in_window) << "the stick moved nothing";
+}
+
+}  // namespace
