@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "entry/session.h"
 #include "launcher/launch.h"
-#include "launcher/session.h"
 #include "platform/host/host_common.h"
 #include "platform/machine.h"
 #include "tests/game/test_player.h"
@@ -62,7 +62,7 @@ TEST(LiveSession, RecordsTheScoreInThePlayersOwnFile) {
     PersonAtTheKeyboard person;
     const int status = launcher::launch(opts, [&](const pc::HostOptions& o) {
         played_in = std::filesystem::current_path();
-        return launcher::run_session(person, o.skip_title);
+        return entry::run_session(person, o.skip_title);
     });
     ASSERT_EQ(::chdir(caller.c_str()), 0);
     ::unsetenv("XDG_DATA_HOME");

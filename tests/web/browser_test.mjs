@@ -29,6 +29,11 @@ const cgaBlue = [0x00, 0x00, 0xaa];
 const served = path.join(scratch, 'page');
 fs.cpSync(pageDir, served, { recursive: true });
 fs.copyFileSync(path.join(here, 'level1.keys'), path.join(served, 'level1.keys'));
+// The key scripts of the gamepad tests: the keys up to where the pad takes over.
+const level1Lines = level1.split('\n').filter((l) => /^\d+ /.test(l));
+const upTo = (ms) => 'ticks 1000000\n' + level1Lines.filter((l) => Number(l.split(' ')[0]) <= ms).join('\n') + '\n';
+fs.writeFileSync(path.join(served, 'pad-entry.keys'), upTo(5149));
+fs.writeFileSync(path.join(served, 'pad-play.keys'), upTo(15624));
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -137,6 +142,39 @@ async function waitForScreen(page, what, reference, timeoutMs) {
   }
 }
 
+// A gamepad in the standard layout, plugged into the page: what the Gamepad API would show.
+async function plugPad(page) {
+  await page.evaluate(() => {
+    const pad = {
+      id: 'test pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
+    };
+    window.testPad = pad;
+    Object.defineProperty(navigator, 'getGamepads', { value: () => [pad], configurable: true });
+    window.dispatchEvent(new Event('gamepadconnected'));
+  });
+}
+const padButton = (page, i, pressed) => page.evaluate((b, p) => {
+  window.testPad.buttons[b] = { pressed: p, value: p ? 1 : 0 };
+}, i, pressed);
+const padAxis = (page, i, v) => page.evaluate((a, x) => { window.testPad.axes[a] = x; }, i, v);
+
+// The program stands at session time ms until the next standAt.
+async function standAt(page, ms) {
+  await page.evaluate((t) => Module._snapfit_hold_at(t), ms);
+  await until(`the program at ${ms} ms`, () => page.evaluate(() => Module._snapfit_holding() === 1), 30000);
+}
+
+// Pad changes made while the program stands at T enter within a millisecond or two after T:
+// the headless host's run with the joy lines at one of those times gives the very same picture.
+function oneOfTheReferences(shown, name, ms, base, changes) {
+  let scripts = [base];
+  for (const [t, line] of changes) {
+    scripts = scripts.flatMap((s) => [1, 2].map((d) => s + `${t + d} ${line}\n`));
+  }
+  return scripts.find((k, i) => differingPixels(shown, headlessSnap(`${name}${i}`, ms, k)) === 0);
+}
+
 const typed = (name) => ({ Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Space: 'Space', Enter: 'Enter', Esc: 'Escape', Backspace: 'Backspace' })[name] || name;
 
 // --- the tests -----------------------------------------------------------------------------
@@ -209,6 +247,58 @@ test('?keys= plays a level-1 puzzle to "YOU DID IT!", equal to the headless host
   debug('screenshot');
   await page.close();
   debug('closed');
+});
+
+test('a gamepad: Start switches the joystick on (F2), and B held ends the name', async () => {
+  const page = await open('?skip-title&keys=pad-entry.keys');
+  await plugPad(page);
+  await page.keyboard.press('Enter');
+  await until('the session', () => page.evaluate(() => SnapfitPage.state() === 'running'), 10000);
+  await standAt(page, 5300);
+  await padButton(page, 9, true);
+  await standAt(page, 5350);
+  await padButton(page, 9, false);
+  await standAt(page, 5500);
+  await padButton(page, 1, true);
+  await standAt(page, 5800);
+  await padButton(page, 1, false);
+  await standAt(page, 6000);
+  const shown = await screenPixels(page);
+  await page.evaluate(() => Module._snapfit_hold_at(-1));
+  const base = 'ticks 1000000\n100 joy 105 105 0 0\n' + upTo(5149).split('\n').slice(1).join('\n') + '5300 F2\n';
+  assert.notEqual(differingPixels(shown, headlessSnap('pad-no-b', 6000, base)), 0, 'B did not end the name');
+  assert.ok(oneOfTheReferences(shown, 'pad-b', 6000, base, [[5500, 'joy 105 105 1 0'], [5800, 'joy 105 105 0 0']]),
+    'the page differs from the headless host with B held from 5500 ms to 5800 ms');
+  await page.close();
+});
+
+test('the gamepad\'s stick steers the piece during play', async () => {
+  const page = await open('?skip-title&keys=pad-play.keys');
+  await plugPad(page);
+  await page.keyboard.press('Enter');
+  await until('the session', () => page.evaluate(() => SnapfitPage.state() === 'running'), 10000);
+  await standAt(page, 15700);
+  await padButton(page, 9, true);
+  await standAt(page, 15750);
+  await padButton(page, 9, false);
+  // Pushed and let go while the program stands: the changes enter at exact times.
+  await standAt(page, 16000);
+  await padAxis(page, 0, 1);
+  await standAt(page, 16600);
+  await padAxis(page, 0, 0);
+  await standAt(page, 17000);
+  const shown = await screenPixels(page);
+  const base = 'ticks 1000000\n100 joy 105 105 0 0\n' + upTo(15624).split('\n').slice(1).join('\n') + '15700 F2\n';
+  assert.notEqual(differingPixels(shown, headlessSnap('stick-rest', 17000, base)), 0, 'the stick moved nothing');
+  const matched = oneOfTheReferences(shown, 'stick', 17000, base, [[16000, 'joy 325 105 0 0'], [16600, 'joy 105 105 0 0']]);
+  assert.ok(matched, 'the page differs from the headless host with the stick right from 16000 ms to 16600 ms');
+  // Pushed while the program runs on and polls the keys: the piece moves before the next stop.
+  await page.evaluate(() => { Module._snapfit_hold_at(17600); window.testPad.axes[0] = -1; });
+  await until('the program at 17600 ms', () => page.evaluate(() => Module._snapfit_holding() === 1), 30000);
+  assert.notEqual(differingPixels(await screenPixels(page), headlessSnap('stick-still', 17600, matched)), 0,
+    'a push while the game polled the keys did not reach it');
+  await page.evaluate(() => Module._snapfit_hold_at(-1));
+  await page.close();
 });
 
 test('a score recorded in a live session survives a reload', async () => {

@@ -1,10 +1,10 @@
 #pragma once
 // The session: the title, then the game, then the game again, on one host in one process. The
-// flow is the launcher's; the programs stay as they are and never learn they are in a session.
-// Each host runs programs through a pc::ProgramRunner of its own.
+// flow stands above the hosts, which only run programs (each through a pc::ProgramRunner of its
+// own); the programs stay as they are and never learn they are in a session.
 #include "platform/program.h"
 
-namespace launcher {
+namespace entry {
 
 using pc::ProgramEnd;
 using pc::ProgramRunner;
@@ -17,4 +17,4 @@ int run_session(ProgramRunner& runner, bool skip_title);
 const pc::ProgramInfo& title_program();
 const pc::ProgramInfo& game_program();
 
-}  // namespace launcher
+}  // namespace entry

@@ -1,6 +1,6 @@
-#include "launcher/session.h"
+#include "entry/session.h"
 
-namespace launcher {
+namespace entry {
 
 int run_session(ProgramRunner& runner, bool skip_title) {
     if (!skip_title) {
@@ -18,4 +18,4 @@ int run_session(ProgramRunner& runner, bool skip_title) {
     }
 }
 
-}  // namespace launcher
+}  // namespace entry

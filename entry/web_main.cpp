@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "launcher/session.h"
+#include "entry/session.h"
 #include "platform/host/host_common.h"
 #include "platform/host/host_options.h"
 #include "platform/web/browser.h"
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
         int status = 2;
         if (web.open(error)) {
             active_host = &web;
-            status = launcher::run_session(web, opts.skip_title);
+            status = entry::run_session(web, opts.skip_title);
             active_host = nullptr;
         } else {
             std::fprintf(stderr, "snapfit: %s\n", error.c_str());
