@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/cga_colours.h"
-#include "platform/headless/png_writer.h"
 #include "platform/headless/wav_writer.h"
 #include "platform/host/host_common.h"
+#include "platform/host/png_writer.h"
 #include "platform/host/script_player.h"
 #include "platform/host/session_clock.h"
 #include "platform/machine.h"
