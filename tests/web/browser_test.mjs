@@ -292,10 +292,12 @@ test('the gamepad\'s stick steers the piece during play', async () => {
   assert.notEqual(differingPixels(shown, headlessSnap('stick-rest', 17000, base)), 0, 'the stick moved nothing');
   const matched = oneOfTheReferences(shown, 'stick', 17000, base, [[16000, 'joy 325 105 0 0'], [16600, 'joy 105 105 0 0']]);
   assert.ok(matched, 'the page differs from the headless host with the stick right from 16000 ms to 16600 ms');
-  // Pushed while the program runs on and polls the keys: the piece moves before the next stop.
-  await page.evaluate(() => { Module._snapfit_hold_at(17600); window.testPad.axes[0] = -1; });
-  await until('the program at 17600 ms', () => page.evaluate(() => Module._snapfit_holding() === 1), 30000);
-  assert.notEqual(differingPixels(await screenPixels(page), headlessSnap('stick-still', 17600, matched)), 0,
+  // Pushed while the program runs on at its own pace, polling the keys: the piece moves.
+  await page.evaluate(() => { Module._snapfit_hold_at(-1); window.testPad.axes[0] = -1; });
+  await new Promise((r) => setTimeout(r, 700));
+  const stop = await page.evaluate(() => Module._snapfit_virtual_ms() + 100);
+  await standAt(page, stop);
+  assert.notEqual(differingPixels(await screenPixels(page), headlessSnap('stick-still', stop, matched)), 0,
     'a push while the game polled the keys did not reach it');
   await page.evaluate(() => Module._snapfit_hold_at(-1));
   await page.close();
