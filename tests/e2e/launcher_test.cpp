@@ -187,6 +187,21 @@ TEST(Launcher, AfterNoOnThePlayAgainScreenTheEntryComesBack) {
     EXPECT_TRUE(shows_entry(home.file("entry.png"))) << remake;
 }
 
+// Keys typed ahead in the title, after its "P", are still in the keyboard's buffer when the game
+// starts, as on a PC that runs the title and then the game: the first name field holds them.
+TEST(Launcher, TheTypeAheadCarriesFromTheTitleToTheGame) {
+    ScratchDir home;
+    home.write("keys.txt", "100 P\n100 a\n100 b\n");
+    const int entry = entry_ms();
+    const auto r = launch(home, {"--headless", "--keys", "keys.txt", "--until", std::to_string(entry + 1000),
+                                 "--snap", std::to_string(entry) + ":entry.png"});
+    EXPECT_EQ(r.status, 3) << r.err;
+    Image img;
+    ASSERT_TRUE(read_png(home.file("entry.png"), img));
+    const uint32_t ink = img.pixel(4 * 20, 41);
+    EXPECT_EQ(text_in(img, 26, 65, 14, ink), "Name: ab------");
+}
+
 TEST(Launcher, AReplayLeavesTheScoresAsTheyWere) {
     ScratchDir home;
     // A first start makes the folder and a fresh table.
