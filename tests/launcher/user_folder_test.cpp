@@ -76,7 +76,7 @@ TEST(UserFolder, FollowsTheXdgRules) {
                                   " HOME=" + (c.home ? c.home : "(unset)");
         fs::path folder;
         std::string error;
-        const bool ok = launcher::user_folder(c.xdg, c.home, folder, error);
+        const bool ok = launcher::player_folder(c.xdg, c.home, folder, error);
         ASSERT_EQ(ok, c.folder.has_value()) << label << ": " << error;
         if (ok) {
             EXPECT_EQ(folder, *c.folder) << label;
