@@ -132,13 +132,11 @@ DropResult drop() {
         g.pieces_placed = static_cast<int16_t>(g.pieces_placed + 1);
         return DropResult::placed;
     }
-    if (g.level == 0 || g.piece_x < 0 || g.piece_x > flip_column_last) {
-        wrong_drop();
-    } else if (const FlipZone* zone = zone_at(g.piece_y)) {
+    const bool in_column = g.level != 0 && g.piece_x >= 0 && g.piece_x <= flip_column_last;
+    if (const FlipZone* zone = in_column ? zone_at(g.piece_y) : nullptr)
         turn_piece(*zone);
-    } else {
+    else
         wrong_drop();
-    }
     return DropResult::acted;
 }
 

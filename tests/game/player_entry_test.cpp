@@ -212,7 +212,8 @@ TEST_F(PlayerEntry, TheDemonstrationLevelIsDrawnAtRandom) {
     std::set<int16_t> levels;
     for (uint32_t ticks = 0; ticks < 40 && levels.size() < 3; ++ticks) {
         DataTest::TearDown();
-        DataTest::SetUp();
+        // Not PlayerEntry's own SetUp: the start tick count must be set before start_up.
+        DataTest::SetUp();  // NOLINT(bugprone-parent-virtual-call)
         pc::machine().set_start_ticks(ticks * 7919);
         start_up();
         enter_with({});

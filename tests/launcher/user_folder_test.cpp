@@ -302,7 +302,7 @@ TEST_F(PrepareFolder, WhatCannotBeDoneIsSaidAndNothingIsLost) {
          ""},
         {"read-only folder, outdated data",
          [&](const fs::path& base) {
-             const fs::path folder = outdated(base);
+             fs::path folder = outdated(base);
              fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
              return folder;
          },
