@@ -58,7 +58,7 @@ struct SdlSession {
 
 struct WindowRunner::Impl {
     // Spelled out: clang before 16 cannot make_unique an aggregate from parentheses.
-    Impl(const pc::HostOptions& o, std::string n) : opts(o), name(std::move(n)) {}
+    Impl(const pc::HostOptions& o, std::string n) : opts(o), name(std::move(n)), clock(o.until_ms) {}
     const pc::HostOptions& opts;
     std::string name;
     // In this order: SDL comes up first and goes down last.
@@ -68,7 +68,6 @@ struct WindowRunner::Impl {
     SessionClock clock;
     std::optional<WindowHost> host;
     uint32_t start_ticks = 0;
-    Impl(const pc::HostOptions& o, std::string n) : opts(o), name(std::move(n)), clock(o.until_ms) {}
 };
 
 WindowRunner::WindowRunner(const pc::HostOptions& opts, std::string name)
