@@ -197,8 +197,12 @@ test('the page asks for a gesture, then shows the title on CGA blue', async () =
 });
 
 test('the page keeps the game keys from the browser while the game runs', async () => {
+  // A page of its own: the keys reach the program's type-ahead, which carries into the game.
+  const page = await open('?skip-title');
+  await page.keyboard.press('Enter');
+  await until('the session', () => page.evaluate(() => SnapfitPage.state() === 'running'), 10000);
   for (const [code, key] of [['ArrowDown', 'ArrowDown'], ['ArrowUp', 'ArrowUp'], ['Space', ' '], ['F1', 'F1'], ['F2', 'F2'], ['Backspace', 'Backspace']]) {
-    const prevented = await live.evaluate((c, k) => {
+    const prevented = await page.evaluate((c, k) => {
       const e = new KeyboardEvent('keydown', { code: c, key: k, cancelable: true, bubbles: true });
       window.dispatchEvent(e);
       window.dispatchEvent(new KeyboardEvent('keyup', { code: c, key: k, bubbles: true }));
@@ -206,6 +210,8 @@ test('the page keeps the game keys from the browser while the game runs', async 
     }, code, key);
     assert.ok(prevented, `${code} is kept from the browser`);
   }
+  await page.close();
+  await live.bringToFront();
 });
 
 test('a real "P" brings the game\'s entry', async () => {
