@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/host/host_options.h"
+#include "platform/host/key_recorder.h"
+#include "platform/host/key_script.h"
 #include "platform/machine.h"
 
 namespace pc {

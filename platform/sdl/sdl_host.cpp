@@ -76,10 +76,6 @@ WindowRunner::~WindowRunner() = default;
 
 bool WindowRunner::open(const pc::ProgramInfo& first, std::string& error) {
     Impl& r = *impl_;
-    if (!r.opts.snaps.empty() || !r.opts.wav_file.empty()) {
-        error = "--snap and --wav work with --headless only";
-        return false;
-    }
     pc::KeyScript script;
     if (!r.opts.keys_file.empty() && !pc::load_key_script(r.opts.keys_file, script, error)) return false;
     std::string bad_renderer;

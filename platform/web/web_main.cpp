@@ -41,7 +41,7 @@ EMSCRIPTEN_KEEPALIVE double snapfit_virtual_ms() {
 
 int main(int argc, char** argv) {
     pc::HostOptions opts;
-    if (auto status = pc::read_host_options(argc, argv, "snapfit", /*session=*/true, opts)) {
+    if (auto status = pc::read_host_options(argc, argv, "snapfit", /*session=*/true, opts, /*page=*/true)) {
         snapfit_session_ended(*status);
         return *status;
     }
