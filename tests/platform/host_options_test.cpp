@@ -79,6 +79,8 @@ TEST(HostOptions, RefusesMalformedValuesWithAMessageAndStatus2) {
         {{"--speed", "inf"}, factor + "inf'"},
         {{"--speed", "nan"}, factor + "nan'"},
         {{"--speed", "."}, factor + ".'"},
+        {{"--pace", "0"}, "--pace takes a factor from 0.01 to 1000, not '0'"},
+        {{"--pace", "-2"}, "--pace takes a factor from 0.01 to 1000, not '-2'"},
         {{"--scale", "0"}, scale + "0'"},
         {{"--scale", " 3"}, scale + " 3'"},
         {{"--scale", "17"}, scale + "17'"},
@@ -113,8 +115,9 @@ TEST(HostOptions, ReadsPlainValuesAndBothForms) {
     EXPECT_EQ(*o.ticks, 0u);
     EXPECT_EQ(*o.until_ms, 0u);
     EXPECT_EQ(o.scale, 16);
-    ASSERT_TRUE(parse({"--speed", ".5", "--ticks", "4294967295", "-h"}, o, err)) << err;
+    ASSERT_TRUE(parse({"--speed", ".5", "--ticks", "4294967295", "-h", "--pace=8"}, o, err)) << err;
     EXPECT_DOUBLE_EQ(o.speed, 0.5);
+    EXPECT_DOUBLE_EQ(o.pace, 8.0);
     EXPECT_EQ(*o.ticks, 4294967295u);
     EXPECT_TRUE(o.help);
 }
