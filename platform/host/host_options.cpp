@@ -48,8 +48,9 @@ bool into(std::optional<T>& to, std::optional<uint64_t> v) {
 
 bool factor(double& to, std::string_view v) {
     const auto f = decimal_number(v);
-    if (f && *f >= 0.01 && *f <= 1000.0) to = *f;
-    return f && *f >= 0.01 && *f <= 1000.0;
+    if (!f || *f < 0.01 || *f > 1000.0) return false;
+    to = *f;
+    return true;
 }
 
 bool snap(HostOptions& o, std::string_view v) {
