@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/host/host_options.h"
+#include "platform/host/key_recorder.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 
