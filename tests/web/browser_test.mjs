@@ -154,6 +154,19 @@ async function plugPad(page) {
     window.dispatchEvent(new Event('gamepadconnected'));
   });
 }
+// The headless host's script for a pad test: the level-1 keys up to upToMs, the pad plugged in
+// at rest, and F2 (the pad's Start) at f2Ms.
+const padReference = (upToMs, f2Ms) =>
+  'ticks 1000000\n100 joy 105 105 0 0\n' + upTo(upToMs).split('\n').slice(1).join('\n') + `${f2Ms} F2\n`;
+
+// A session on the key script, the pad plugged in before it starts.
+async function openWithPad(keys) {
+  const page = await open(`?skip-title&keys=${keys}`);
+  await plugPad(page);
+  await page.keyboard.press('Enter');
+  await until('the session', () => page.evaluate(() => SnapfitPage.state() === 'running'), 10000);
+  return page;
+}
 const padButton = (page, i, pressed) => page.evaluate((b, p) => {
   window.testPad.buttons[b] = { pressed: p, value: p ? 1 : 0 };
 }, i, pressed);
@@ -258,10 +271,7 @@ test('?keys= plays a level-1 puzzle to "YOU DID IT!", equal to the headless host
 });
 
 test('a gamepad: Start switches the joystick on (F2), and B held ends the name', async () => {
-  const page = await open('?skip-title&keys=pad-entry.keys');
-  await plugPad(page);
-  await page.keyboard.press('Enter');
-  await until('the session', () => page.evaluate(() => SnapfitPage.state() === 'running'), 10000);
+  const page = await openWithPad('pad-entry.keys');
   await standAt(page, 5300);
   await padButton(page, 9, true);
   await standAt(page, 5350);
@@ -273,7 +283,7 @@ test('a gamepad: Start switches the joystick on (F2), and B held ends the name',
   await standAt(page, 6000);
   const shown = await screenPixels(page);
   await page.evaluate(() => Module._snapfit_hold_at(-1));
-  const base = 'ticks 1000000\n100 joy 105 105 0 0\n' + upTo(5149).split('\n').slice(1).join('\n') + '5300 F2\n';
+  const base = padReference(5149, 5300);
   assert.notEqual(differingPixels(shown, headlessSnap('pad-no-b', 6000, base)), 0, 'B did not end the name');
   assert.ok(oneOfTheReferences(shown, 'pad-b', 6000, base, [[5500, 'joy 105 105 1 0'], [5800, 'joy 105 105 0 0']]),
     'the page differs from the headless host with B held from 5500 ms to 5800 ms');
@@ -281,10 +291,7 @@ test('a gamepad: Start switches the joystick on (F2), and B held ends the name',
 });
 
 test('the gamepad\'s stick steers the piece during play', async () => {
-  const page = await open('?skip-title&keys=pad-play.keys');
-  await plugPad(page);
-  await page.keyboard.press('Enter');
-  await until('the session', () => page.evaluate(() => SnapfitPage.state() === 'running'), 10000);
+  const page = await openWithPad('pad-play.keys');
   await standAt(page, 15700);
   await padButton(page, 9, true);
   await standAt(page, 15750);
@@ -296,7 +303,7 @@ test('the gamepad\'s stick steers the piece during play', async () => {
   await padAxis(page, 0, 0);
   await standAt(page, 17000);
   const shown = await screenPixels(page);
-  const base = 'ticks 1000000\n100 joy 105 105 0 0\n' + upTo(15624).split('\n').slice(1).join('\n') + '15700 F2\n';
+  const base = padReference(15624, 15700);
   assert.notEqual(differingPixels(shown, headlessSnap('stick-rest', 17000, base)), 0, 'the stick moved nothing');
   const matched = oneOfTheReferences(shown, 'stick', 17000, base, [[16000, 'joy 325 105 0 0'], [16600, 'joy 105 105 0 0']]);
   assert.ok(matched, 'the page differs from the headless host with the stick right from 16000 ms to 16600 ms');
