@@ -73,7 +73,12 @@ class SoundCapture {
 class HeadlessHost : public pc::HostHooks {
   public:
     HeadlessHost(const pc::HostOptions& opts, pc::KeyScript script, std::string name, SessionClock& clock)
-        : opts_(opts), name_(std::move(name)), clock_(clock), script_(std::move(script)), snaps_(opts.snaps) {
+        : opts_(opts),
+          name_(std::move(name)),
+          clock_(clock),
+          quit_(script),
+          script_(std::move(script)),
+          snaps_(opts.snaps) {
         std::stable_sort(snaps_.begin(), snaps_.end(),
                          [](const pc::SnapRequest& a, const pc::SnapRequest& b) { return a.ms < b.ms; });
     }
@@ -86,6 +91,8 @@ class HeadlessHost : public pc::HostHooks {
         script_.admit(m, /*at_read=*/true, recorder_);
         m.set_deadline(next_deadline());
     }
+
+    void program_waits(pc::Machine& m) override { quit_.at_wait(m, clock_, recorder_); }
 
     void deadline_reached(pc::Machine& m) override {
         script_.admit(m, /*at_read=*/false, recorder_);
@@ -133,6 +140,7 @@ class HeadlessHost : public pc::HostHooks {
     const pc::HostOptions& opts_;
     std::string name_;
     SessionClock& clock_;
+    HostQuit quit_;
     pc::ScriptPlayer script_;
     std::vector<pc::SnapRequest> snaps_;
     size_t next_snap_ = 0;

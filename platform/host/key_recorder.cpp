@@ -38,6 +38,10 @@ void KeyRecorder::joystick(uint64_t ms, const JoystickState& js) {
     line(joystick_line(ms, js));
 }
 
+void KeyRecorder::quit(uint64_t ms) {
+    line(std::to_string(ms) + " quit");
+}
+
 bool KeyRecorder::close(std::string& error) {
     if (out_ == nullptr) return true;
     errno = 0;

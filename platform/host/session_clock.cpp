@@ -63,4 +63,22 @@ void LiveStick::enter(pc::Machine& m, uint64_t session_ms, pc::KeyRecorder& reco
     recorder.joystick(session_ms, live_);
 }
 
+HostQuit::HostQuit(const pc::KeyScript& script) {
+    for (const pc::ScriptEvent& e : script.events)
+        if (e.kind == pc::ScriptEvent::Kind::quit) script_ms_.push_back(e.ms);
+}
+
+void HostQuit::at_wait(pc::Machine& m, const SessionClock& clock, pc::KeyRecorder& recorder) {
+    const uint64_t now = clock.session_ns(m);
+    const uint64_t ms = now / ns_per_ms;
+    const bool fresh = !last_wait_ms_ || *last_wait_ms_ != ms;
+    last_wait_ms_ = ms;
+    const bool scripted = next_ < script_ms_.size() && script_ms_[next_] * ns_per_ms <= now;
+    if (scripted) ++next_;
+    if (!scripted && !(asked_ && fresh)) return;
+    asked_ = false;
+    m.request_close();
+    recorder.quit(ms);
+}
+
 }  // namespace host

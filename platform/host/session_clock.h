@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/key_recorder.h"
+#include "platform/host/key_script.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 
@@ -92,6 +93,28 @@ class LiveStick {
   private:
     pc::JoystickState live_;
     pc::JoystickState entered_;
+};
+
+// The user leaving through the host: Esc in the window or the page, or a window close, ends the
+// session at once, wherever the program is, as a close request: the program's quit routine runs
+// where it next waits (a keyboard read or a pass of a delay loop). The request is made at the
+// first wait in a new session millisecond and recorded there as "MS quit"; a script's quit line
+// is made at the first wait at or after its time, which is that very wait.
+class HostQuit {
+  public:
+    HostQuit() = default;
+    // The script's quit lines.
+    explicit HostQuit(const pc::KeyScript& script);
+    // The user asked to leave.
+    void request() { asked_ = true; }
+    // At every wait of the program.
+    void at_wait(pc::Machine& m, const SessionClock& clock, pc::KeyRecorder& recorder);
+
+  private:
+    std::vector<uint64_t> script_ms_;
+    size_t next_ = 0;
+    bool asked_ = false;
+    std::optional<uint64_t> last_wait_ms_;
 };
 
 }  // namespace host

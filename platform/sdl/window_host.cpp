@@ -24,6 +24,7 @@ WindowHost::WindowHost(std::string name, const pc::HostOptions& opts, pc::KeyScr
                        SessionClock& session, Presenter& presenter, AudioOutput& audio, Clock& clock)
     : name_(std::move(name)),
       opts_(opts),
+      quit_(script),
       script_(std::move(script)),
       session_(session),
       presenter_(presenter),
@@ -108,6 +109,7 @@ void WindowHost::deadline_reached(pc::Machine& m) {
 
 void WindowHost::program_waits(pc::Machine& m) {
     picker_.settled(m);
+    quit_.at_wait(m, session_, recorder_);
 }
 
 void WindowHost::look_in(pc::Machine& m) {
@@ -146,7 +148,7 @@ uint64_t WindowHost::pump(pc::Machine& m) {
 void WindowHost::handle(const SDL_Event& e, pc::Machine& m) {
     switch (e.type) {
         case SDL_QUIT:
-            m.request_close();
+            quit_.request();
             if (paused_) resume();  // the program ends by its own quit routine
             break;
         case SDL_WINDOWEVENT:
@@ -174,6 +176,11 @@ void WindowHost::handle(const SDL_Event& e, pc::Machine& m) {
             }
             if (sc == SDL_SCANCODE_F12) {
                 if (e.key.repeat == 0) take_screenshot();
+                break;
+            }
+            // Esc leaves at once, as closing the window does, whatever the program is doing.
+            if (sc == SDL_SCANCODE_ESCAPE) {
+                if (e.key.repeat == 0 && !paused_) quit_.request();
                 break;
             }
             if (!paused_) keyboard_.handle(e, SDL_GetTicks64());

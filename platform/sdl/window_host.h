@@ -72,6 +72,7 @@ class WindowHost : public pc::HostHooks {
     std::string name_;
     const pc::HostOptions& opts_;
     const pc::ProgramInfo* info_ = nullptr;
+    HostQuit quit_;
     pc::ScriptPlayer script_;
     pc::KeyRecorder recorder_;
     SessionClock& session_;

@@ -52,6 +52,7 @@ bool WebHost::open(std::string& error) {
     pc::KeyScript script;
     if (!opts_.keys_file.empty() && !pc::load_key_script(opts_.keys_file, script, error)) return false;
     start_ticks_ = opts_.ticks ? *opts_.ticks : script.ticks ? *script.ticks : pc::ticks_of_day();
+    quit_ = HostQuit(script);
     script_ = pc::ScriptPlayer(std::move(script));
     return true;
 }
@@ -106,6 +107,10 @@ void WebHost::keyboard_read(pc::Machine& m) {
     // Never in the middle of a save: the program reads no key while it writes.
     store_scores_if_saved();
     set_next_deadline(m);
+}
+
+void WebHost::program_waits(pc::Machine& m) {
+    quit_.at_wait(m, session_, no_recorder_);
 }
 
 void WebHost::hold_at(double ms) {
@@ -175,6 +180,11 @@ void WebHost::pump(pc::Machine& m) {
     while (const int flags = snapfit_take_key(code, sizeof code, key, sizeof key)) {
         if ((flags & web::key_event_release_all) != 0) {
             typematic_.release_all();
+            continue;
+        }
+        // Esc leaves at once, as in the window, whatever the program is doing.
+        if (std::string_view(code) == "Escape") {
+            if ((flags & web::key_event_down) != 0) quit_.request();
             continue;
         }
         const int id = static_cast<int>(std::hash<std::string_view>{}(code));

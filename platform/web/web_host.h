@@ -39,6 +39,7 @@ class WebHost final : public pc::HostHooks, public pc::ProgramRunner {
 
     void keyboard_read(pc::Machine& m) override;
     void deadline_reached(pc::Machine& m) override;
+    void program_waits(pc::Machine& m) override;
 
     // Virtual time of the session.
     uint64_t session_ns() const;
@@ -69,6 +70,7 @@ class WebHost final : public pc::HostHooks, public pc::ProgramRunner {
     void start_pacing(pc::Machine& m);
 
     const pc::HostOptions& opts_;
+    HostQuit quit_;
     pc::ScriptPlayer script_;
     uint32_t start_ticks_ = 0;
     SessionClock session_;

@@ -202,6 +202,28 @@ TEST(Launcher, TheTypeAheadCarriesFromTheTitleToTheGame) {
     EXPECT_EQ(text_in(img, 26, 65, 14, ink), "Name: ab------");
 }
 
+// A quit line (what the window records for Esc or a close) ends the session where the program
+// next waits, here in the title's animation, which reads no key; the replay's recording is the
+// script's own.
+TEST(Launcher, AQuitLineEndsTheSessionAtOnceAndReplaysToTheSameEnd) {
+    ScratchDir home;
+    home.write("keys.txt", "5000 quit\n");
+    const auto r = launch(home, {"--headless", "--keys", "keys.txt", "--record", "rec.txt", "--until",
+                                 "60000", "--snap", "59000:late.png"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const size_t at = r.err.find("the session ended at ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const int end = std::stoi(r.err.substr(at + 21));
+    EXPECT_GE(end, 5000);
+    EXPECT_LT(end, 6000);  // the quit routine's own steps, not the 30 s to the menu
+    const std::string rec = read_file_bytes(home.file("rec.txt"));
+    EXPECT_NE(rec.find(" quit\n"), std::string::npos) << rec;
+    const auto again =
+        launch(home, {"--headless", "--keys", "rec.txt", "--record", "rec2.txt", "--until", "60000"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(read_file_bytes(home.file("rec2.txt")), rec);
+}
+
 TEST(Launcher, AReplayLeavesTheScoresAsTheyWere) {
     ScratchDir home;
     // A first start makes the folder and a fresh table.

@@ -253,6 +253,19 @@ test('Esc ends the session, and the page\'s button starts a new one', async () =
   await live.close();
 });
 
+test('Esc during the title\'s animation ends the session at once, not at the menu', async () => {
+  const page = await open();
+  await page.mouse.click(500, 350);
+  await until('the title on blue', async () => commonestColour(await screenPixels(page)).join() === cgaBlue.join(), 20000);
+  const pressedMs = await page.evaluate(() => Module._snapfit_virtual_ms());
+  await page.keyboard.press('Escape');
+  await until('the end of the session', () => page.evaluate(() => SnapfitPage.state() === 'ended'), 5000);
+  assert.equal(await page.evaluate(() => SnapfitPage.lastStatus), 0);
+  const endedMs = await page.evaluate(() => Module._snapfit_virtual_ms());
+  assert.ok(endedMs - pressedMs < 2000, `the session ran on ${endedMs - pressedMs} ms after Esc`);
+  await page.close();
+});
+
 test('?keys= plays a level-1 puzzle to "YOU DID IT!", equal to the headless host at that time', async () => {
   const page = await open(`?skip-title&keys=level1.keys&until=${youDidItMs}&pace=8`);
   await page.keyboard.press('Enter');  // the gesture that starts it, never given to the program

@@ -1,7 +1,7 @@
-// The stick steers a piece during play in the window. The real window host and the real game on
-// SDL's dummy video, with a virtual pad and a simulated clock: the pad is pushed while the
-// game polls the keys, the change reaches the program within a pump and a millisecond, the window
-// records it, and its recording replays headless to the very same screen.
+// Playing in the window: the real window host and the real programs on SDL's dummy video, with a
+// simulated clock. A virtual pad steers a piece: pushed while the game polls the keys, the
+// change reaches the program within a pump and a millisecond, and the window's recording replays
+// headless to the very same screen. Esc ends the session at once, and replays to the same end.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -21,6 +21,7 @@
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/window_host.h"
 #include "tests/window/simulated_clock.h"
+#include "title/title.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::string read_all(const std::string& path) {
     return s.str();
 }
 
-class StickPlay : public ::testing::Test {
+class WindowPlay : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -90,7 +91,7 @@ class StickPlay : public ::testing::Test {
     std::filesystem::path dir, old_dir;
 };
 
-TEST_F(StickPlay, APadPushedWhileTheGamePollsSteersThePieceAndReplaysExactly) {
+TEST_F(WindowPlay, APadPushedWhileTheGamePollsSteersThePieceAndReplaysExactly) {
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
     ASSERT_GE(index, 0) << SDL_GetError();
@@ -148,6 +149,69 @@ TEST_F(StickPlay, APadPushedWhileTheGamePollsSteersThePieceAndReplaysExactly) {
     EXPECT_TRUE(replayed == in_window) << "the replay ends on another screen";
     const pc::ScreenState unpushed = headless("script.keys");
     EXPECT_FALSE(unpushed == in_window) << "the stick moved nothing";
+}
+
+}  // namespace
+
+namespace {
+
+// Real time that, once it has passed a moment, has the player press Esc in the window.
+class EscAt : public SimulatedClock {
+  public:
+    explicit EscAt(uint64_t at_ns) : at_ns_(at_ns) {}
+    void sleep_until(uint64_t t) override {
+        SimulatedClock::sleep_until(t);
+        if (pressed_ || now.load() < at_ns_) return;
+        pressed_ = true;
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        e.key.keysym.sym = SDLK_ESCAPE;
+        SDL_PushEvent(&e);
+    }
+
+  private:
+    uint64_t at_ns_;
+    bool pressed_ = false;
+};
+
+// Esc in the window ends the session at once, even in the title's animation, which reads no
+// key; the recording replays headless to the very same end.
+TEST_F(WindowPlay, EscDuringTheTitlesAnimationEndsAtOnceAndReplaysToTheSameEnd) {
+    const pc::ProgramInfo title_info{"title", &title::start_title, &title::title_quit};
+    pc::HostOptions opts;
+    opts.record_file = "window.keys";
+    opts.until_ms = 60000;
+    host::SessionClock session(opts.until_ms);
+    // The calibration takes no real time; three real seconds into the animation, Esc.
+    EscAt esc(clock.now.load() + 3000 * ms);
+    host::WindowHost window("title", opts, {}, session, presenter, audio, esc);
+    std::string error;
+    ASSERT_TRUE(window.open_recorder(1000000, error)) << error;
+    host::ProgramSetup setup{1.0, 1000000, "title", &window, nullptr, nullptr};
+    setup.before = [&](pc::Machine& m) { window.start(m, title_info); };
+    setup.after = [&](pc::Machine& m) { window.stop(m); };
+    const pc::ProgramEnd end = session.run(title_info, setup);
+    EXPECT_EQ(end.status, 0);
+    EXPECT_TRUE(end.user_quit);
+    EXPECT_FALSE(end.stopped);
+    const uint64_t ended_ns = session.offset_ns();
+    EXPECT_GT(ended_ns, 7000 * ms);
+    EXPECT_LT(ended_ns, 9000 * ms) << "Esc waited for the menu";
+    EXPECT_EQ(window.finish(0), 0);
+    const std::string recorded = read_all("window.keys");
+    EXPECT_NE(recorded.find(" quit\n"), std::string::npos) << recorded;
+
+    pc::HostOptions replay;
+    replay.headless = true;
+    replay.keys_file = "window.keys";
+    replay.until_ms = 60000;
+    host::HeadlessRunner runner(replay, "title");
+    ASSERT_TRUE(runner.open(error)) << error;
+    const pc::ProgramEnd again = runner.run_program(title_info);
+    EXPECT_EQ(runner.finish(again.status), 0);
+    EXPECT_TRUE(again.user_quit);
+    EXPECT_EQ(pc::machine().now_ns(), ended_ns);
 }
 
 }  // namespace
