@@ -111,6 +111,7 @@ class HeadlessHost : public pc::HostHooks {
         m.set_deadline(next_deadline());
     }
     bool stopped_by_until() const { return stopped_by_until_; }
+    pc::KeyRecorder& recorder() { return recorder_; }
 
     int finish(uint64_t end_ns, int status, bool session) {
         for (size_t i = next_snap_; i < snaps_.size(); ++i) {
@@ -201,8 +202,11 @@ pc::ProgramEnd HeadlessRunner::run_program(const pc::ProgramInfo& info) {
         r.sound->listen(m, r.session_ns);
     }
     r.host->start(m, r.session_ns);
+    r.host->recorder().start_program_log(m);
     pc::ProgramEnd end;
     end.status = pc::run_program(m, info, r.name.c_str());
+    end.script = r.host->recorder().take_program_log();
+    end.matches = m.match_reports();
     end.user_quit = pc::ended_by_user(m);
     end.stopped = r.host->stopped_by_until() || end.status == pc::internal_error_status;
     m.set_speaker_listener(nullptr);
