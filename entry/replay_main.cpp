@@ -107,16 +107,19 @@ int verify_command(const std::string& file, bool json) {
     std::string error;
     // A file that is not a replay is said before anything is set up.
     if (!launcher::read_replay_header(file, header, error)) return say(2, error);
+    // The game plays in a scratch copy of the player's folder, so nothing of the player's changes.
+    launcher::InstallPaths install;
+    fs::path folder;
+    launcher::ScratchFolder scratch;
+    if (!launcher::find_install(install, error) || !launcher::user_folder(folder, error) ||
+        !launcher::prepare_user_folder(folder, install, error) || !scratch.make(folder, install, error))
+        return say(1, error);
+    const fs::path absolute = fs::absolute(file);
+    if (::chdir(scratch.path().c_str()) != 0) return say(1, "cannot enter " + scratch.path().string());
     Verdict v;
-    int status = 2;
-    const int launched = launcher::launch(opts, [&](const pc::HostOptions& o, const launcher::GameEnded&) {
-        if (!verify_replay(o.keys_file, v, error)) return say(2, error);
-        const std::string line = json ? verdict_json(file, v) : verdict_line(v);
-        std::printf("%s\n", line.c_str());
-        status = v.mismatch.empty() ? 0 : 1;
-        return status;
-    });
-    return launched;
+    if (!verify_replay(absolute.string(), v, error)) return say(2, error);
+    std::printf("%s\n", (json ? verdict_json(file, v) : verdict_line(v)).c_str());
+    return v.mismatch.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -140,11 +143,22 @@ bool verify_replay(const std::string& file, Verdict& out, std::string& error) {
     return true;
 }
 
+// The players and level the game showed (the header's when no match was played).
+static std::vector<std::string> players_of(const Verdict& v) {
+    if (v.played.empty()) return v.header.players;
+    std::vector<std::string> names;
+    for (const auto& p : v.played.front().players) names.push_back(p.name);
+    return names;
+}
+
+static int level_of(const Verdict& v) {
+    return v.played.empty() ? v.header.level : v.played.front().level;
+}
+
 std::string verdict_line(const Verdict& v) {
-    std::string line;
     std::string players;
-    for (const std::string& p : v.header.players) players += (players.empty() ? "" : ", ") + p;
-    line = players + "; level " + std::to_string(v.header.level);
+    for (const std::string& p : players_of(v)) players += (players.empty() ? "" : ", ") + p;
+    std::string line = players + "; level " + std::to_string(level_of(v));
     for (const std::string& m : launcher::match_lines(v.played)) line += "; " + m;
     line += v.mismatch.empty() ? "; verified" : "; does not match: " + v.mismatch;
     return line;

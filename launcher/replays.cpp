@@ -157,6 +157,10 @@ std::string replay_text(const std::string& date, const pc::ProgramEnd& game) {
     }
     for (const std::string& line : match_lines(game.matches)) text += "# " + line + "\n";
     for (const std::string& line : game.script) text += line + "\n";
+    // The game ended here ("n", a close or Esc). An Esc at that moment ends a session that replays
+    // this file (which would otherwise start the game again) and is never read by the game alone.
+    const bool ends_with_esc = !game.script.empty() && game.script.back().ends_with(" Esc");
+    if (!ends_with_esc) text += std::to_string(game.ms) + " Esc\n";
     return text;
 }
 

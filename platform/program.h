@@ -23,6 +23,7 @@ struct ProgramEnd {
     // The program's own key script (its "ticks" line first): it replays this run alone.
     std::vector<std::string> script;
     std::vector<MatchReport> matches;  // the results the game showed, in order
+    uint64_t ms = 0;                   // how long the program ran, in its own virtual time
 };
 
 // A host that runs programs one after another on the same window, audio device and session clock.

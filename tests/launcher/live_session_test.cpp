@@ -42,6 +42,7 @@ class PersonAtTheKeyboard final : public pc::ProgramRunner {
         end.status = pc::run_program(m, info, "snapfit");
         end.user_quit = pc::ended_by_user(m);
         end.matches = m.match_reports();
+        end.ms = m.now_ms();
         if (games_ == 1) score_screens_ = player.log().score_screens;
         return end;
     }

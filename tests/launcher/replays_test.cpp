@@ -137,6 +137,44 @@ TEST_F(LiveSession, VerifyCatchesATamperedHeaderAReplayCutShortAndAMovedKey) {
     EXPECT_EQ(verify(text).mismatch, "") << "the untouched replay must still verify";
 }
 
+// snapfit's own commands on the kept replay: what each prints and its exit status.
+TEST_F(LiveSession, SnapfitVerifiesListsAndRefusesByExitStatus) {
+    const fs::path kept = launcher::ReplayFolder(folder()).list().front();
+    std::string tampered = read_text(kept);
+    tampered.replace(tampered.find("Pat 3180"), 8, "Pat 3190");
+    write_text(fs::path(scratch_.path()) / "tampered.keys", tampered);
+    write_text(fs::path(scratch_.path()) / "notes.keys", "100 P\n");
+    const std::vector<std::string> env{"XDG_DATA_HOME=" + home_.path()};
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string says;  // on stdout, or stderr for a refusal
+    };
+    const std::vector<Case> cases = {
+        {{"--verify", kept.string()}, 0, "Pat; level 2; match 1: Pat 3180; "},
+        {{"--verify", kept.string(), "--json"}, 0, "\"verified\":true"},
+        {{"--verify", "tampered.keys"}, 1, "; does not match: the header says \"match 1: Pat 3190"},
+        {{"--verify", "notes.keys"}, 2, "notes.keys is not a Snapfit replay"},
+        {{"--verify"}, 2, "--verify takes a replay file"},
+        {{"--replays"}, 0, kept.string()},
+        {{"--watch", "7", "--headless"}, 1, "no replay is kept for place 7 on the table"},
+    };
+    for (const Case& c : cases) {
+        const testing_support::RunResult r =
+            testing_support::run_program(SNAPFIT_LAUNCHER, c.args, scratch_.path(), env);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << r.err;
+        EXPECT_NE((c.status == 2 || r.out.empty() ? r.err : r.out).find(c.says), std::string::npos)
+            << c.args[0] << ": " << r.out << r.err;
+    }
+    // --watch N plays the table's replay as a replay (scratch scores), here headless.
+    const testing_support::RunResult watched =
+        testing_support::run_program(SNAPFIT_LAUNCHER, {"--watch", "1", "--headless"}, scratch_.path(), env);
+    EXPECT_EQ(watched.status, 0) << watched.err;
+    EXPECT_NE(watched.err.find("a replay plays on a scratch copy"), std::string::npos) << watched.err;
+    EXPECT_EQ(launcher::ReplayFolder(folder()).list().size(), 1u)
+        << "a replay played with --keys made a replay";
+}
+
 TEST(ReplayFiles, ANonReplayIsRefusedWithItsReason) {
     testing_support::ScratchDir dir;
     dir.write("notes.txt", "100 P\n");
