@@ -121,6 +121,16 @@ class FolderLock {
     int fd_;
 };
 
+// Temporaries are made only under the folder's lock: with it held, any left are a killed launcher's.
+void remove_dead_temporaries(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(".") && name != lock_name && name.size() > 8 && name[name.size() - 7] == '.')
+            ::unlink(it->path().c_str());
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> match_lines(const std::vector<pc::MatchReport>& matches) {
@@ -255,6 +265,7 @@ fs::path ReplayFolder::keep(const std::string& date, const pc::ProgramEnd& game,
         return {};
     }
     const FolderLock lock(path_);
+    remove_dead_temporaries(path_);
     const std::string base = replay_file_name(date, game.matches);
     std::string name = base;
     // Two games of the same second and players: the later one gets a number.

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "entry/replay_main.h"
+#include "launcher/durable_file.h"
 #include "launcher/launch.h"
 #include "launcher/replays.h"
 #include "launcher/session.h"
@@ -264,6 +265,48 @@ TEST(ReplayFolderKeeps, TheTablesReplaysThroughAHundredLaterGames) {
     // Two games in the same second by the same players get two files.
     const fs::path again = replays.keep("2026-01-03 10:00:00", game_of("Kim", 20), error);
     EXPECT_EQ(again.filename(), "20260103-100000-Kim-2.keys");
+}
+
+// A kill at each system call of keeping a replay leaves each file whole, old or new, and the next
+// game's keep clears what the killed one left.
+TEST(ReplayFolderKeeps, EveryFileWholeWhereverAKillStopsIt) {
+    const pc::ProgramEnd first = game_of("Pat", 3180);
+    const pc::ProgramEnd second = game_of("Kim", 5000);
+    const std::string new_text = launcher::replay_text("2026-01-02 10:00:00", second);
+    int killed = 0;
+    for (int kill_at = 1;; ++kill_at) {
+        testing_support::ScratchDir player;
+        write_table(player.file("QOB_ZANH.DB"), {{"Pat", 3180}});
+        launcher::ReplayFolder replays(player.path());
+        std::string error;
+        const fs::path old = replays.keep("2026-01-01 10:00:00", first, error);
+        ASSERT_FALSE(old.empty()) << error;
+        const std::string old_places = read_text(replays.path() / "places");
+        write_table(player.file("QOB_ZANH.DB"), {{"Kim", 5000}, {"Pat", 3180}});
+
+        int calls = 0;
+        launcher::set_write_watch([&](const char*) { return ++calls != kill_at; });
+        replays.keep("2026-01-02 10:00:00", second, error);
+        launcher::set_write_watch({});
+        if (calls < kill_at) break;  // every call of the keep has been a kill point
+        ++killed;
+
+        const std::vector<fs::path> kept = replays.list();
+        ASSERT_TRUE(kept.size() == 1 || kept.size() == 2) << "kill at call " << kill_at;
+        EXPECT_EQ(read_text(old), launcher::replay_text("2026-01-01 10:00:00", first));
+        if (kept.size() == 2) EXPECT_EQ(read_text(kept.front()), new_text) << "kill at call " << kill_at;
+        const std::string places = read_text(replays.path() / "places");
+        EXPECT_TRUE(places == old_places || places == "1 " + kept.front().filename().string() + "\n2 " +
+                                                          old.filename().string() + "\n")
+            << "kill at call " << kill_at << ": " << places;
+
+        ASSERT_FALSE(replays.keep("2026-01-03 10:00:00", game_of("Ada", 20), error).empty()) << error;
+        for (const auto& f : fs::directory_iterator(replays.path())) {
+            const std::string name = f.path().filename().string();
+            EXPECT_TRUE(!name.starts_with(".") || name == ".lock") << "left behind: " << name;
+        }
+    }
+    EXPECT_GE(killed, 14) << "two whole writes have at least seven calls each";
 }
 
 }  // namespace
