@@ -260,7 +260,7 @@ ReplayFolder::ReplayFolder(fs::path player_folder)
     : path_(player_folder / "replays"), table_(player_folder / "QOB_ZANH.DB") {}
 
 fs::path ReplayFolder::keep(const std::string& date, const pc::ProgramEnd& game, std::string& error) {
-    if (::mkdir(path_.c_str(), 0755) != 0 && errno != EEXIST) {
+    if (::mkdir(path_.c_str(), 0755) != 0 && errno != EEXIST) {  // the player's folder is there already
         error = "cannot make " + path_.string() + ": " + std::strerror(errno);
         return {};
     }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/cga_colours.h"
+#ifndef SNAPFIT_NO_SNAPSHOTS
 #include "platform/headless/png_writer.h"
+#endif
 #include "platform/headless/wav_writer.h"
 #include "platform/host/host_common.h"
 #include "platform/host/script_player.h"
@@ -69,6 +71,17 @@ class SoundCapture {
     uint64_t rendered_ = 0;
     std::array<int16_t, 1024> block_{};
 };
+
+#ifdef SNAPFIT_NO_SNAPSHOTS
+bool write_snapshot(const std::string&, const pc::Machine&, std::string& error) {
+    error = "--snap: this build writes no snapshots";
+    return false;
+}
+#else
+bool write_snapshot(const std::string& file, const pc::Machine& m, std::string& error) {
+    return write_screen_png(file, pc::screen_state(m), error);
+}
+#endif
 
 // The hooks of one program run. Times the options give are session time; the machine's own
 // clock started at offset_ns of the session.
@@ -138,7 +151,7 @@ class HeadlessHost : public pc::HostHooks {
 
     void take_snap(const pc::Machine& m, const pc::SnapRequest& s) {
         std::string error;
-        if (!write_screen_png(s.file, pc::screen_state(m), error)) {
+        if (!write_snapshot(s.file, m, error)) {
             std::fprintf(stderr, "%s: %s\n", name_.c_str(), error.c_str());
             snap_failed_ = true;
         }

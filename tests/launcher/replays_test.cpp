@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "entry/replay_main.h"
+#include "entry/replay_verify.h"
 #include "launcher/durable_file.h"
 #include "launcher/launch.h"
 #include "launcher/replays.h"
