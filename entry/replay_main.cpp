@@ -27,7 +27,7 @@ int say(int status, const std::string& message) {
 int list_replays() {
     fs::path folder;
     std::string error;
-    if (!launcher::user_folder(folder, error)) return say(1, error);
+    if (!launcher::player_folder(folder, error)) return say(1, error);
     const launcher::ReplayFolder replays(folder);
     const std::vector<fs::path> files = replays.list();
     if (files.empty()) {
@@ -52,7 +52,7 @@ int list_replays() {
 bool watched_file(const std::string& what, std::string& file, std::string& error) {
     if (!what.empty() && what.size() <= 2 && what.find_first_not_of("0123456789") == std::string::npos) {
         fs::path folder;
-        if (!launcher::user_folder(folder, error)) return false;
+        if (!launcher::player_folder(folder, error)) return false;
         const fs::path p = launcher::ReplayFolder(folder).of_place(std::atoi(what.c_str()));
         if (p.empty()) {
             error = "no replay is kept for place " + what + " on the table";
@@ -77,7 +77,7 @@ int verify_command(const std::string& file, bool json) {
     launcher::InstallPaths install;
     fs::path folder;
     launcher::ScratchFolder scratch;
-    if (!launcher::find_install(install, error) || !launcher::user_folder(folder, error) ||
+    if (!launcher::find_install(install, error) || !launcher::player_folder(folder, error) ||
         !launcher::prepare_user_folder(folder, install, error) || !scratch.make(folder, install, error))
         return say(1, error);
     const fs::path absolute = fs::absolute(file);

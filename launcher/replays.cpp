@@ -256,7 +256,7 @@ bool read_score_table(const fs::path& file, std::vector<TablePlace>& out, std::s
     return true;
 }
 
-ReplayFolder::ReplayFolder(fs::path player_folder)
+ReplayFolder::ReplayFolder(const fs::path& player_folder)
     : path_(player_folder / "replays"), table_(player_folder / "QOB_ZANH.DB") {}
 
 fs::path ReplayFolder::keep(const std::string& date, const pc::ProgramEnd& game, std::string& error) {

@@ -52,7 +52,7 @@ class ReplayFolder {
   public:
     static constexpr size_t keep_newest = 100;
 
-    explicit ReplayFolder(std::filesystem::path player_folder);
+    explicit ReplayFolder(const std::filesystem::path& player_folder);
     const std::filesystem::path& path() const { return path_; }
 
     // Writes a new replay, whole or not at all, then brings "places" up to date with the
