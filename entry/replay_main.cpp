@@ -90,6 +90,15 @@ int verify_command(const std::string& file, bool json) {
 
 }  // namespace
 
+const char* replay_help() {
+    return "\nReplays (every game a person plays is kept in the player's folder, replays/):\n"
+           "  snapfit --replays              list them, newest first\n"
+           "  snapfit --watch FILE|N [OPTION]...  play one in the window (N: the replay of\n"
+           "                                 place N on the high-score table), on scratch scores\n"
+           "  snapfit --verify FILE [--json] play one headless and say whether it gives what\n"
+           "                                 its header says (exit 0) or not (1)\n";
+}
+
 std::optional<int> replay_command(std::vector<std::string>& args) {
     if (args.size() < 2) return std::nullopt;
     const std::string& command = args[1];

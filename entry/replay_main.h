@@ -10,5 +10,7 @@ namespace host {
 // Handles --replays, --watch and --verify when args hold one; returns the exit status, or
 // nothing when args are a session's command line. --watch rewrites args into that command line.
 std::optional<int> replay_command(std::vector<std::string>& args);
+// The lines snapfit --help adds for the replay commands.
+const char* replay_help();
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include "launcher/session.h"
 #include "platform/headless/headless_host.h"
 #include "platform/host/host_options.h"
+#include "platform/host/key_script.h"
 
 namespace host {
 

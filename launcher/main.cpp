@@ -1,6 +1,7 @@
 // snapfit: sets up the player's folder, then plays the session there, in one process: the title,
 // the game, and the game again until the player leaves. --replays, --watch and --verify work on
 // the player's replays.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@ int main(int argc, char** argv) {
     for (const std::string& a : args) words.push_back(a.c_str());
     pc::HostOptions opts;
     if (auto status = pc::read_host_options(static_cast<int>(words.size()), words.data(), "snapfit",
-                                            /*session=*/true, opts))
+                                            /*session=*/true, opts)) {
+        if (opts.help) std::fputs(host::replay_help(), stdout);
         return *status;
+    }
     return launcher::launch(opts, [](const pc::HostOptions& o, const launcher::GameEnded& keep) {
         return host::session_main(o, keep);
     });
