@@ -1,6 +1,10 @@
 #pragma once
 // What a host needs to know of the program it runs.
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/machine.h"
 
 namespace pc {
 
@@ -17,7 +21,14 @@ struct ProgramEnd {
     int status = 0;          // the program's exit status
     bool user_quit = false;  // Esc, a window close or SIGINT/SIGTERM ended it (the platform says so)
     bool stopped = false;    // the host stopped it (--until: status 3), or a host error
+    // The program's own key script (its "ticks" line first): it replays this run alone.
+    std::vector<std::string> script;
+    std::vector<MatchReport> matches;  // the results the game showed, in order
+    uint64_t ms = 0;                   // how long the program ran, in its own virtual time
 };
+
+// Shown each run of the game as it ends (the launcher keeps replays so).
+using GameEnded = std::function<void(const ProgramEnd&)>;
 
 // A host that runs programs one after another on the same window, audio device and session clock.
 class ProgramRunner {

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "platform/cga_colours.h"
+#ifndef SNAPFIT_NO_SNAPSHOTS
+#include "platform/host/png_writer.h"
+#endif
 #include "platform/headless/wav_writer.h"
 #include "platform/host/host_common.h"
-#include "platform/host/png_writer.h"
 #include "platform/host/script_player.h"
 #include "platform/host/session_clock.h"
 #include "platform/machine.h"
@@ -69,7 +71,17 @@ class SoundCapture {
     std::array<int16_t, 1024> block_{};
 };
 
-// The hooks of one program run. Times the options give are session time.
+#ifdef SNAPFIT_NO_SNAPSHOTS
+bool write_snapshot(const std::string&, const pc::Machine&, std::string& error) {
+    error = "--snap: this build writes no snapshots";
+    return false;
+}
+#else
+bool write_snapshot(const std::string& file, const pc::Machine& m, std::string& error) {
+    return write_screen_png(file, pc::screen_state(m), error);
+}
+#endif
+
 class HeadlessHost : public pc::HostHooks {
   public:
     HeadlessHost(const pc::HostOptions& opts, pc::KeyScript script, std::string name, SessionClock& clock)
@@ -109,6 +121,7 @@ class HeadlessHost : public pc::HostHooks {
         script_.start_program(clock_.offset_ns());
         m.set_deadline(next_deadline());
     }
+    pc::KeyRecorder& recorder() { return recorder_; }
 
     int finish(uint64_t end_ns, int status, bool session) {
         for (size_t i = next_snap_; i < snaps_.size(); ++i) {
@@ -131,7 +144,7 @@ class HeadlessHost : public pc::HostHooks {
 
     void take_snap(const pc::Machine& m, const pc::SnapRequest& s) {
         std::string error;
-        if (!write_screen_png(s.file, pc::screen_state(m), error)) {
+        if (!write_snapshot(s.file, m, error)) {
             std::fprintf(stderr, "%s: %s\n", name_.c_str(), error.c_str());
             snap_failed_ = true;
         }
@@ -196,6 +209,10 @@ pc::ProgramEnd HeadlessRunner::run_program(const pc::ProgramInfo& info) {
             r.sound->listen(m, offset);
         }
         r.host->start(m);
+        r.host->recorder().start_program_log(m);
+    };
+    setup.after = [&r](pc::Machine&, pc::ProgramEnd& end) {
+        end.script = r.host->recorder().take_program_log();
     };
     return r.clock.run(info, setup);
 }

@@ -15,9 +15,11 @@ pc::ProgramEnd SessionClock::run(const pc::ProgramInfo& info, const ProgramSetup
     if (setup.before) setup.before(m);
     pc::ProgramEnd end;
     end.status = pc::run_program(m, info, setup.host_name);
+    end.matches = m.match_reports();
+    end.ms = m.now_ms();
     end.user_quit = pc::ended_by_user(m);
     end.stopped = stopped_by_until_ || end.status == pc::internal_error_status;
-    if (setup.after) setup.after(m);
+    if (setup.after) setup.after(m, end);
     type_ahead_ = m.type_ahead();
     stick_ = m.joystick();
     m.set_host(nullptr);

@@ -27,8 +27,9 @@ struct ProgramSetup {
     pc::HostHooks* hooks = nullptr;
     // On the fresh machine, its host already set, before the program's first step.
     std::function<void(pc::Machine&)> before;
-    // After the program has ended, while the machine still stands as it left it.
-    std::function<void(pc::Machine&)> after;
+    // After the program has ended, while the machine still stands as it left it: the host adds
+    // what it knows of the run (the program's own key script).
+    std::function<void(pc::Machine&, pc::ProgramEnd&)> after;
 };
 
 class SessionClock {

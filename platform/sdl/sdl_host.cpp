@@ -124,8 +124,12 @@ pc::ProgramEnd WindowRunner::run_program(const pc::ProgramInfo& info) {
             });
         }
         r.host->start(m, info);
+        r.host->recorder().start_program_log(m);
     };
-    setup.after = [&r](pc::Machine& m) { r.host->stop(m); };
+    setup.after = [&r](pc::Machine& m, pc::ProgramEnd& end) {
+        end.script = r.host->recorder().take_program_log();
+        r.host->stop(m);
+    };
     return r.clock.run(info, setup);
 }
 

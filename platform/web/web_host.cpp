@@ -73,7 +73,7 @@ pc::ProgramEnd WebHost::run_program(const pc::ProgramInfo& info) {
         last_yield_ns_ = clock_.now_ns();
         set_next_deadline(m);
     };
-    setup.after = [this](pc::Machine& m) {
+    setup.after = [this](pc::Machine& m, pc::ProgramEnd&) {
         // The last picture stays on the page: a stopped run shows the screen at its stopping time.
         dirty_ = true;
         present(m);

@@ -119,7 +119,7 @@ TEST_F(WindowPlay, APadPushedWhileTheGamePollsSteersThePieceAndReplaysExactly) {
         });
         window.start(m, game_info);
     };
-    setup.after = [&](pc::Machine& m) { window.stop(m); };
+    setup.after = [&](pc::Machine& m, pc::ProgramEnd&) { window.stop(m); };
     const pc::ProgramEnd end = session.run(game_info, setup);
     EXPECT_EQ(end.status, 3);
     const pc::ScreenState in_window = pc::screen_state(pc::machine());
@@ -190,7 +190,7 @@ TEST_F(WindowPlay, EscDuringTheTitlesAnimationEndsAtOnceAndReplaysToTheSameEnd) 
     ASSERT_TRUE(window.open_recorder(1000000, error)) << error;
     host::ProgramSetup setup{1.0, 1000000, "title", &window, nullptr, nullptr};
     setup.before = [&](pc::Machine& m) { window.start(m, title_info); };
-    setup.after = [&](pc::Machine& m) { window.stop(m); };
+    setup.after = [&](pc::Machine& m, pc::ProgramEnd&) { window.stop(m); };
     const pc::ProgramEnd end = session.run(title_info, setup);
     EXPECT_EQ(end.status, 0);
     EXPECT_TRUE(end.user_quit);
