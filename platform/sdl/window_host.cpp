@@ -139,13 +139,13 @@ void WindowHost::set_next_deadline(pc::Machine& m) {
 uint64_t WindowHost::pump(pc::Machine& m) {
     last_pump_ns_ = clock_.now_ns();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e, m);
+    while (SDL_PollEvent(&e)) handle(e);
     keyboard_.repeat(SDL_GetTicks64());
     if (paused_) hold_still(m);
     return present_if_due();
 }
 
-void WindowHost::handle(const SDL_Event& e, pc::Machine& m) {
+void WindowHost::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
             quit_.request();
@@ -241,8 +241,8 @@ void WindowHost::hold_still(pc::Machine& m) {
         const uint64_t wait_ns = std::min<uint64_t>(next > now ? next - now : 0, 250 * ns_per_ms);
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, static_cast<int>(wait_ns / ns_per_ms) + 1)) {
-            handle(e, m);
-            while (SDL_PollEvent(&e)) handle(e, m);
+            handle(e);
+            while (SDL_PollEvent(&e)) handle(e);
         }
     }
     last_pump_ns_ = clock_.now_ns();

@@ -57,7 +57,7 @@ class WindowHost : public pc::HostHooks {
     void look_in(pc::Machine& m);
     // Reads the window's events; returns the host's next real-time deadline.
     uint64_t pump(pc::Machine& m);
-    void handle(const SDL_Event& e, pc::Machine& m);
+    void handle(const SDL_Event& e);
     // Shows a new picture if one is due; returns the real time the next one may be.
     uint64_t present_if_due();
     void set_next_deadline(pc::Machine& m);
