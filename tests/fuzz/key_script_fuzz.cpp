@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/host/host_options.h"
+#include "platform/host/key_script.h"
 #include "platform/host/keyboard_layout.h"
 #include "tests/fuzz/fuzz_support.h"
 
