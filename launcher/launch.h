@@ -4,10 +4,12 @@
 // (--keys) a scratch copy, so that a replay never changes the player's scores.
 #include <functional>
 
-#include "launcher/session.h"
 #include "platform/host/host_options.h"
+#include "platform/program.h"
 
 namespace launcher {
+
+using pc::GameEnded;
 
 // Runs play in the session's folder; gives play's status, or 1 with a message on stderr when the
 // folder cannot be set up. A live session (no --keys) is handed a keeper that leaves each game a

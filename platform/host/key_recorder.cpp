@@ -42,6 +42,11 @@ void KeyRecorder::joystick(uint64_t ms, const JoystickState& js) {
     line(joystick_line(ms, js));
 }
 
+void KeyRecorder::quit(uint64_t ms) {
+    line(std::to_string(ms) + " quit");
+    if (logged_ != nullptr) log_.push_back(std::to_string(logged_->now_ms()) + " quit");
+}
+
 void KeyRecorder::start_program_log(const Machine& m) {
     logged_ = &m;
     log_.clear();

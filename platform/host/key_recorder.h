@@ -15,6 +15,7 @@ class KeyRecorder {
     bool is_open() const { return out_ != nullptr; }
     void key(uint64_t ms, KeyStroke k);
     void joystick(uint64_t ms, const JoystickState& js);
+    void quit(uint64_t ms);
     // False, with a message, if any line could not be written.
     bool close(std::string& error);
     ~KeyRecorder();

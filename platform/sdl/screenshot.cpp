@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/headless/png_writer.h"
+#include "platform/host/png_writer.h"
 
 namespace host {
 

@@ -11,26 +11,22 @@
 namespace host {
 
 namespace {
-constexpr uint64_t ns_per_ms = 1000000;
 constexpr uint32_t caption_rgb = 0xAAAAAA;
 constexpr uint32_t notice_rgb = 0xFFFFFF;
 constexpr uint64_t message_ns = 1000000000;  // a screenshot's caption stays up for a second
-
-bool same_stick(const pc::JoystickState& a, const pc::JoystickState& b) {
-    return a.attached == b.attached && a.x_count == b.x_count && a.y_count == b.y_count &&
-           a.button1 == b.button1 && a.button2 == b.button2;
-}
 }  // namespace
 
 WindowHost::WindowHost(std::string name, const pc::HostOptions& opts, pc::KeyScript script,
-                       Presenter& presenter, AudioOutput& audio)
-    : WindowHost(std::move(name), opts, std::move(script), presenter, audio, steady_) {}
+                       SessionClock& session, Presenter& presenter, AudioOutput& audio)
+    : WindowHost(std::move(name), opts, std::move(script), session, presenter, audio, steady_) {}
 
 WindowHost::WindowHost(std::string name, const pc::HostOptions& opts, pc::KeyScript script,
-                       Presenter& presenter, AudioOutput& audio, Clock& clock)
+                       SessionClock& session, Presenter& presenter, AudioOutput& audio, Clock& clock)
     : name_(std::move(name)),
       opts_(opts),
+      quit_(script),
       script_(std::move(script)),
+      session_(session),
       presenter_(presenter),
       audio_(audio),
       clock_(clock),
@@ -43,11 +39,9 @@ bool WindowHost::open_recorder(uint32_t ticks, std::string& error) {
     return opts_.record_file.empty() || recorder_.open(opts_.record_file, ticks, error);
 }
 
-void WindowHost::start(pc::Machine& m, const pc::ProgramInfo& info, uint64_t offset_ns) {
+void WindowHost::start(pc::Machine& m, const pc::ProgramInfo& info) {
     info_ = &info;
-    offset_ns_ = offset_ns;
-    script_.start_program(offset_ns);
-    stopped_by_until_ = false;
+    script_.start_program(session_.offset_ns());
     shown_graphics_ = false;
     dirty_ = true;
     starting_ = !opts_.real_start;
@@ -91,16 +85,12 @@ void WindowHost::keyboard_read(pc::Machine& m) {
     // Pace first: keys pressed while the host slept enter at this very read.
     look_in(m);
     script_.admit(m, /*at_read=*/true, recorder_);
-    // A key enters only at a read in a new millisecond of the session, so that the recorded
-    // time of admission names this very read when the session is replayed.
-    const uint64_t ms = session_ns(m) / ns_per_ms;
-    if (!last_read_ms_ || *last_read_ms_ != ms) {
+    if (const auto ms = session_.key_admission(m)) {
         while (auto k = keyboard_.take()) {
             m.push_key(*k);
-            recorder_.key(ms, *k);
+            recorder_.key(*ms, *k);
         }
     }
-    last_read_ms_ = ms;
     set_next_deadline(m);
 }
 
@@ -108,17 +98,9 @@ void WindowHost::deadline_reached(pc::Machine& m) {
     script_.admit(m, /*at_read=*/false, recorder_);
     // Stick changes enter only here, at a whole-millisecond deadline, where a replay of the
     // recorded line makes the same change at the same moment.
-    const pc::JoystickState pad = gamepad_.state();
-    if (!same_stick(pad, pad_state_)) {
-        pad_state_ = pad;
-        m.set_joystick(pad);
-        recorder_.joystick(session_ns(m) / ns_per_ms, pad);
-    }
-    if (opts_.until_ms && session_ns(m) >= *opts_.until_ms * ns_per_ms) {
-        stopped_by_until_ = true;
-        m.set_deadline(UINT64_MAX);
-        throw pc::ProgramExit{3};
-    }
+    stick_.sense(gamepad_.state());
+    stick_.enter(m, session_ns(m) / ns_per_ms, recorder_);
+    session_.check_until(m);
     if (starting_ && pc::shows_graphics(m.video_mode(), m.mode_control_port())) end_start_up(m);
     picker_.drawing(m);
     look_in(m);
@@ -127,6 +109,7 @@ void WindowHost::deadline_reached(pc::Machine& m) {
 
 void WindowHost::program_waits(pc::Machine& m) {
     picker_.settled(m);
+    quit_.at_wait(m, session_, recorder_);
 }
 
 void WindowHost::look_in(pc::Machine& m) {
@@ -147,33 +130,25 @@ void WindowHost::look_in(pc::Machine& m) {
     audio_.set_clock_offset(throttle_.offset());
 }
 
-void WindowHost::set_next_deadline(pc::Machine& m) const {
-    // Whole milliseconds of the session only: see deadline_reached().
-    const uint64_t now = session_ns(m);
-    uint64_t d = (now + pc::host_pace.deadline_ns) / ns_per_ms * ns_per_ms;
-    if (d <= now) d += ns_per_ms;
-    uint64_t local = d - offset_ns_;
-    local = std::min(local, script_.next_joystick_ns());
-    if (opts_.until_ms) {
-        const uint64_t until = *opts_.until_ms * ns_per_ms;
-        local = std::min(local, until > offset_ns_ ? until - offset_ns_ : 0);
-    }
-    m.set_deadline(local);
+void WindowHost::set_next_deadline(pc::Machine& m) {
+    // The pad as the last look at the window's events left it: a change is due at once.
+    stick_.sense(gamepad_.state());
+    m.set_deadline(session_.live_deadline(m, stick_.waiting(), script_.next_joystick_ns()));
 }
 
 uint64_t WindowHost::pump(pc::Machine& m) {
     last_pump_ns_ = clock_.now_ns();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e, m);
+    while (SDL_PollEvent(&e)) handle(e);
     keyboard_.repeat(SDL_GetTicks64());
     if (paused_) hold_still(m);
     return present_if_due();
 }
 
-void WindowHost::handle(const SDL_Event& e, pc::Machine& m) {
+void WindowHost::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
-            m.request_close();
+            quit_.request();
             if (paused_) resume();  // the program ends by its own quit routine
             break;
         case SDL_WINDOWEVENT:
@@ -201,6 +176,11 @@ void WindowHost::handle(const SDL_Event& e, pc::Machine& m) {
             }
             if (sc == SDL_SCANCODE_F12) {
                 if (e.key.repeat == 0) take_screenshot();
+                break;
+            }
+            // Esc leaves at once, as closing the window does, whatever the program is doing.
+            if (sc == SDL_SCANCODE_ESCAPE) {
+                if (e.key.repeat == 0 && !paused_) quit_.request();
                 break;
             }
             if (!paused_) keyboard_.handle(e, SDL_GetTicks64());
@@ -261,8 +241,8 @@ void WindowHost::hold_still(pc::Machine& m) {
         const uint64_t wait_ns = std::min<uint64_t>(next > now ? next - now : 0, 250 * ns_per_ms);
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, static_cast<int>(wait_ns / ns_per_ms) + 1)) {
-            handle(e, m);
-            while (SDL_PollEvent(&e)) handle(e, m);
+            handle(e);
+            while (SDL_PollEvent(&e)) handle(e);
         }
     }
     last_pump_ns_ = clock_.now_ns();

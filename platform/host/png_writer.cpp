@@ -1,4 +1,4 @@
-#include "platform/headless/png_writer.h"
+#include "platform/host/png_writer.h"
 
 #include <png.h>
 
