@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/output_file.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -82,6 +83,7 @@ class KeyRecorder {
 
   private:
     void line(const std::string& text);
+    OutputFile output_;
     std::FILE* out_ = nullptr;
     std::string path_;
     int error_number_ = 0;  // of the first failed write, 0 while none failed
