@@ -1,5 +1,7 @@
 #pragma once
 // The launcher's half of the composition root: the whole session on the host the options pick.
+#include <string>
+
 #include "platform/host/host_options.h"
 
 namespace host {
@@ -7,5 +9,8 @@ namespace host {
 // Runs the session (title, then the game and the game again) and returns its exit status.
 // Messages name the launcher.
 int session_main(const pc::HostOptions& opts);
+
+// A session that could not start is said in a message box too, when it was to have a window.
+void tell_player(const pc::HostOptions& opts, const std::string& message);
 
 }  // namespace host

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "launcher/user_folder.h"
+#include "platform/host/player_folder.h"
 
 namespace launcher {
 
@@ -29,7 +30,13 @@ void make_absolute(std::string& file, const fs::path& caller) {
 
 }  // namespace
 
-int launch(pc::HostOptions opts, const std::function<int(const pc::HostOptions&)>& play) {
+int launch(pc::HostOptions opts, const std::function<int(const pc::HostOptions&)>& play,
+           const std::function<void(const pc::HostOptions&, const std::string&)>& tell) {
+    const auto fail = [&](const std::string& message) {
+        const int status = launcher::fail(message);
+        if (tell) tell(opts, message);
+        return status;
+    };
     std::string error;
     InstallPaths install;
     fs::path folder;
@@ -40,6 +47,8 @@ int launch(pc::HostOptions opts, const std::function<int(const pc::HostOptions&)
     std::error_code ec;
     const fs::path caller = fs::current_path(ec);
     if (ec) return fail("cannot tell which folder it was started in: " + ec.message());
+    // The hosts find the screenshots and the gamepad mappings there after the move below.
+    pc::keep_player_folder((caller / folder).lexically_normal().string());
     make_absolute(opts.keys_file, caller);
     make_absolute(opts.record_file, caller);
     make_absolute(opts.wav_file, caller);

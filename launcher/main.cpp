@@ -7,5 +7,5 @@
 int main(int argc, char** argv) {
     pc::HostOptions opts;
     if (auto status = pc::read_host_options(argc, argv, "snapfit", /*session=*/true, opts)) return *status;
-    return launcher::launch(opts, host::session_main);
+    return launcher::launch(opts, host::session_main, host::tell_player);
 }

@@ -18,6 +18,7 @@
 #include "platform/sdl/frame_picker.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/pointer.h"
 #include "platform/sdl/presenter.h"
 
 namespace host {
@@ -42,6 +43,8 @@ class WindowHost : public pc::HostHooks {
     void deadline_reached(pc::Machine& m) override;
     void program_waits(pc::Machine& m) override;
     bool stopped_by_until() const { return stopped_by_until_; }
+    // A line over the bottom of the picture for a while (for_ns of real time).
+    void show_message(std::string text, uint64_t for_ns);
     // The pace figures, for a report on stderr.
     void report_pace() const;
     const Throttle& throttle() const { return throttle_; }
@@ -81,6 +84,7 @@ class WindowHost : public pc::HostHooks {
     FramePicker picker_;
     Keyboard keyboard_;
     Gamepad gamepad_;
+    PointerHider pointer_;
     pc::JoystickState pad_state_;
     uint64_t offset_ns_ = 0;
     // Session milliseconds of the last keyboard read, across programs.
@@ -96,7 +100,7 @@ class WindowHost : public pc::HostHooks {
     bool focused_ = true;  // no focus event yet counts as having it
     bool paused_ = false;
     std::string shown_caption_;
-    std::string message_;  // where a screenshot went, shown for a second
+    std::string message_;  // where a screenshot went, or a notice, shown for a while
     uint64_t message_until_ns_ = 0;
     // The pace report: virtual and real time of the spans paced to real time.
     std::optional<uint64_t> paced_since_ns_;
