@@ -58,6 +58,8 @@ struct SdlSession {
 }  // namespace
 
 struct WindowRunner::Impl {
+    // Spelled out: clang before 16 cannot make_unique an aggregate from parentheses.
+    Impl(const pc::HostOptions& o, std::string n) : opts(o), name(std::move(n)) {}
     const pc::HostOptions& opts;
     std::string name;
     // In this order: SDL comes up first and goes down last.
