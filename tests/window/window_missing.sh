@@ -58,14 +58,23 @@ pid=$!
 win=$(window_of $pid)
 sleep 1
 xdotool windowfocus --sync "$win" 2>/dev/null; xdotool key F12
-sleep 0.5
+start=$(now)
+until [ -n "$(find relhome -name 'snapfit-*.png')" ] || [ $(( $(now) - start )) -gt 5000 ]; do sleep 0.1; done
 xdotool key Escape
 wait $pid
 
 (cd ro && HOME="$PWD" "$@" "$game" --keys ../keys.txt >/dev/null 2>../ro-err.txt) &
 pid=$!
-sleep 2
-import -window root ro-shot.png 2>/dev/null
+# The caption stands for five seconds from the start: white on a black band at the bottom of the
+# picture (line 186 of 200, the window at four times the PC's size in the middle of the screen).
+start=$(now)
+white=0
+until [ "$white" = 1 ] || [ $(( $(now) - start )) -gt 4500 ]; do
+  sleep 0.3
+  import -window root ro-shot.png 2>/dev/null
+  white=$(convert ro-shot.png -crop 1067x40+106+852 +repage -format '%[fx:maxima.r*maxima.g*maxima.b]' info: 2>/dev/null || echo 0)
+done
+echo "$white" >ro-white.txt
 wait $pid
 
 HOME="$PWD/a-file" XDG_DATA_HOME= "$bin_dir/snapfit" >/dev/null 2>box-err.txt &
@@ -105,10 +114,9 @@ echo "relative HOME: screenshots: $shots"
 sed 's/^/snapfit stderr: /' "$dir/relhome-err.txt"
 [ "$(dirname "$shots")" = relhome/.local/share/snapfit/screenshots ] || say_fail "relative HOME: screenshot in '$shots'"
 
-# 4. The caption is white on a black band at the bottom of the picture (line 186 of 200, the
-#    window at four times the PC's size in the middle of the screen).
+# 4. The caption came.
 sed 's/^/read-only stderr: /' "$dir/ro-err.txt"
-white=$(convert "$dir/ro-shot.png" -crop 1067x40+106+852 +repage -format '%[fx:maxima.r*maxima.g*maxima.b]' info: 2>/dev/null || echo 0)
+white=$(cat "$dir/ro-white.txt")
 echo "read-only folder: caption band brightest $white"
 [ "$white" = 1 ] || say_fail "read-only folder: no caption in the picture (see $dir/ro-shot.png)"
 
