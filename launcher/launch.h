@@ -5,13 +5,17 @@
 #include <functional>
 #include <string>
 
+#include "launcher/session.h"
 #include "platform/host/host_options.h"
 
 namespace launcher {
 
 // Runs play in the session's folder; gives play's status, or 1 with a message on stderr when the
-// folder cannot be set up, which tell (if any) also gets, for a player without a terminal.
-int launch(pc::HostOptions opts, const std::function<int(const pc::HostOptions&)>& play,
+// folder cannot be set up, which tell (if any) also gets, for a player without a terminal. A live
+// session (no --keys) is handed a keeper that leaves each game a person played as a replay in the
+// player's folder; a replay is handed none.
+using Play = std::function<int(const pc::HostOptions&, const GameEnded& after_game)>;
+int launch(pc::HostOptions opts, const Play& play,
            const std::function<void(const pc::HostOptions&, const std::string&)>& tell = {});
 
 }  // namespace launcher
