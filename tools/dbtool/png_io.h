@@ -18,5 +18,7 @@ bool export_icon(const Bytes& bitmap, uint32_t side, const std::string& path, st
 bool export_icon_header(const Bytes& bitmap, uint32_t side, const std::string& path, std::string& error);
 // Reads an indexed PNG whose pixels all use colours 0-3 and whose width is a multiple of 4.
 bool import_png(const std::string& path, Bytes& bitmap, std::string& error);
+// The same from the PNG file's bytes.
+bool decode_png(const Bytes& png, Bytes& bitmap, std::string& error);
 
 }  // namespace dbtool
