@@ -7,6 +7,7 @@
 #include "platform/headless/headless_host.h"
 #ifdef SNAPFIT_HAVE_WINDOW
 #include "platform/sdl/sdl_host.h"
+#include "platform/sdl/start_checks.h"
 #endif
 
 namespace host {
@@ -34,6 +35,15 @@ int session_main(const pc::HostOptions& opts, const pc::GameEnded& after_game) {
     return runner.finish(entry::run_session(runner, opts.skip_title, after_game));
 #else
     return cannot_start("this build has no window; run it with --headless");
+#endif
+}
+
+void tell_player(const pc::HostOptions& opts, const std::string& message) {
+#ifdef SNAPFIT_HAVE_WINDOW
+    if (!opts.headless) show_error_box("snapfit: " + message);
+#else
+    (void)opts;
+    (void)message;
 #endif
 }
 

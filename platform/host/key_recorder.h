@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/output_file.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -29,6 +30,7 @@ class KeyRecorder {
 
   private:
     void line(const std::string& text);
+    OutputFile output_;
     const Machine* logged_ = nullptr;
     std::vector<std::string> log_;
     std::FILE* out_ = nullptr;

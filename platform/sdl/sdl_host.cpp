@@ -13,6 +13,7 @@
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/presenter.h"
+#include "platform/sdl/start_checks.h"
 #include "platform/sdl/window_host.h"
 #include "platform/speaker_synth.h"
 #include "window_icon.h"
@@ -91,6 +92,7 @@ bool WindowRunner::open(const pc::ProgramInfo& first, std::string& error) {
             std::string("cannot open a window (") + SDL_GetError() + "); to play without one, use --headless";
         return false;
     }
+    if (!check_display(error)) return false;
     if (!r.presenter.open(window_title(first).c_str(), r.opts.scale, r.opts.fullscreen, renderer, error)) {
         error += "; to play without a window, use --headless";
         return false;
@@ -103,6 +105,9 @@ bool WindowRunner::open(const pc::ProgramInfo& first, std::string& error) {
     r.start_ticks = r.opts.ticks ? *r.opts.ticks : script.ticks ? *script.ticks : pc::ticks_of_day();
     r.host.emplace(r.name, r.opts, std::move(script), r.clock, r.presenter, r.audio);
     if (!r.host->open_recorder(r.start_ticks, error)) return false;
+    // A player who started from the desktop's menu sees no stderr.
+    if (const std::string notice = folder_notice("."); !notice.empty())
+        r.host->show_message(notice, 5000000000);
     pc::install_close_signals();
     return true;
 }

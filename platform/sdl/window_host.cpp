@@ -140,6 +140,7 @@ uint64_t WindowHost::pump(pc::Machine& m) {
     last_pump_ns_ = clock_.now_ns();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    pointer_.update(clock_.now_ns(), presenter_.fullscreen());
     keyboard_.repeat(SDL_GetTicks64());
     if (paused_) hold_still(m);
     return present_if_due();
@@ -189,6 +190,9 @@ void WindowHost::handle(const SDL_Event& e) {
         case SDL_KEYUP:
         case SDL_TEXTINPUT:
             if (!paused_) keyboard_.handle(e, SDL_GetTicks64());
+            break;
+        case SDL_MOUSEMOTION:
+            pointer_.moved(clock_.now_ns());
             break;
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
@@ -244,6 +248,7 @@ void WindowHost::hold_still(pc::Machine& m) {
             handle(e);
             while (SDL_PollEvent(&e)) handle(e);
         }
+        pointer_.update(clock_.now_ns(), presenter_.fullscreen());
     }
     last_pump_ns_ = clock_.now_ns();
 }
@@ -256,13 +261,16 @@ void WindowHost::take_screenshot() {
         error = "no folder for screenshots: neither XDG_DATA_HOME nor HOME is set";
     } else if (save_screenshot(picker_.latest(), folder + "/screenshots", std::time(nullptr), path, error)) {
         std::fprintf(stderr, "%s: screenshot saved to %s\n", name_.c_str(), path.c_str());
-        message_ = "screenshot " + path.substr(path.rfind('/') + 1);
-        message_until_ns_ = clock_.now_ns() + message_ns;
+        show_message("screenshot " + path.substr(path.rfind('/') + 1), message_ns);
         return;
     }
     std::fprintf(stderr, "%s: %s\n", name_.c_str(), error.c_str());
-    message_ = "no screenshot: see the terminal";
-    message_until_ns_ = clock_.now_ns() + message_ns;
+    show_message("no screenshot: see the terminal", message_ns);
+}
+
+void WindowHost::show_message(std::string text, uint64_t for_ns) {
+    message_ = std::move(text);
+    message_until_ns_ = clock_.now_ns() + for_ns;
 }
 
 std::string WindowHost::caption_now(uint64_t now) const {

@@ -19,6 +19,7 @@
 #include "platform/sdl/frame_picker.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/pointer.h"
 #include "platform/sdl/presenter.h"
 
 namespace host {
@@ -44,6 +45,8 @@ class WindowHost : public pc::HostHooks {
     void keyboard_read(pc::Machine& m) override;
     void deadline_reached(pc::Machine& m) override;
     void program_waits(pc::Machine& m) override;
+    // A line over the bottom of the picture for a while (for_ns of real time).
+    void show_message(std::string text, uint64_t for_ns);
     // The pace figures, for a report on stderr.
     void report_pace() const;
     const Throttle& throttle() const { return throttle_; }
@@ -86,6 +89,7 @@ class WindowHost : public pc::HostHooks {
     Keyboard keyboard_;
     Gamepad gamepad_;
     LiveStick stick_;
+    PointerHider pointer_;
     uint64_t last_pump_ns_ = 0;
     uint64_t presents_ = 0;
     bool dirty_ = true;  // the window needs the picture again (exposed, resized, reset)
@@ -96,7 +100,7 @@ class WindowHost : public pc::HostHooks {
     bool focused_ = true;  // no focus event yet counts as having it
     bool paused_ = false;
     std::string shown_caption_;
-    std::string message_;  // where a screenshot went, shown for a second
+    std::string message_;  // where a screenshot went, or a notice, shown for a while
     uint64_t message_until_ns_ = 0;
     // The pace report: virtual and real time of the spans paced to real time.
     std::optional<uint64_t> paced_since_ns_;

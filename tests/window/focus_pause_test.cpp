@@ -15,11 +15,9 @@
 
 namespace {
 
-constexpr uint64_t ms = 1000000;
-
-using testing_support::SimulatedClock;
-
-void no_program() {}
+using window_tests::ms;
+using window_tests::no_program;
+using window_tests::SimulatedClock;
 
 // A program that runs for thirty seconds of the session.
 constexpr uint64_t earlier_program_ns = 30000 * ms;

@@ -1,20 +1,25 @@
 #pragma once
-// Real time for the window host's tests: it moves only when the host sleeps (or a test moves it),
-// so a paced run takes no real time and the same steps always see the same clock.
+// The window host's real-time clock, simulated: it stands still but for what the test adds and
+// what the host sleeps, which passes at once.
 #include <atomic>
 #include <cstdint>
 
 #include "platform/host/throttle.h"
 
-namespace testing_support {
+namespace window_tests {
+
+inline constexpr uint64_t ms = 1000000;
 
 class SimulatedClock : public host::Clock {
   public:
-    std::atomic<uint64_t> now{1000000000};  // 1 s
+    std::atomic<uint64_t> now{1000 * ms};
     uint64_t now_ns() override { return now.load(); }
     void sleep_until(uint64_t t) override {
         if (t > now.load()) now.store(t);
     }
 };
 
-}  // namespace testing_support
+// A program entry for a host started by hand.
+inline void no_program() {}
+
+}  // namespace window_tests

@@ -27,7 +27,7 @@ namespace {
 
 constexpr uint64_t ms = 1000000;
 
-using testing_support::SimulatedClock;
+using window_tests::SimulatedClock;
 
 // A level-1 game for "Pat" up to the first piece's flight, then the joystick switched on (F2).
 constexpr char script_text[] =
