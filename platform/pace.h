@@ -11,6 +11,7 @@ enum class Cost : uint8_t {
     work_unit,   // one calibration or slow-down work unit
     vram_byte,   // one byte copied to or from the video buffer
     mode_set,    // one video mode set
+    lock_retry,  // one more try at a file's lock that another program holds
     count_
 };
 
@@ -20,6 +21,10 @@ struct PaceTable {
     uint32_t work_unit_us = 40;
     uint32_t vram_byte_us = 4;
     uint32_t mode_set_us = 20000;
+    uint32_t lock_retry_us = 2000;
+    // A file's lock is waited for this long in the PC's own time, then the program is told that
+    // it is locked. The speed factor does not shorten it.
+    uint64_t lock_patience_us = 10000000;
 
     constexpr uint32_t micros(Cost c) const {
         switch (c) {
@@ -33,6 +38,8 @@ struct PaceTable {
                 return vram_byte_us;
             case Cost::mode_set:
                 return mode_set_us;
+            case Cost::lock_retry:
+                return lock_retry_us;
             default:
                 return 0;
         }
