@@ -73,9 +73,9 @@ class HostHooks {
     virtual void deadline_reached(Machine&) {}
     // The program waits (a keyboard read or a pass of a delay loop): what it drew is complete.
     virtual void program_waits(Machine&) {}
-    // The program waits for a file's lock that another program holds, and has charged one try
-    // (Cost::lock_retry) to the clock. That program lives in real time: a host that runs ahead
-    // of real time lets the try's time pass in real time too, or the patience is spent at once.
+    // The program waits for a file's lock that another program holds, between two tries: the
+    // host lets host_pace.lock_retry_ns of real time pass, where that program lives (without
+    // it the tries are spent at once). No PC time passes.
     virtual void file_lock_waits(Machine&) {}
 };
 
@@ -129,7 +129,6 @@ class Machine {
     void set_speed(double factor);
     double speed() const { return speed_; }
     void set_pace(const PaceTable& table);
-    const PaceTable& pace() const { return pace_; }
     uint64_t cost_ns(Cost c) const { return cost_ns_[static_cast<size_t>(c)]; }
     void set_host(HostHooks* host) { host_ = host; }
     void set_deadline(uint64_t ns) { deadline_ns_ = ns; }
@@ -201,9 +200,8 @@ class Machine {
     // Open read-write, as dos_open, and take the file's lock, which other programs taking it
     // wait for; it is held until the handle is closed (DOS 5Ch, here for the whole file). A
     // file put in the name's place while this waited is opened again, so the lock always
-    // covers the file the name now gives. Each try after the first charges Cost::lock_retry
-    // and tells the host (HostHooks::file_lock_waits); after the pace table's lock_patience_us
-    // of the PC's time: a lock violation.
+    // covers the file the name now gives. The lock is tried host_pace.lock_tries times, the
+    // host waiting between tries (HostHooks::file_lock_waits); then: a lock violation.
     int dos_open_locked(const std::string& name);
     // Results: bytes moved, or a negative DOS error code (dos_disk_full when a write, commit or
     // new file finds no room).

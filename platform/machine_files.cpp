@@ -211,10 +211,11 @@ int Machine::dos_open(const std::string& name, OpenMode mode) {
     return take_slot(fd, -1, name, {});
 }
 
-// The patience is counted in the PC's own time, and the host lets each try's time pass.
+// The patience is a number of tries; the time between them is the host's (real time), and
+// the PC's clock does not move, so that neither the PC nor a replay depends on it.
 int Machine::dos_open_locked(const std::string& name) {
     if (!bare_name(name)) return refuse(ENOENT, dos_path_not_found);
-    const uint64_t give_up = now_ns_ + pace_.lock_patience_us * 1000;
+    uint32_t tries = 0;
     for (;;) {
         if (const FileFate fate = watch(FileService::open); fate != FileFate::go) return refuse(fate);
         int error_number = 0;
@@ -227,8 +228,8 @@ int Machine::dos_open_locked(const std::string& name) {
         while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
             if (errno == EINTR) continue;
             if (lock_unsupported(errno)) return take_slot(fd.release(), -1, name, {});
-            if (errno != EWOULDBLOCK || now_ns_ >= give_up) return refuse(EWOULDBLOCK, dos_lock_violation);
-            charge(Cost::lock_retry);
+            if (errno != EWOULDBLOCK || ++tries >= host_pace.lock_tries)
+                return refuse(EWOULDBLOCK, dos_lock_violation);
             if (host_ != nullptr) host_->file_lock_waits(*this);
         }
         // Another program may have put a new file in the name's place while this one waited

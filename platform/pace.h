@@ -11,7 +11,6 @@ enum class Cost : uint8_t {
     work_unit,   // one calibration or slow-down work unit
     vram_byte,   // one byte copied to or from the video buffer
     mode_set,    // one video mode set
-    lock_retry,  // one more try at a file's lock that another program holds
     count_
 };
 
@@ -21,10 +20,6 @@ struct PaceTable {
     uint32_t work_unit_us = 40;
     uint32_t vram_byte_us = 4;
     uint32_t mode_set_us = 20000;
-    uint32_t lock_retry_us = 2000;
-    // A file's lock is waited for this long in the PC's own time, then the program is told that
-    // it is locked. The speed factor does not shorten it.
-    uint64_t lock_patience_us = 10000000;
 
     constexpr uint32_t micros(Cost c) const {
         switch (c) {
@@ -38,8 +33,6 @@ struct PaceTable {
                 return vram_byte_us;
             case Cost::mode_set:
                 return mode_set_us;
-            case Cost::lock_retry:
-                return lock_retry_us;
             default:
                 return 0;
         }
@@ -75,6 +68,11 @@ struct HostPace {
     uint64_t page_audio_delay_ns = 16000000;
     // The page's sound jumps when one post lies this far from its ideal frame.
     uint64_t page_audio_resync_ns = 5000000;
+    // A file's lock that another program holds is tried this many times, the host letting this
+    // much real time pass between tries (that program lives in real time): 10 s in all. No PC
+    // time passes meanwhile, so that a replay does not depend on another program's hold.
+    uint32_t lock_tries = 5000;
+    uint64_t lock_retry_ns = 2000000;
 };
 
 inline constexpr HostPace host_pace{};

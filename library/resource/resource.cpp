@@ -274,9 +274,9 @@ Failure replace_file(const char* name, std::span<const EntryWrite> entries) {
     return {};
 }
 
-// How long a lock is waited for, in the PC's time: "10 seconds".
+// How long a lock is waited for: "10 seconds".
 std::string lock_patience_text() {
-    const uint64_t seconds = pc::machine().pace().lock_patience_us / 1000000;
+    const uint64_t seconds = pc::host_pace.lock_tries * pc::host_pace.lock_retry_ns / 1000000000;
     return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
 

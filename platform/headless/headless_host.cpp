@@ -105,7 +105,7 @@ class HeadlessHost : public pc::HostHooks {
     }
 
     // Without it, a lock that another game holds for a moment would be given up at once.
-    void file_lock_waits(pc::Machine& m) override { pc::wait_out_lock_try(m); }
+    void file_lock_waits(pc::Machine&) override { pc::wait_out_lock_try(); }
 
     void start(pc::Machine& m, uint64_t offset_ns) {
         offset_ns_ = offset_ns;

@@ -88,8 +88,8 @@ int run_program(Machine& m, const ProgramInfo& info, const char* host_name) {
     }
 }
 
-void wait_out_lock_try(const Machine& m) {
-    std::this_thread::sleep_for(std::chrono::nanoseconds(m.cost_ns(Cost::lock_retry)));
+void wait_out_lock_try() {
+    std::this_thread::sleep_for(std::chrono::nanoseconds(host_pace.lock_retry_ns));
 }
 
 bool ended_by_user(const Machine& m) {

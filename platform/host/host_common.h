@@ -39,9 +39,9 @@ Machine& fresh_machine(double speed, uint32_t session_ticks, uint64_t session_ns
 // (internal_error_status when the code threw anything but the program exit).
 int run_program(Machine& m, const ProgramInfo& info, const char* host_name);
 
-// Lets the time of the PC's last try at a file's lock pass in real time, where the program
-// holding the lock lives: for a host that runs ahead of real time (HostHooks::file_lock_waits).
-void wait_out_lock_try(const Machine& m);
+// Lets the time between two tries at a file's lock pass in real time, where the program holding
+// the lock lives (HostHooks::file_lock_waits).
+void wait_out_lock_try();
 
 // Whether the user ended the program (Esc, a window close, a signal) rather than the program
 // itself.

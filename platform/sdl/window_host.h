@@ -41,6 +41,7 @@ class WindowHost : public pc::HostHooks {
     void keyboard_read(pc::Machine& m) override;
     void deadline_reached(pc::Machine& m) override;
     void program_waits(pc::Machine& m) override;
+    void file_lock_waits(pc::Machine& m) override;
     bool stopped_by_until() const { return stopped_by_until_; }
     // The pace figures, for a report on stderr.
     void report_pace() const;

@@ -180,26 +180,19 @@ class CountingHost : public pc::HostHooks {
     void file_lock_waits(pc::Machine&) override { ++tries; }
 };
 
-// The patience is the PC's own time: a lock that is never let go is given up after the pace
-// table's lock_patience_us of the machine's clock, however fast the machine is, one charged
-// try at a time, each shown to the host.
-TEST_F(DosFileTest, ALockNeverLetGoIsGivenUpAfterThePatienceOfThePcsOwnTime) {
+// The patience is a number of tries, the host waiting between them: a lock that is never let
+// go is given up after them, and the PC's clock has not moved, so a replay does not depend on
+// another program's hold.
+TEST_F(DosFileTest, ALockNeverLetGoIsGivenUpAfterItsTriesWithoutThePcsTimeMoving) {
     const int other = ::open("DATA.DB", O_RDWR);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
-    for (const double speed : {1.0, 4.0}) {
-        pc::reset_machine();
-        m().set_speed(speed);
-        CountingHost host;
-        m().set_host(&host);
-        EXPECT_EQ(m().dos_open_locked("DATA.DB"), -pc::dos_lock_violation) << speed;
-        m().set_host(nullptr);
-        const uint64_t patience = m().pace().lock_patience_us * 1000;
-        const uint64_t retry = m().cost_ns(pc::Cost::lock_retry);
-        EXPECT_GE(m().now_ns(), patience) << speed;
-        EXPECT_LT(m().now_ns(), patience + retry) << speed;
-        EXPECT_EQ(host.tries, static_cast<int>(patience / retry)) << speed;
-    }
+    CountingHost host;
+    m().set_host(&host);
+    EXPECT_EQ(m().dos_open_locked("DATA.DB"), -pc::dos_lock_violation);
+    m().set_host(nullptr);
     ::close(other);
+    EXPECT_EQ(host.tries, static_cast<int>(pc::host_pace.lock_tries) - 1) << "a wait between two tries";
+    EXPECT_EQ(m().now_ns(), 0u);
 }
 
 // A folder deeper than any path buffer, made and left one level at a time, as no whole path

@@ -8,7 +8,7 @@ namespace testing_support {
 
 class RealTimeLocks : public pc::HostHooks {
   public:
-    void file_lock_waits(pc::Machine& m) override { pc::wait_out_lock_try(m); }
+    void file_lock_waits(pc::Machine&) override { pc::wait_out_lock_try(); }
 };
 
 }  // namespace testing_support
