@@ -9,6 +9,7 @@
 #include <string>
 
 #include "launcher/user_folder.h"
+#include "platform/host/host_common.h"
 
 namespace launcher {
 
@@ -16,9 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int fail(const std::string& message) {
+int fail(const std::string& message, int status = 1) {
     std::fprintf(stderr, "snapfit: %s\n", message.c_str());
-    return 1;
+    return status;
 }
 
 // The programs open their files in the folder they play in; the files named on the command line
@@ -30,13 +31,9 @@ void make_absolute(std::string& file, const fs::path& caller) {
 }  // namespace
 
 int launch(pc::HostOptions opts, const std::function<int(const pc::HostOptions&)>& play) {
-    std::string error;
-    InstallPaths install;
-    fs::path folder;
-    if (!find_install(install, error) || !user_folder(folder, error) ||
-        !prepare_user_folder(folder, install, error))
-        return fail(error);
-
+    // Before anything is made that the default action of a signal would leave behind: from here
+    // SIGINT and SIGTERM ask the session to close, and the scratch folder goes on the way out.
+    pc::install_close_signals();
     std::error_code ec;
     const fs::path caller = fs::current_path(ec);
     if (ec) return fail("cannot tell which folder it was started in: " + ec.message());
@@ -44,6 +41,17 @@ int launch(pc::HostOptions opts, const std::function<int(const pc::HostOptions&)
     make_absolute(opts.record_file, caller);
     make_absolute(opts.wav_file, caller);
     for (pc::SnapRequest& s : opts.snaps) make_absolute(s.file, caller);
+
+    std::string error;
+    // A script that cannot be played is said before anything is set up for it.
+    if (pc::KeyScript script; !opts.keys_file.empty() && !pc::load_key_script(opts.keys_file, script, error))
+        return fail(error, 2);
+    InstallPaths install;
+    fs::path folder;
+    if (!find_install(install, error) || !user_folder(folder, error) ||
+        !prepare_user_folder(folder, install, error))
+        return fail(error);
+    remove_dead_scratch_folders();
 
     ScratchFolder scratch;
     fs::path play_in = folder;

@@ -8,8 +8,9 @@
 
 namespace launcher {
 
-// Runs play in the session's folder; gives play's status, or 1 with a message on stderr when the
-// folder cannot be set up.
+// Runs play in the session's folder; gives play's status, or with a message on stderr 2 when
+// the key script cannot be played and 1 when the folder cannot be set up. SIGINT and SIGTERM
+// ask the session to close from the start, so that they leave nothing behind.
 int launch(pc::HostOptions opts, const std::function<int(const pc::HostOptions&)>& play);
 
 }  // namespace launcher
