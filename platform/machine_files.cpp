@@ -4,7 +4,6 @@
 // whole path, so that the depth of the folder does not matter.
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,7 +111,7 @@ int create_beside(int folder, const std::string& leaf, std::string& made, int& e
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char pick[6];
-        if (::getrandom(pick, sizeof pick, 0) != static_cast<ssize_t>(sizeof pick)) {
+        if (::getentropy(pick, sizeof pick) != 0) {
             error_number = errno;
             return -1;
         }
