@@ -5,11 +5,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
+#include "launcher/replays.h"
 #include "launcher/user_folder.h"
 #include "platform/host/host_common.h"
+#include "platform/host/key_script.h"
 
 namespace launcher {
 
@@ -28,9 +31,26 @@ void make_absolute(std::string& file, const fs::path& caller) {
     if (!file.empty() && file[0] != '/') file = (caller / file).string();
 }
 
+std::string local_date() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+// A game without a person in it (the demonstration) leaves no replay.
+void keep_game(const fs::path& folder, const pc::ProgramEnd& game) {
+    if (!has_person(game.matches)) return;
+    std::string error;
+    if (ReplayFolder(folder).keep(local_date(), game, error).empty())
+        std::fprintf(stderr, "snapfit: the game's replay is not kept: %s\n", error.c_str());
+}
+
 }  // namespace
 
-int launch(pc::HostOptions opts, const std::function<int(const pc::HostOptions&)>& play) {
+int launch(pc::HostOptions opts, const Play& play) {
     // Before anything is made that the default action of a signal would leave behind: from here
     // SIGINT and SIGTERM ask the session to close, and the scratch folder goes on the way out.
     pc::install_close_signals();
@@ -48,7 +68,7 @@ int launch(pc::HostOptions opts, const std::function<int(const pc::HostOptions&)
         return fail(error, 2);
     InstallPaths install;
     fs::path folder;
-    if (!find_install(install, error) || !user_folder(folder, error) ||
+    if (!find_install(install, error) || !player_folder(folder, error) ||
         !prepare_user_folder(folder, install, error))
         return fail(error);
     remove_dead_scratch_folders();
@@ -63,7 +83,10 @@ int launch(pc::HostOptions opts, const std::function<int(const pc::HostOptions&)
     }
     if (::chdir(play_in.c_str()) != 0)
         return fail("cannot enter " + play_in.string() + ": " + std::strerror(errno));
-    return play(opts);
+    GameEnded keep_replay;
+    if (opts.keys_file.empty())
+        keep_replay = [folder](const pc::ProgramEnd& game) { keep_game(folder, game); };
+    return play(opts, keep_replay);
 }
 
 }  // namespace launcher

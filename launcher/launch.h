@@ -4,13 +4,17 @@
 // (--keys) a scratch copy, so that a replay never changes the player's scores.
 #include <functional>
 
+#include "launcher/session.h"
 #include "platform/host/host_options.h"
 
 namespace launcher {
 
 // Runs play in the session's folder; gives play's status, or with a message on stderr 2 when
 // the key script cannot be played and 1 when the folder cannot be set up. SIGINT and SIGTERM
-// ask the session to close from the start, so that they leave nothing behind.
-int launch(pc::HostOptions opts, const std::function<int(const pc::HostOptions&)>& play);
+// ask the session to close from the start, so that they leave nothing behind. A live session
+// (no --keys) is handed a keeper that leaves each game a person played as a replay in the
+// player's folder; a replay is handed none.
+using Play = std::function<int(const pc::HostOptions&, const GameEnded& after_game)>;
+int launch(pc::HostOptions opts, const Play& play);
 
 }  // namespace launcher

@@ -208,10 +208,11 @@ TEST_F(Hazards, ASignalOnceTheScratchFolderIsMadeLeavesNothing) {
             ::unsetenv("XDG_DATA_HOME");
             pc::HostOptions opts;
             opts.keys_file = (home / "keys.txt").string();
-            const int status = launcher::launch(opts, [&](const pc::HostOptions&) {
-                ::raise(signal);
-                return 0;
-            });
+            const int status =
+                launcher::launch(opts, [&](const pc::HostOptions&, const launcher::GameEnded&) {
+                    ::raise(signal);
+                    return 0;
+                });
             return "ended with " + std::to_string(status);
         });
         EXPECT_EQ(report, "ended with 0");
