@@ -1,11 +1,17 @@
 #pragma once
 // What the player's-folder tests share: files written and read whole, distinct bytes, the
-// leftovers in a folder, a folder with a fake install beside it, and a private TMPDIR.
+// leftovers in a folder, a folder with a fake install beside it, a private TMPDIR, and a child
+// process to run what may hang.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,5 +87,36 @@ class Scratch : public PrepareFolder {
     fs::path tmp = at("tmp");
     std::optional<std::string> old_tmpdir;
 };
+
+// Runs body in a child process, which a hang or a crash cannot take the suite with: its report,
+// or what became of it.
+inline std::string in_child(const std::function<std::string()>& body) {
+    int out[2];
+    if (::pipe(out) != 0) return "pipe failed";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        ::alarm(5);
+        std::string report;
+        try {
+            report = body();
+        } catch (const std::exception& e) {
+            report = std::string("threw ") + e.what();  // never back into the suite's own code
+        }
+        const ssize_t written = ::write(out[1], report.data(), report.size());
+        ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+    ::close(out[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status))
+        return WTERMSIG(status) == SIGALRM ? "hung" : "died of signal " + std::to_string(WTERMSIG(status));
+    return report;
+}
 
 }  // namespace folder_test

@@ -186,11 +186,7 @@ struct ChildResult {
 // prepare_user_folder in a child process, as an ordinary user, with a limit on the size of the files
 // it may write (a full disk, as far as the writer can tell).
 ChildResult prepare_in_child(const fs::path& folder, const InstallPaths& install, rlim_t file_size_limit) {
-    int out[2];
-    if (::pipe(out) != 0) return {false, "pipe failed"};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(out[0]);
+    const std::string report = in_child([&] {
         bool ready = true;
         if (::geteuid() == 0) {
             ready = ::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
@@ -200,19 +196,10 @@ ChildResult prepare_in_child(const fs::path& folder, const InstallPaths& install
         ready = ready && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
         std::string error = "could not become an ordinary user";
         const bool ok = ready && launcher::prepare_user_folder(folder, install, error);
-        const std::string report = (ok ? "1" : "0") + error;
-        const ssize_t written = ::write(out[1], report.data(), report.size());
-        ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
-    }
-    ::close(out[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, static_cast<size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+        return (ok ? "1" : "0") + error;
+    });
     if (report.empty()) return {false, "the child reported nothing"};
+    if (report[0] != '0' && report[0] != '1') return {false, report};
     return {report[0] == '1', report.substr(1)};
 }
 
