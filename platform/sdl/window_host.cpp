@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/cga_colours.h"
+#include "platform/host/host_common.h"
 #include "platform/host/player_folder.h"
 #include "platform/sdl/screenshot.h"
 
@@ -110,6 +111,13 @@ void WindowHost::deadline_reached(pc::Machine& m) {
 void WindowHost::program_waits(pc::Machine& m) {
     picker_.settled(m);
     quit_.at_wait(m, session_, recorder_);
+}
+
+// Another program holds a file's lock: the wait is in real time, and the window stays alive
+// through it (a close asks the program to end once the wait is over).
+void WindowHost::file_lock_waits(pc::Machine& m) {
+    pc::wait_out_lock_try();
+    if (clock_.now_ns() - last_pump_ns_ >= pc::host_pace.pump_ns) pump(m);
 }
 
 void WindowHost::look_in(pc::Machine& m) {

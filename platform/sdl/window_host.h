@@ -45,6 +45,7 @@ class WindowHost : public pc::HostHooks {
     void keyboard_read(pc::Machine& m) override;
     void deadline_reached(pc::Machine& m) override;
     void program_waits(pc::Machine& m) override;
+    void file_lock_waits(pc::Machine& m) override;
     // A line over the bottom of the picture for a while (for_ns of real time).
     void show_message(std::string text, uint64_t for_ns);
     // The pace figures, for a report on stderr.
