@@ -73,6 +73,11 @@ class HostHooks {
     virtual void deadline_reached(Machine&) {}
     // The program waits (a keyboard read or a pass of a delay loop): what it drew is complete.
     virtual void program_waits(Machine&) {}
+    // A program took the lock of the file name gives (dos_open_locked), and later let it go (the
+    // handle's close): a host whose files are shared with other machines brings the file up to
+    // date before the program reads it, and keeps what it wrote before another may take it.
+    virtual void file_locked(Machine&, const std::string& /*name*/) {}
+    virtual void file_unlocked(Machine&, const std::string& /*name*/) {}
 };
 
 enum class OpenMode : uint8_t { read_only, read_write };
@@ -295,9 +300,11 @@ class Machine {
         int fd = -1;
         std::string path;      // where the file is, a link's target followed
         std::string replaces;  // a temporary: the file it is to replace; empty otherwise
+        std::string locked;    // a locked file: the name it was locked by; empty otherwise
     };
     FileSlot* slot_of(int handle);
     int take_slot(int fd, std::string path, std::string replaces);
+    int take_locked_slot(int fd, const std::string& name);
     // The fate of one call: fail also when the program was killed before.
     FileFate watch(FileService s);
     int refuse(int error_number, int dos_error);

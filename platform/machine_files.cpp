@@ -89,7 +89,7 @@ int Machine::take_slot(int fd, std::string path, std::string replaces) {
     for (int i = 0; i < max_handles; ++i) {
         FileSlot& f = files_[static_cast<size_t>(i)];
         if (f.fd >= 0) continue;
-        f = FileSlot{fd, std::move(path), std::move(replaces)};
+        f = FileSlot{fd, std::move(path), std::move(replaces), {}};
         last_errno_ = 0;
         return i + first_handle;
     }
@@ -132,7 +132,7 @@ int Machine::dos_open_locked(const std::string& name) {
         }
         while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EINTR) continue;
-            if (lock_unsupported(errno)) return take_slot(fd, real_path(name), {});
+            if (lock_unsupported(errno)) return take_locked_slot(fd, name);
             if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= give_up) {
                 ::close(fd);
                 return refuse(EWOULDBLOCK, dos_lock_violation);
@@ -141,9 +141,20 @@ int Machine::dos_open_locked(const std::string& name) {
         }
         // Another program may have put a new file in the name's place while this one waited
         // on the old: that one is the file to lock now.
-        if (same_file(fd, name)) return take_slot(fd, real_path(name), {});
+        if (same_file(fd, name)) return take_locked_slot(fd, name);
         ::close(fd);
     }
+}
+
+int Machine::take_locked_slot(int fd, const std::string& name) {
+    if (host_ != nullptr) host_->file_locked(*this, name);
+    const int h = take_slot(fd, real_path(name), {});
+    if (h < 0) {
+        if (host_ != nullptr) host_->file_unlocked(*this, name);
+        return h;
+    }
+    files_[static_cast<size_t>(h - first_handle)].locked = name;
+    return h;
 }
 
 long Machine::dos_read(int handle, void* dst, size_t n) {
@@ -204,7 +215,9 @@ int Machine::dos_close(int handle) {
     // A killed program's handles stay as they were until the machine goes.
     if (files_killed_) return refuse(EIO, dos_access_denied);
     ::close(f->fd);
+    const std::string locked = std::move(f->locked);
     *f = FileSlot{};
+    if (!locked.empty() && host_ != nullptr) host_->file_unlocked(*this, locked);
     return fate == FileFate::go ? 0 : refuse(EIO, dos_access_denied);
 }
 

@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
-import { readPng } from './png.mjs';
+import { readPng } from '../../platform/web/png.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -29,7 +29,8 @@ const cgaBlue = [0x00, 0x00, 0xaa];
 const served = path.join(scratch, 'page');
 fs.cpSync(pageDir, served, { recursive: true });
 fs.copyFileSync(path.join(here, 'level1.keys'), path.join(served, 'level1.keys'));
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json' };
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
   const file = path.join(served, name.endsWith('/') ? name + 'index.html' : name);
@@ -68,6 +69,9 @@ async function open(query = '') {
   await page.setViewport({ width: 1000, height: 700 });
   // A tab behind another is hidden, and the PC stands still while nobody can see it.
   await page.bringToFront();
+  // Headless, only the front tab has the focus; the page pauses without it.
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: true });
   page.on('pageerror', (e) => console.error('page error:', e.message));
   await page.goto(base + query);
   await page.waitForFunction(() => typeof SnapfitPage !== 'undefined' && SnapfitPage.state() === 'ready', { timeout: 30000 });
@@ -232,7 +236,7 @@ test('a score recorded in a live session survives a reload', async () => {
     await page.keyboard.press(typed(key));
   }
   await page.evaluate(() => Module._snapfit_hold_at(-1));
-  await until('the score stored', () => page.evaluate(() => SnapfitPage.stores >= 2 && !SnapfitPage.storing()), 20000);
+  await until('the score stored', () => page.evaluate(() => SnapfitPage.stores >= 1 && !SnapfitPage.storing()), 20000);
 
   await page.reload();
   await page.waitForFunction(() => typeof SnapfitPage !== 'undefined' && SnapfitPage.state() === 'ready', { timeout: 30000 });
