@@ -241,10 +241,10 @@ const SnapfitPage = (() => {
     }
   }
 
-  async function fetchFile(name, kind) {
+  async function fetchFile(url, kind, name = url) {
     let response;
     try {
-      response = await fetch(name, { cache: 'no-cache' });
+      response = await fetch(url, { cache: 'no-cache' });
     } catch (e) {
       throw new Error(`the ${kind} ${name} did not load (${e.message})`);
     }
@@ -382,7 +382,7 @@ const SnapfitPage = (() => {
       FS.writeFile(`${folder}/${tableName}`, (await SnapfitStorage.read(tableName).catch(() => null)) || scores);
       if (options.values.has('keys')) {
         const name = options.values.get('keys');
-        FS.writeFile(scriptPath, await fetchFile(pageFileUrl(name), 'key script'));
+        FS.writeFile(scriptPath, await fetchFile(pageFileUrl(name), 'key script', name));
         const reason = Module.ccall('snapfit_check_key_script', 'string', ['string'], [scriptPath]);
         if (reason) {
           cannotStart([`the key script ${name}: ${reason.split(scriptPath + ': ').join('')}`], false);
