@@ -119,8 +119,8 @@ Canvas demonstration() {
         .line("pieces. When their match is over, the", c_green)
         .line("game starts over.", c_green)
         .gap()
-        .line("Press Esc to stop the demonstration")
-        .line("at any time.");
+        .line("Esc quits at once, even in the middle")
+        .line("of the demonstration.");
     Canvas& c = p.canvas();
     const int y = p.y() + 6;
     c.draw(entry_screen_picture(), 88, y, true);
@@ -353,8 +353,8 @@ Canvas high_scores() {
         .line("Press c there to clear the table;", c_green)
         .line("any other key goes on.", c_green)
         .gap()
-        .line("Then Y plays again with the same")
-        .line("players and level; N stops the game.")
+        .line("Then Y plays again, same players and")
+        .line("level; N asks for new players.")
         .line("Computer players never score.");
     Canvas& c = p.canvas();
     const int y = p.y() + 4;

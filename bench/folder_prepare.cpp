@@ -9,7 +9,7 @@ int main() {
     std::filesystem::path folder;
     launcher::InstallPaths install;
     std::string error;
-    if (!launcher::user_folder(folder, error) || !launcher::find_install(install, error) ||
+    if (!launcher::player_folder(folder, error) || !launcher::find_install(install, error) ||
         !launcher::prepare_user_folder(folder, install, error)) {
         std::fprintf(stderr, "snapfit: %s\n", error.c_str());
         return 1;

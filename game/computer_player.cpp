@@ -10,7 +10,6 @@ namespace game {
 namespace {
 
 using lib::key_down, lib::key_left, lib::key_right, lib::key_space, lib::key_up;
-constexpr int16_t upper_zone_line = 93, lower_zone_line = 140;
 
 // Each press returns false once the clock has run out: the turn then ends at once.
 bool press(uint16_t key) {
@@ -26,8 +25,8 @@ bool press_while(uint16_t key, Condition holds) {
 }
 
 // Visits a zone when the piece needs that turn, but decides wrongly one time in five.
-bool wants_visit(uint16_t bit) {
-    const bool needed = (state().flip_flags & bit) != 0;
+bool wants_visit(const FlipZone& zone) {
+    const bool needed = (state().flip_flags & zone.turn) != 0;
     const bool wrong = lib::random(5) == 0;
     return needed != wrong;
 }
@@ -39,14 +38,15 @@ bool play_piece() {
         pace_count() = 0;
         pace() = static_cast<int16_t>(60 + lib::random(181));
         if (g.level != 0) {
-            if (wants_visit(1)) {
-                const bool reached = g.piece_y > upper_zone_line
-                                         ? press_while(key_up, [&] { return g.piece_y > upper_zone_line; })
-                                         : press_while(key_down, [&] { return g.piece_y < upper_zone_line; });
+            if (wants_visit(upper_zone)) {
+                const bool reached =
+                    g.piece_y > upper_zone.visit_y
+                        ? press_while(key_up, [&] { return g.piece_y > upper_zone.visit_y; })
+                        : press_while(key_down, [&] { return g.piece_y < upper_zone.visit_y; });
                 if (!reached || !press(key_space)) return false;
             }
-            if (wants_visit(2)) {
-                if (!press_while(key_down, [&] { return g.piece_y < lower_zone_line; })) return false;
+            if (wants_visit(lower_zone)) {
+                if (!press_while(key_down, [&] { return g.piece_y < lower_zone.visit_y; })) return false;
                 if (!press(key_space)) return false;
             }
         }

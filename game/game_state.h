@@ -39,7 +39,7 @@ struct GameState {
     int16_t target_y = 0;
     int16_t step_x = 0;
     int16_t step_y = 0;
-    uint16_t flip_flags = 0;
+    uint16_t flip_flags = 0;  // flip_upside_down | flip_mirrored: the turns the piece still needs
     int16_t pieces_placed = 0;
     int16_t time_limit = 1;
     int16_t turns_total = 3;
@@ -60,6 +60,33 @@ struct GameState {
 // Left edge (bytes) and top line of slots 0 to 8.
 inline constexpr std::array<uint8_t, 9> slot_x = {22, 41, 61, 22, 41, 61, 22, 41, 61};
 inline constexpr std::array<uint8_t, 9> slot_y = {44, 44, 44, 95, 95, 95, 146, 146, 146};
+
+// The bits of flip_flags.
+inline constexpr uint16_t flip_upside_down = 1;
+inline constexpr uint16_t flip_mirrored = 2;
+
+// The two flip zones below the chute, in the columns piece_x 0 to flip_column_last.
+struct FlipZone {
+    uint16_t turn;            // the flip_flags bit that SPACE here toggles
+    int16_t first_y, last_y;  // the piece's lines inside the zone
+    int16_t outline_top;      // the frame that flashes after a turn
+    uint16_t beep_divisor;
+    int16_t visit_y;  // the line the computer player turns a piece on
+};
+inline constexpr int16_t flip_column_last = 9;
+inline constexpr FlipZone upper_zone{.turn = flip_upside_down,
+                                     .first_y = 84,
+                                     .last_y = 109,
+                                     .outline_top = 93,
+                                     .beep_divisor = 880,
+                                     .visit_y = 93};
+// Its last line lies below the lowest line a piece can reach (149).
+inline constexpr FlipZone lower_zone{.turn = flip_mirrored,
+                                     .first_y = 137,
+                                     .last_y = 162,
+                                     .outline_top = 146,
+                                     .beep_divisor = 440,
+                                     .visit_y = 140};
 
 GameState& state();
 

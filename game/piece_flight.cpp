@@ -106,6 +106,23 @@ void wrong_drop() {
     charge_clock(wrong_drop_charge);
 }
 
+const FlipZone* zone_at(int16_t y) {
+    for (const FlipZone* zone : {&lower_zone, &upper_zone})
+        if (y >= zone->first_y && y <= zone->last_y) return zone;
+    return nullptr;
+}
+
+void turn_piece(const FlipZone& zone) {
+    GameState& g = state();
+    if (zone.turn == flip_mirrored)
+        lib::mirror_bitmap(g.piece_bitmap, scratch());
+    else
+        lib::flip_bitmap(g.piece_bitmap, scratch());
+    g.flip_flags ^= zone.turn;
+    lib::beep(zone.beep_divisor, 2, 500, 2000);
+    flash_zone(zone.outline_top);
+}
+
 enum class DropResult { placed, acted };
 
 DropResult drop() {
@@ -115,21 +132,11 @@ DropResult drop() {
         g.pieces_placed = static_cast<int16_t>(g.pieces_placed + 1);
         return DropResult::placed;
     }
-    if (g.level == 0 || g.piece_x < 0 || g.piece_x > 9) {
+    const bool in_column = g.level != 0 && g.piece_x >= 0 && g.piece_x <= flip_column_last;
+    if (const FlipZone* zone = in_column ? zone_at(g.piece_y) : nullptr)
+        turn_piece(*zone);
+    else
         wrong_drop();
-    } else if (g.piece_y >= 137 && g.piece_y <= 162) {
-        lib::mirror_bitmap(g.piece_bitmap, scratch());
-        g.flip_flags ^= 2;
-        lib::beep(440, 2, 500, 2000);
-        flash_zone(146);
-    } else if (g.piece_y >= 84 && g.piece_y <= 109) {
-        lib::flip_bitmap(g.piece_bitmap, scratch());
-        g.flip_flags ^= 1;
-        lib::beep(880, 2, 500, 2000);
-        flash_zone(93);
-    } else {
-        wrong_drop();
-    }
     return DropResult::acted;
 }
 
@@ -151,11 +158,11 @@ void launch_piece() {
         if (g.level > 0) {
             if (lib::random(2) == 1) {
                 lib::flip_bitmap(g.piece_bitmap, scratch());
-                g.flip_flags |= 1;
+                g.flip_flags |= flip_upside_down;
             }
             if (lib::random(2) == 1) {
                 lib::mirror_bitmap(g.piece_bitmap, scratch());
-                g.flip_flags |= 2;
+                g.flip_flags |= flip_mirrored;
             }
         }
         fly_in();

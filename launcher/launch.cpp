@@ -33,7 +33,7 @@ int launch(pc::HostOptions opts, const std::function<int(const pc::HostOptions&)
     std::string error;
     InstallPaths install;
     fs::path folder;
-    if (!find_install(install, error) || !user_folder(folder, error) ||
+    if (!find_install(install, error) || !player_folder(folder, error) ||
         !prepare_user_folder(folder, install, error))
         return fail(error);
 

@@ -259,11 +259,11 @@ bool find_install(const fs::path& executable, const InstallLayout& layout, Insta
     return true;
 }
 
-bool user_folder(fs::path& out, std::string& error) {
-    return user_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), out, error);
+bool player_folder(fs::path& out, std::string& error) {
+    return player_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), out, error);
 }
 
-bool user_folder(const char* xdg_data_home, const char* home, fs::path& out, std::string& error) {
+bool player_folder(const char* xdg_data_home, const char* home, fs::path& out, std::string& error) {
     // The XDG rules: a relative XDG_DATA_HOME is invalid and ignored.
     const std::string folder = pc::player_folder(xdg_data_home, home);
     if (folder.empty()) {

@@ -29,9 +29,10 @@ bool find_install(const std::filesystem::path& executable, const InstallLayout& 
                   std::string& error);
 
 // ${XDG_DATA_HOME:-~/.local/share}/snapfit; a relative or empty XDG_DATA_HOME is ignored.
-bool user_folder(std::filesystem::path& out, std::string& error);
+bool player_folder(std::filesystem::path& out, std::string& error);
 // The same rule over given values; nullptr is an unset variable.
-bool user_folder(const char* xdg_data_home, const char* home, std::filesystem::path& out, std::string& error);
+bool player_folder(const char* xdg_data_home, const char* home, std::filesystem::path& out,
+                   std::string& error);
 
 // Puts the current VAR_OZOR.DB into the folder (atomically) and a fresh QOB_ZANH.DB only when there is
 // none; safe when several launchers run it at once. A score file the game could not write is an error.

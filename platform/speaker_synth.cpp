@@ -47,7 +47,7 @@ double SpeakerSynth::Biquad::run(double x) {
 SpeakerSynth::SpeakerSynth() : events_(event_capacity), kernel_(kernel_taps * kernel_phases) {
     // Windowed-sinc impulses, one set of taps per fractional position, each summing to 1, so
     // that their running sum is a band-limited step of exactly the step's height.
-    const double centre = kernel_taps / 2;
+    const double centre = kernel_taps / 2.0;
     const double half_width = centre + 1;
     for (int p = 0; p < kernel_phases; ++p) {
         const double frac = static_cast<double>(p) / kernel_phases;

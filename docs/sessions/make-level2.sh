@@ -4,10 +4,11 @@
 # back by the ticks the title took, so that the game starts on the same tick count as alone and
 # deals the same puzzles. The result is replayed through snapfit and recorded, so its times are
 # the times of admission; the script checks that the game's screens are those of the game alone.
-# Usage: docs/sessions/make-level2.sh [BUILD_DIR]   (default: build)
+# Usage: docs/sessions/make-level2.sh [BUILD_DIR [OUT_FILE]]   (default: build, and level2.keys here)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$(realpath "${1:-$here/../../build}")/bin
+out=$(realpath -m "${2:-$here/level2.keys}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$bin/VAR_OZOR.DB" "$work/"
@@ -56,5 +57,5 @@ done
 # or without one:           build/bin/snapfit --headless --keys docs/sessions/level2.keys
 NOTE
   grep -v '^#' recorded.keys
-} >"$here/level2.keys"
-echo "wrote $here/level2.keys"
+} >"$out"
+echo "wrote $out"

@@ -182,7 +182,7 @@ TEST(Launcher, AfterNoOnThePlayAgainScreenTheEntryComesBack) {
     EXPECT_EQ(r.status, 0) << r.err;
     // The script follows the title's length; a title that plays longer or shorter needs it
     // remade.
-    const char* remake = "if the title's length changed, run docs/sessions/make-level2.sh";
+    const char* remake = "if the title's length changed, run scripts/regen-docs";
     EXPECT_FALSE(shows_entry(home.file("table.png"))) << remake;
     EXPECT_TRUE(shows_entry(home.file("entry.png"))) << remake;
 }

@@ -2,7 +2,7 @@
 // each screen worth showing is up; its keys are then replayed to the real `game` program in the
 // headless host, which saves those screens with --snap. Also leaves each session's key script,
 // to replay in the window (with --ticks 1000000, the headless start).
-// Usage: game_screens OUT_DIR
+// Usage: game_screens OUT_DIR [DATA_DIR]   (DATA_DIR: VAR_OZOR.DB and QOB_ZANH.DB; default the build's)
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -76,13 +76,14 @@ void take(const std::string& game_exe, const std::string& data_dir, const std::s
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: game_screens OUT_DIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: game_screens OUT_DIR [DATA_DIR]\n");
         return 2;
     }
     const std::string out = argv[1];
     fs::create_directories(out);
-    const std::string data = SNAPFIT_DATA_DIR, exe = SNAPFIT_GAME_EXE;
+    // The build's bin/ may hold scores played into it; scripts/regen-docs hands in fresh files.
+    const std::string data = argc == 3 ? argv[2] : SNAPFIT_DATA_DIR, exe = SNAPFIT_GAME_EXE;
 
     // A person at level 3: the entry, a turn's panel, steering, a flip's flash, the rating, the
     // score table and the play-again screen.

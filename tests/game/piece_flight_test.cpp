@@ -87,8 +87,8 @@ TEST_F(PieceFlight, LevelOnePiecesArriveAsTheyFitAndLaterLevelsTurnThemAtRandom)
         }
         turned += flags != 0 ? 1 : 0;
         // Turning the arrived piece back by its flags gives the picture it came with.
-        if (flags & 1) lib::flip_bitmap(piece, game::scratch());
-        if (flags & 2) lib::mirror_bitmap(piece, game::scratch());
+        if (flags & game::flip_upside_down) lib::flip_bitmap(piece, game::scratch());
+        if (flags & game::flip_mirrored) lib::mirror_bitmap(piece, game::scratch());
         EXPECT_TRUE(std::equal(original.begin(), original.end(), piece.pixels())) << "flags " << flags;
     }
     EXPECT_GT(turned, 5);

@@ -130,7 +130,7 @@ void TestPlayer::steer(pc::Machine& m) {
     const game::GameState& g = game::state();
     if (opts_.idle_while_steering) return;
 
-    const bool in_column = g.piece_x >= 0 && g.piece_x <= 9;
+    const bool in_column = g.piece_x >= 0 && g.piece_x <= game::flip_column_last;
     auto go_to_zone = [&](int top, int bottom) {
         if (g.piece_y > bottom) return "Up";
         if (g.piece_y < top) return "Down";
@@ -142,15 +142,15 @@ void TestPlayer::steer(pc::Machine& m) {
         --wrong_drops_left_;
         ++log_.wrong_drops;
         key = "Space";
-    } else if (g.level > 0 && (extra_flips_left_ > 0 || (g.flip_flags & 1) != 0)) {
-        key = go_to_zone(84, 109);
+    } else if (g.level > 0 && (extra_flips_left_ > 0 || (g.flip_flags & game::flip_upside_down) != 0)) {
+        key = go_to_zone(game::upper_zone.first_y, game::upper_zone.last_y);
         if (key.empty()) {
             key = "Space";
             ++log_.flips_upper;
             if (extra_flips_left_ > 0) --extra_flips_left_;
         }
-    } else if (g.level > 0 && (g.flip_flags & 2) != 0) {
-        key = go_to_zone(137, 149);
+    } else if (g.level > 0 && (g.flip_flags & game::flip_mirrored) != 0) {
+        key = go_to_zone(game::lower_zone.first_y, 149);  // 149: the lowest line a piece reaches
         if (key.empty()) {
             key = "Space";
             ++log_.flips_lower;

@@ -76,7 +76,7 @@ TEST(UserFolder, FollowsTheXdgRules) {
                                   " HOME=" + (c.home ? c.home : "(unset)");
         fs::path folder;
         std::string error;
-        const bool ok = launcher::user_folder(c.xdg, c.home, folder, error);
+        const bool ok = launcher::player_folder(c.xdg, c.home, folder, error);
         ASSERT_EQ(ok, c.folder.has_value()) << label << ": " << error;
         if (ok) {
             EXPECT_EQ(folder, *c.folder) << label;
@@ -302,7 +302,7 @@ TEST_F(PrepareFolder, WhatCannotBeDoneIsSaidAndNothingIsLost) {
          ""},
         {"read-only folder, outdated data",
          [&](const fs::path& base) {
-             const fs::path folder = outdated(base);
+             fs::path folder = outdated(base);
              fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
              return folder;
          },

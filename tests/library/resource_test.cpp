@@ -210,10 +210,10 @@ TEST_F(ResourceTest, PackedEntriesLoadThroughTheArena) {
         entries.push_back({c.unpacked, static_cast<uint16_t>(c.stream.size()), c.stream});
     write("K.DB", file_bytes(entries));
     lib::resource_open("K.DB");
-    for (uint16_t n = 0; n < entries.size(); ++n) {
+    for (size_t n = 0; n < entries.size(); ++n) {
         const StreamCase& c = stream_cases()[n];
         const uint16_t before = top();
-        const uint8_t* b = lib::resource_load(n);
+        const uint8_t* b = lib::resource_load(static_cast<uint16_t>(n));
         EXPECT_EQ(b, lib::arena().bytes.data() + before) << c.what;
         EXPECT_EQ(top(), before + c.unpacked + (c.unpacked & 1)) << c.what;
         EXPECT_EQ(Bytes(b, b + c.unpacked), c.want) << c.what;

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import {
   start, stop, open, screenPixels, differingPixels, commonestColour, until, headlessSnap, headlessTable,
-  waitForScreen, typeScript, freshTable, waitForState, debug, shots, level1, level2, cgaBlue,
+  waitForScreen, typeScript, beginHeld, freshTable, waitForState, debug, shots, level1, level2, cgaBlue,
 } from './harness.mjs';
 
 const youDidItMs = Number(/"YOU DID IT!" is up at (\d+) ms/.exec(level1)[1]);
@@ -14,6 +14,8 @@ before(start);
 after(stop);
 
 // --- the tests -----------------------------------------------------------------------------
+// The live session plays at real pace; the scripted puzzle and the typed match at eight times
+// real pace (?pace=8), which is the same game in an eighth of the time.
 let live;  // one live session: the title, then the game after a real "P"
 
 test('the page asks for a gesture, then shows the title on CGA blue', async () => {
@@ -69,7 +71,7 @@ test('Esc ends the session, and the page\'s button starts a new one', async () =
 });
 
 test('?keys= plays a level-1 puzzle to "YOU DID IT!", equal to the headless host at that time', async () => {
-  const page = await open(`?skip-title&keys=level1.keys&until=${youDidItMs}`);
+  const page = await open(`?skip-title&keys=level1.keys&until=${youDidItMs}&pace=8`);
   await page.keyboard.press('Enter');  // the gesture that starts it, never given to the program
   await until('the stop at --until', async () => {  return page.evaluate(() => SnapfitPage.state() === 'ended'); }, 60000);
   assert.equal(await page.evaluate(() => SnapfitPage.lastStatus), 3);
@@ -91,9 +93,8 @@ test('a score recorded in a live session survives a reload', async () => {
   assert.notDeepEqual(expected, freshTable(), 'the match records a score');
 
   // The match live, with real key events, each sent while the program stands at its time.
-  const page = await open('?skip-title&ticks=1000000');
-  await page.keyboard.press('Enter');
-  await until('the session', () => page.evaluate(() => SnapfitPage.state() === 'running'), 10000);
+  const page = await open('?skip-title&ticks=1000000&pace=8');
+  await beginHeld(page, level2);
   await typeScript(page, level2);
   await until('the score stored', () => page.evaluate(() => SnapfitPage.stores >= 1 && !SnapfitPage.storing()), 20000);
 

@@ -186,12 +186,20 @@ const typed = (name) => ({ Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', 
 // The timed keys of a key script, as [ms, key].
 export const scriptKeys = (script) => script.split('\n').filter((l) => /^\d+ /.test(l)).map((l) => l.split(' '));
 
+// Starts the session standing at the script's first key: at a pace above 1 the program would
+// be past it before the test could ask.
+export async function beginHeld(page, script) {
+  await page.evaluate((t) => Module._snapfit_hold_at(t), Number(scriptKeys(script)[0][0]));
+  await page.keyboard.press('Enter');
+  await until('the session', () => page.evaluate(() => SnapfitPage.state() === 'running'), 10000);
+}
+
 // Types a key script's keys live (those up to lastMs), each sent while the program stands at
 // its time; then lets the program run on.
 export async function typeScript(page, script, lastMs = Infinity) {
   for (const [ms, key] of scriptKeys(script).filter(([ms]) => Number(ms) <= lastMs)) {
     await page.evaluate((t) => Module._snapfit_hold_at(t), Number(ms));
-    await until(`the program at ${ms} ms`, () => page.evaluate(() => Module._snapfit_holding() === 1), 30000);
+    await until(`the program at ${ms} ms`, () => page.evaluate(() => Module._snapfit_holding() === 1), 30000, 10);
     await page.keyboard.press(typed(key));
   }
   await page.evaluate(() => Module._snapfit_hold_at(-1));

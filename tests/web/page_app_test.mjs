@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
   start, stop, open, browser, screenPixels, commonestColour, until, sleep, headlessSnap, headlessTable,
-  waitForScreen, typeScript, storedTable, freshTable, waitForState, missing, scratch, shots, level2, cgaBlue,
+  waitForScreen, typeScript, beginHeld, storedTable, freshTable, waitForState, missing, scratch, shots, level2, cgaBlue,
 } from './harness.mjs';
 
 before(start);
@@ -29,9 +29,9 @@ test('two tabs saving 1 s apart keep both scores, and a tab closed just after it
   const tableShown = headlessSnap('pat_table', 68000, level2);
   // Both play at once, each in a window of its own; neither pauses when the other has the focus.
   // Each stands at the Space that saves, and the two Spaces go 1 s apart.
-  const pat = await open('?skip-title&ticks=1000000&no-pause');
-  const kims = await open('?skip-title&ticks=1000000&no-pause');
-  await Promise.all([begin(pat), begin(kims)]);
+  const pat = await open('?skip-title&ticks=1000000&no-pause&pace=8');
+  const kims = await open('?skip-title&ticks=1000000&no-pause&pace=8');
+  await Promise.all([beginHeld(pat, level2), beginHeld(kims, kim)]);
   await Promise.all([typeScript(pat, level2, saveMs - 1), typeScript(kims, kim, saveMs - 1)]);
   const save = async (page) => {
     await page.evaluate((t) => Module._snapfit_hold_at(t), saveMs);

@@ -17,6 +17,8 @@ const SnapfitOptions = (() => {
       check: (v) => v !== '', message: 'keys must name a key script in the page\'s folder' },
     { name: 'speed', arg: '--speed', value: true, check: factor(0.01, 1000),
       message: 'speed must be a number from 0.01 to 1000' },
+    { name: 'pace', arg: '--pace', value: true, check: factor(0.01, 1000),
+      message: 'pace must be a number from 0.01 to 1000' },
     { name: 'until', arg: '--until', value: true, check: whole(0, maxMs),
       message: `until must be a whole number of milliseconds from 0 to ${maxMs}` },
     { name: 'ticks', arg: '--ticks', value: true, check: whole(0, 4294967295),
