@@ -12,7 +12,7 @@
 #include "library/resource/entries.h"
 #include "library/resource/resource.h"
 #include "platform/host/host_common.h"
-#include "platform/host/host_options.h"
+#include "platform/host/key_script.h"
 
 namespace {
 std::string g_reason;
