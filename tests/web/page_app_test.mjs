@@ -107,7 +107,10 @@ test('installable without errors, and after one visit the page plays the title o
 test('the picture stays 4:3 inside the window through resizes, zooms and pixel-ratio changes', async () => {
   const page = await open();
   // Each case follows the one before in the same tab; 1.1 and 1.5 are zooms of 110 % and 150 %.
-  const cases = [[1000, 700, 1], [1280, 720, 1.5], [1280, 720, 1.1], [600, 900, 2], [1920, 1080, 1], [1000, 700, 1]];
+  // A zoom of a tall window keeps the picture's device size (its width sets it) and changes only
+  // its CSS size.
+  const cases = [[1000, 700, 1], [1280, 720, 1.5], [1280, 720, 1.1], [1920, 1080, 1],
+    [1200, 1600, 1], [800, 1067, 1.5], [600, 800, 2], [1000, 700, 1]];
   for (const [width, height, deviceScaleFactor] of cases) {
     await page.setViewport({ width, height, deviceScaleFactor });
     const what = `${width}x${height} at ${deviceScaleFactor}`;
