@@ -255,3 +255,29 @@ test('a program file that does not load is named, with a reload offered', async 
     await context.close();
   }
 });
+
+test('accessibility: axe-core finds nothing above "minor" on the start prompt, in play and at the end', async () => {
+  const axe = path.join(path.dirname(new URL(import.meta.url).pathname), 'node_modules/axe-core/axe.min.js');
+  const page = await open('?skip-title');
+  const check = async (when) => {
+    await page.addScriptTag({ path: axe });
+    const found = await page.evaluate(async () => (await axe.run(document)).violations
+      .filter((v) => v.impact !== 'minor')
+      .map((v) => `${v.impact} ${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+    assert.deepEqual(found, [], `${when}: ${found.join('; ')}`);
+  };
+  await check('the start prompt');
+  await begin(page);
+  await until('the entry', () => page.evaluate(() => Module._snapfit_virtual_ms() > 6000), 20000);
+  await check('in play');
+  // The canvas shows its focus; Tab leaves it for the page's buttons.
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+  assert.notEqual(await page.$eval('#screen', (c) => getComputedStyle(c).outlineStyle), 'none');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'fullscreen');
+  await page.focus('#screen');
+  await page.keyboard.press('Escape');
+  await waitForState(page, 'ended');
+  await check('the end of the session');
+  await page.close();
+});
