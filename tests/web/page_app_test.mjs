@@ -281,3 +281,33 @@ test('accessibility: axe-core finds nothing above "minor" on the start prompt, i
   await check('the end of the session');
   await page.close();
 });
+
+test('a table the page kept before, in its old storage, is taken over', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await open('', 'ready', context);
+  const pats = [...headlessTable(level2)];
+  // The old storage: the folder as IDBFS kept it, and no table in the new one yet.
+  await page.evaluate(async (bytes) => {
+    const done = (r) => new Promise((resolve, reject) => {
+      r.onsuccess = () => resolve(r.result);
+      r.onerror = () => reject(r.error);
+    });
+    const open = indexedDB.open('/snapfit', 21);
+    open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA');
+    const old = await done(open);
+    const t = old.transaction('FILE_DATA', 'readwrite');
+    t.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: new Uint8Array(bytes) }, '/snapfit/QOB_ZANH.DB');
+    await new Promise((resolve) => (t.oncomplete = resolve));
+    old.close();
+    const db = await done(indexedDB.open('snapfit', 1));
+    const u = db.transaction('files', 'readwrite');
+    u.objectStore('files').delete('QOB_ZANH.DB');
+    await new Promise((resolve) => (u.oncomplete = resolve));
+    db.close();
+  }, pats);
+  await page.reload();
+  await waitForState(page, 'ready');
+  assert.deepEqual(await storedTable(page), Buffer.from(pats));
+  assert.deepEqual(Buffer.from(await page.evaluate(() => Array.from(FS.readFile('/snapfit/QOB_ZANH.DB')))), Buffer.from(pats));
+  await context.close();
+});

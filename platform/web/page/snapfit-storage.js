@@ -25,9 +25,10 @@ const SnapfitStorage = (() => {
     r.onerror = () => reject(r.error);
   });
 
-  function openDb(name, upgrade) {
+  // version: none opens the database as it is.
+  function openDb(name, upgrade, version) {
     return new Promise((resolve, reject) => {
-      const r = indexedDB.open(name, 1);
+      const r = version ? indexedDB.open(name, version) : indexedDB.open(name);
       r.onupgradeneeded = () => upgrade(r);
       r.onsuccess = () => resolve(r.result);
       r.onerror = () => reject(r.error || new Error('IndexedDB refused'));
@@ -59,7 +60,7 @@ const SnapfitStorage = (() => {
     onStored = stored;
     try {
       if (typeof indexedDB === 'undefined') throw new Error('this browser has no IndexedDB here');
-      db = await openDb(dbName, (r) => r.result.createObjectStore(storeName));
+      db = await openDb(dbName, (r) => r.result.createObjectStore(storeName), 1);
       const name = 'QOB_ZANH.DB';
       if (!(await read(name))) {
         const old = await readOld();
