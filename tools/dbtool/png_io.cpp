@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/cga_colours.h"
+#include "tools/dbtool/icon_art.h"
 
 namespace dbtool {
 
@@ -80,37 +81,9 @@ bool export_png(const Bytes& bitmap, const std::string& path, std::string& error
     return true;
 }
 
-bool icon_pixels(const Bytes& bitmap, uint32_t side, std::vector<uint8_t>& rgba, std::string& error) {
-    if (!is_bitmap(bitmap) || bitmap[0] == 0 || bitmap[2] == 0) {
-        error = "the entry is not a picture";
-        return false;
-    }
-    const uint32_t w = word_at(bitmap, 0), h = word_at(bitmap, 2), pw = w * 4;
-    const uint32_t k = side / std::max(pw, h);
-    if (k == 0) {
-        error = "the picture is larger than " + std::to_string(side) + " pixels";
-        return false;
-    }
-    const uint32_t left = (side - pw * k) / 2, top = (side - h * k) / 2;
-    rgba.assign(static_cast<size_t>(side) * side * 4, 0);
-    for (uint32_t y = 0; y < h * k; ++y)
-        for (uint32_t x = 0; x < pw * k; ++x) {
-            const uint32_t sx = x / k, sy = y / k;
-            const uint8_t v = (bitmap[6 + sy * w + sx / 4] >> (6 - 2 * (sx % 4))) & 3;
-            if (v == 0) continue;
-            const uint32_t rgb = pc::cga_rgb[game_colours[v]];
-            uint8_t* p = &rgba[((top + y) * side + left + x) * 4];
-            p[0] = static_cast<uint8_t>(rgb >> 16);
-            p[1] = static_cast<uint8_t>(rgb >> 8);
-            p[2] = static_cast<uint8_t>(rgb);
-            p[3] = 255;
-        }
-    return true;
-}
-
 bool export_icon(const Bytes& bitmap, uint32_t side, const std::string& path, std::string& error) {
     std::vector<uint8_t> rgba;
-    if (!icon_pixels(bitmap, side, rgba, error)) return false;
+    if (!draw_icon(bitmap, side, rgba, error)) return false;
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
     img.width = side;
@@ -125,7 +98,7 @@ bool export_icon(const Bytes& bitmap, uint32_t side, const std::string& path, st
 
 bool export_icon_header(const Bytes& bitmap, uint32_t side, const std::string& path, std::string& error) {
     std::vector<uint8_t> rgba;
-    if (!icon_pixels(bitmap, side, rgba, error)) return false;
+    if (!draw_icon(bitmap, side, rgba, error)) return false;
     File f(std::fopen(path.c_str(), "w"));
     if (!f) {
         error = path + ": cannot be written";

@@ -12,8 +12,7 @@ namespace dbtool {
 bool is_bitmap(const Bytes& bytes);
 
 bool export_png(const Bytes& bitmap, const std::string& path, std::string& error);
-// A square RGBA icon of side pixels: the bitmap scaled up by the largest whole factor that
-// fits, centred, with colour 0 transparent.
+// A square RGBA icon of side pixels, drawn by draw_icon (icon_art.h).
 bool export_icon(const Bytes& bitmap, uint32_t side, const std::string& path, std::string& error);
 // The same icon as a C++ header (namespace icon: side, rgba), for a program to build in.
 bool export_icon_header(const Bytes& bitmap, uint32_t side, const std::string& path, std::string& error);
