@@ -78,6 +78,11 @@ class HostHooks {
     // host lets host_pace.lock_retry_ns of real time pass, where that program lives (without
     // it the tries are spent at once). No PC time passes.
     virtual void file_lock_waits(Machine&) {}
+    // A program took the lock of the file name gives (dos_open_locked), and later let it go (the
+    // handle's close): a host whose files are shared with other machines brings the file up to
+    // date before the program reads it, and keeps what it wrote before another may take it.
+    virtual void file_locked(Machine&, const std::string& /*name*/) {}
+    virtual void file_unlocked(Machine&, const std::string& /*name*/) {}
 };
 
 // A match's result as the game showed it, handed to the host as a hint: the programs never read
@@ -332,10 +337,12 @@ class Machine {
         int folder = -1;       // a temporary: the open folder that holds it and the file it replaces
         std::string name;      // its name in that folder (a plain handle: the bare name it was opened by)
         std::string replaces;  // a temporary: the name of the file it is to replace; empty otherwise
+        bool locked = false;   // a locked file (dos_open_locked): the host hears of its close
     };
     FileSlot* slot_of(int handle);
     int free_slot() const;
     int take_slot(int fd, int folder, std::string name, std::string replaces);
+    int take_locked_slot(int fd, const std::string& name);
     void release_slot(FileSlot& f);
     // The fate of one call: fail also when the program was killed before.
     FileFate watch(FileService s);

@@ -157,9 +157,20 @@ int Machine::take_slot(int fd, int folder, std::string name, std::string replace
         if (folder >= 0) ::close(folder);
         return -dos_too_many_files;
     }
-    files_[static_cast<size_t>(i)] = FileSlot{fd, folder, std::move(name), std::move(replaces)};
+    files_[static_cast<size_t>(i)] = FileSlot{fd, folder, std::move(name), std::move(replaces), false};
     last_errno_ = 0;
     return i + first_handle;
+}
+
+int Machine::take_locked_slot(int fd, const std::string& name) {
+    if (host_ != nullptr) host_->file_locked(*this, name);
+    const int h = take_slot(fd, -1, name, {});
+    if (h < 0) {
+        if (host_ != nullptr) host_->file_unlocked(*this, name);
+        return h;
+    }
+    files_[static_cast<size_t>(h - first_handle)].locked = true;
+    return h;
 }
 
 void Machine::release_slot(FileSlot& f) {
@@ -209,14 +220,14 @@ int Machine::dos_open_locked(const std::string& name) {
         }
         while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
             if (errno == EINTR) continue;
-            if (lock_unsupported(errno)) return take_slot(fd.release(), -1, name, {});
+            if (lock_unsupported(errno)) return take_locked_slot(fd.release(), name);
             if (errno != EWOULDBLOCK || ++tries >= host_pace.lock_tries)
                 return refuse(EWOULDBLOCK, dos_lock_violation);
             if (host_ != nullptr) host_->file_lock_waits(*this);
         }
         // Another program may have put a new file in the name's place while this one waited
         // on the old: that one is the file to lock now.
-        if (same_file(fd.get(), name)) return take_slot(fd.release(), -1, name, {});
+        if (same_file(fd.get(), name)) return take_locked_slot(fd.release(), name);
     }
 }
 
@@ -277,7 +288,9 @@ int Machine::dos_close(int handle) {
     const FileFate fate = watch(FileService::close);
     // A killed program's handles stay as they were until the machine goes.
     if (files_killed_) return refuse(EIO, dos_access_denied);
+    const std::string locked = f->locked ? f->name : std::string();
     release_slot(*f);
+    if (!locked.empty() && host_ != nullptr) host_->file_unlocked(*this, locked);
     return fate == FileFate::go ? 0 : refuse(fate);
 }
 

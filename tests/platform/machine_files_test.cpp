@@ -156,6 +156,34 @@ TEST_F(DosFileTest, TheLockIsWaitedForAndCoversTheFileTheNameGivesNow) {
     ::close(probe);
 }
 
+TEST_F(DosFileTest, TheHostIsToldWhenALockIsTakenAndLetGo) {
+    // The host may put a newer file in place while it is told: the program reads that one.
+    struct Sharing : pc::HostHooks {
+        std::vector<std::string> calls;
+        void file_locked(pc::Machine&, const std::string& name) override {
+            calls.push_back("locked " + name);
+            std::ofstream(name, std::ios::binary | std::ios::trunc) << "shared";
+        }
+        void file_unlocked(pc::Machine&, const std::string& name) override {
+            calls.push_back("unlocked " + name);
+        }
+    } host;
+    m().set_host(&host);
+    const int plain = m().dos_open("DATA.DB", pc::OpenMode::read_only);
+    ASSERT_GE(plain, 5);
+    EXPECT_EQ(m().dos_close(plain), 0);
+    EXPECT_TRUE(host.calls.empty()) << "a plain open takes no lock";
+    const int h = m().dos_open_locked("DATA.DB");
+    ASSERT_GE(h, 5);
+    char buf[6] = {};
+    EXPECT_EQ(m().dos_read(h, buf, 6), 6);
+    EXPECT_EQ(std::string(buf, 6), "shared");
+    EXPECT_EQ(host.calls, std::vector<std::string>{"locked DATA.DB"});
+    EXPECT_EQ(m().dos_close(h), 0);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"locked DATA.DB", "unlocked DATA.DB"}));
+    m().set_host(nullptr);
+}
+
 TEST_F(DosFileTest, AKillStopsAWriteHalfWayAndEveryCallAfterIt) {
     const int h = m().dos_open("DATA.DB", pc::OpenMode::read_write);
     ASSERT_GE(h, 5);
