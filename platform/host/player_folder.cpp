@@ -18,7 +18,7 @@ std::string g_kept;
 
 std::string player_folder() {
     if (!g_kept.empty()) return g_kept;
-    const std::string folder = player_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    std::string folder = player_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (folder.empty() || folder[0] == '/') return folder;
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
