@@ -106,7 +106,7 @@ void WindowHost::deadline_reached(pc::Machine& m) {
     script_.admit(m, /*at_read=*/false, recorder_);
     // Stick changes enter only here, at a whole-millisecond deadline, where a replay of the
     // recorded line makes the same change at the same moment.
-    const pc::JoystickState pad = gamepad_.state();
+    const pc::JoystickState pad = overlay_.filter(gamepad_.state());
     if (!same_stick(pad, pad_state_)) {
         pad_state_ = pad;
         m.set_joystick(pad);
@@ -125,6 +125,16 @@ void WindowHost::deadline_reached(pc::Machine& m) {
 
 void WindowHost::program_waits(pc::Machine& m) {
     picker_.settled(m);
+}
+
+void WindowHost::field_shown(pc::Machine& m, const pc::TypedField& f) {
+    overlay_.field_shown(f);
+    (void)m;
+}
+
+void WindowHost::field_done(pc::Machine& m) {
+    overlay_.field_done();
+    (void)m;
 }
 
 void WindowHost::look_in(pc::Machine& m) {
@@ -169,6 +179,12 @@ uint64_t WindowHost::pump(pc::Machine& m) {
 }
 
 void WindowHost::handle(const SDL_Event& e, pc::Machine& m) {
+    // The on-screen keyboard sees the pad, the mouse and the keys first.
+    std::optional<pc::KeyStroke> typed;
+    if (!paused_ && overlay_.handle(e, typed)) {
+        if (typed) keyboard_.press(*typed);
+        return;
+    }
     switch (e.type) {
         case SDL_QUIT:
             m.request_close();
@@ -293,8 +309,8 @@ std::string WindowHost::caption_now(uint64_t now) const {
 uint64_t WindowHost::present_if_due() {
     const uint64_t now = clock_.now_ns();
     const std::string caption = caption_now(now);
-    // A caption coming or going shows the picture again.
-    const bool again = dirty_ || caption != shown_caption_;
+    // A caption or the on-screen keyboard coming, going or changing shows the picture again.
+    const bool again = dirty_ || caption != shown_caption_ || overlay_.look() != shown_overlay_;
     const pc::ScreenState* screen = picker_.take(again);
     uint64_t next = picker_.next_due_ns();
     if (now < message_until_ns_) next = std::min(next, message_until_ns_);
@@ -308,11 +324,13 @@ uint64_t WindowHost::present_if_due() {
         draw_caption(frame, info_->name, 88, caption_rgb);
         draw_caption(frame, "starting\xE2\x80\xA6", 104, caption_rgb);
     }
+    overlay_.draw(frame);
     if (paused_) draw_caption(frame, "paused", 96, notice_rgb, /*backed=*/true);
     if (now < message_until_ns_) draw_caption(frame, message_, 186, notice_rgb, /*backed=*/true);
     presenter_.present(frame, /*whole=*/dirty_);
     ++presents_;
     shown_caption_ = caption;
+    shown_overlay_ = overlay_.look();
     dirty_ = false;
     return std::min(picker_.next_due_ns(), now < message_until_ns_ ? message_until_ns_ : UINT64_MAX);
 }

@@ -18,6 +18,7 @@
 #include "platform/sdl/frame_picker.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/keyboard_overlay.h"
 #include "platform/sdl/presenter.h"
 
 namespace host {
@@ -41,6 +42,9 @@ class WindowHost : public pc::HostHooks {
     void keyboard_read(pc::Machine& m) override;
     void deadline_reached(pc::Machine& m) override;
     void program_waits(pc::Machine& m) override;
+    void field_shown(pc::Machine& m, const pc::TypedField& f) override;
+    void field_done(pc::Machine& m) override;
+    const OnscreenKeyboard& onscreen_keyboard() const { return overlay_.model(); }
     bool stopped_by_until() const { return stopped_by_until_; }
     // The pace figures, for a report on stderr.
     void report_pace() const;
@@ -81,6 +85,8 @@ class WindowHost : public pc::HostHooks {
     FramePicker picker_;
     Keyboard keyboard_;
     Gamepad gamepad_;
+    KeyboardOverlay overlay_;
+    uint64_t shown_overlay_ = 0;  // the overlay's look when the picture was last shown
     pc::JoystickState pad_state_;
     uint64_t offset_ns_ = 0;
     // Session milliseconds of the last keyboard read, across programs.
