@@ -13,15 +13,10 @@ const char* snapfit_version() {
 }
 
 std::optional<int> read_host_options(int argc, const char* const* argv, const char* program, bool session,
-                                     HostOptions& opts) {
+                                     HostOptions& opts, bool page) {
     std::string error;
     if (!parse_host_options(argc, argv, opts, error)) {
         std::fprintf(stderr, "%s: %s\n", program, error.c_str());
-        return 2;
-    }
-    if (opts.skip_title && !session) {
-        std::fprintf(stderr, "%s: --skip-title is an option of snapfit, which runs the title and the game\n",
-                     program);
         return 2;
     }
     if (opts.help) {
@@ -31,6 +26,11 @@ std::optional<int> read_host_options(int argc, const char* const* argv, const ch
     if (opts.version) {
         std::printf("%s (Snapfit) %s\n", program, snapfit_version());
         return 0;
+    }
+    const HostKind host = page ? HostKind::page : opts.headless ? HostKind::headless : HostKind::window;
+    if (!check_host_options(opts, host, session || page, error)) {
+        std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+        return 2;
     }
     return std::nullopt;
 }

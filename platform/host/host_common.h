@@ -13,11 +13,11 @@ namespace pc {
 // The exit status of a run that failed inside the host or the program's own code.
 inline constexpr int internal_error_status = 70;
 
-// Parses the options for the named program (session: the launcher, which takes --skip-title).
-// Returns an exit status when it should stop right away (--help, --version, a bad option);
-// otherwise fills opts and returns nothing.
+// Parses the options for the named program (session: the launcher, which takes --skip-title;
+// page: the browser's session). Returns an exit status when it should stop right away (--help,
+// --version, a bad option, one the host cannot do); otherwise fills opts and returns nothing.
 std::optional<int> read_host_options(int argc, const char* const* argv, const char* program, bool session,
-                                     HostOptions& opts);
+                                     HostOptions& opts, bool page = false);
 
 // The BIOS tick count at this time of day, as a PC that was switched on today would show: the
 // start value of a live session.

@@ -1,14 +1,13 @@
 #pragma once
-// The options both programs take, which only change how the PC is presented, and the key
-// script format that --keys reads and --record writes.
+// The options every program and the session take, which only change how the PC is presented.
+// One table in host_options.cpp says what each option sets and where it works; the parser, the
+// --help text and the check of a run's options all read it.
 #include <cstdint>
-#include <cstdio>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/host/text_numbers.h"
 
 namespace pc {
 
@@ -26,6 +25,9 @@ struct HostOptions {
     std::string wav_file;
     std::optional<uint64_t> until_ms;
     double speed = 1.0;
+    // The window and the page let virtual time run this many times faster than real time; the
+    // machine, and so everything the program does, is the same at any pace.
+    double pace = 1.0;
     int scale = 0;  // 0: fit the desktop
     bool fullscreen = false;
     bool no_pause = false;  // the window runs on without the focus
@@ -37,61 +39,20 @@ struct HostOptions {
     bool version = false;
 };
 
-// The latest virtual time an option or a key script may name: in nanoseconds it still fits
-// in 64 bits.
-inline constexpr uint64_t max_time_ms = UINT64_MAX / 1000000;
-
-// Parses argv[1..]; on a bad option returns false with a message in error.
+// Parses argv[1..]; on a bad option or value returns false with a message in error.
 bool parse_host_options(int argc, const char* const* argv, HostOptions& out, std::string& error);
 
 // session: the launcher's text (--skip-title, and times that run on across the programs).
 std::string host_usage(const std::string& program, bool session = false);
 
+enum class HostKind : uint8_t { headless, window, page };
+
+// Whether a run on this host (session: the title and the game in one, as snapfit and the page
+// run them) can do what the options ask. An option that would write a file this host never
+// writes is refused, with a message; one that only presents the PC elsewhere is ignored.
+bool check_host_options(const HostOptions& opts, HostKind host, bool session, std::string& error);
+
 // The start tick count a headless run uses when neither --ticks nor the script sets one.
 inline constexpr uint32_t headless_default_ticks = 1000000;
-
-struct ScriptEvent {
-    enum class Kind : uint8_t { key, joystick };
-    uint64_t ms;
-    Kind kind;
-    KeyStroke key;
-    JoystickState joystick;
-};
-
-struct KeyScript {
-    std::optional<uint32_t> ticks;
-    std::vector<ScriptEvent> events;  // in file order; times never go backwards
-};
-
-// Reads a key script. On a malformed line returns false with "line N: ..." in error.
-bool parse_key_script(std::istream& in, KeyScript& out, std::string& error);
-// Reads a key script from a regular file; anything else (a folder, a pipe, a device) is
-// refused at once.
-bool load_key_script(const std::string& path, KeyScript& out, std::string& error);
-
-// Writes what a session admitted, in the same format, so that --keys replays it exactly.
-class KeyRecorder {
-  public:
-    bool open(const std::string& path, uint32_t start_ticks, std::string& error);
-    bool is_open() const { return out_ != nullptr; }
-    void key(uint64_t ms, KeyStroke k);
-    void joystick(uint64_t ms, const JoystickState& js);
-    // False, with a message, if any line could not be written.
-    bool close(std::string& error);
-    ~KeyRecorder();
-
-  private:
-    void line(const std::string& text);
-    std::FILE* out_ = nullptr;
-    std::string path_;
-    int error_number_ = 0;  // of the first failed write, 0 while none failed
-};
-
-// Closes the recorder at the end of a session: a failed write is said on stderr, and a
-// session that would have ended with 0 then ends with 1.
-int finish_recording(KeyRecorder& recorder, const char* program, int status);
-
-// The script's joystick line for a state: "MS joy X Y B1 B2" (no stick: "MS joy none").
-std::string joystick_line(uint64_t ms, const JoystickState& js);
 
 }  // namespace pc

@@ -1,14 +1,29 @@
 #include "platform/host/script_player.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace pc {
 
 namespace {
 constexpr uint64_t ns_per_ms = 1000000;
 }
 
+ScriptPlayer::ScriptPlayer(KeyScript script) : script_(std::move(script)) {
+    find_next_joystick();
+}
+
+void ScriptPlayer::find_next_joystick() {
+    next_joystick_ = std::max(next_joystick_, next_);
+    while (next_joystick_ < script_.events.size() &&
+           script_.events[next_joystick_].kind != ScriptEvent::Kind::joystick)
+        ++next_joystick_;
+}
+
 void ScriptPlayer::admit(Machine& m, bool at_read, KeyRecorder& recorder) {
     const uint64_t now = offset_ns_ + m.now_ns();
     const uint64_t now_ms = now / ns_per_ms;
+    const size_t first = next_;
     while (next_ < script_.events.size()) {
         const ScriptEvent& e = script_.events[next_];
         if (e.ms * ns_per_ms > now) break;
@@ -23,15 +38,13 @@ void ScriptPlayer::admit(Machine& m, bool at_read, KeyRecorder& recorder) {
         }
         ++next_;
     }
+    if (next_ != first) find_next_joystick();
 }
 
 uint64_t ScriptPlayer::next_joystick_ns() const {
-    for (size_t i = next_; i < script_.events.size(); ++i) {
-        if (script_.events[i].kind != ScriptEvent::Kind::joystick) continue;
-        const uint64_t t = script_.events[i].ms * ns_per_ms;
-        return t > offset_ns_ ? t - offset_ns_ : 0;
-    }
-    return UINT64_MAX;
+    if (next_joystick_ >= script_.events.size()) return UINT64_MAX;
+    const uint64_t t = script_.events[next_joystick_].ms * ns_per_ms;
+    return t > offset_ns_ ? t - offset_ns_ : 0;
 }
 
 }  // namespace pc

@@ -4,17 +4,19 @@
 // admits goes to the recorder, stamped with the time of admission, so a replay is exact.
 // The script's times are session time: a program that starts later in a session runs on a
 // machine whose own clock starts at 0, so the player adds the session time at its start.
+// Every call costs the same however long the script is (amortised over the script).
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/host/host_options.h"
+#include "platform/host/key_recorder.h"
+#include "platform/host/key_script.h"
 #include "platform/machine.h"
 
 namespace pc {
 
 class ScriptPlayer {
   public:
-    explicit ScriptPlayer(KeyScript script = {}) : script_(std::move(script)) {}
+    explicit ScriptPlayer(KeyScript script = {});
 
     // A program starts on a fresh machine at this session time.
     void start_program(uint64_t session_ns) { offset_ns_ = session_ns; }
@@ -25,8 +27,13 @@ class ScriptPlayer {
     uint64_t next_joystick_ns() const;
 
   private:
+    // Moves next_joystick_ on to the first stick change at or after next_.
+    void find_next_joystick();
+
     KeyScript script_;
     size_t next_ = 0;
+    // Never behind next_, and only ever moves on: every event is looked at once in all.
+    size_t next_joystick_ = 0;
     uint64_t offset_ns_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace host {
 
@@ -22,25 +23,33 @@ void SteadyClock::sleep_until(uint64_t ns) {
 
 void Throttle::start(uint64_t virtual_ns) {
     started_real_ns_ = clock_.now_ns();
-    offset_ = static_cast<int64_t>(virtual_ns) - static_cast<int64_t>(started_real_ns_);
+    base_real_ns_ = started_real_ns_;
+    base_virtual_ns_ = virtual_ns;
     lost_ns_ = 0;
     resyncs_ = 0;
 }
 
+int64_t Throttle::due_ns(uint64_t virtual_ns) const {
+    const int64_t v = static_cast<int64_t>(virtual_ns) - static_cast<int64_t>(base_virtual_ns_);
+    // At the factor 1 in whole nanoseconds, with no rounding at all.
+    const int64_t r = factor_ == 1.0 ? v : std::llround(static_cast<double>(v) / factor_);
+    return static_cast<int64_t>(base_real_ns_) + r;
+}
+
 void Throttle::pace(uint64_t virtual_ns, const std::function<uint64_t()>& wake, uint64_t deadline_ns) {
     if (paused_) return;
-    const int64_t v = static_cast<int64_t>(virtual_ns);
     int64_t real = static_cast<int64_t>(clock_.now_ns());
+    const int64_t target = due_ns(virtual_ns);
     // Positive: the program is ahead of real time.
-    int64_t ahead = v - (real + offset_);
+    const int64_t ahead = target - real;
     if (ahead < -static_cast<int64_t>(pace_.resync_ns)) {
-        offset_ = v - real;
+        base_real_ns_ = static_cast<uint64_t>(real);
+        base_virtual_ns_ = virtual_ns;
         lost_ns_ += static_cast<uint64_t>(-ahead);
         ++resyncs_;
         return;
     }
     if (ahead <= static_cast<int64_t>(pace_.lead_ns)) return;
-    const int64_t target = v - offset_;
     while (real < target) {
         // A deadline already gone by was seen to before the sleep; it cannot end it.
         int64_t until = target;
@@ -63,7 +72,7 @@ void Throttle::resume() {
     paused_ = false;
     // The real time that went by stands for no virtual time at all.
     const uint64_t gone = clock_.now_ns() - paused_at_ns_;
-    offset_ -= static_cast<int64_t>(gone);
+    base_real_ns_ += gone;
     lost_ns_ += gone;
 }
 

@@ -5,6 +5,8 @@
 // time stands still.
 // When the program falls far behind (the process was stopped, a window was dragged), the
 // throttle starts afresh from the present instead of racing to catch up.
+// With a pace factor F, virtual time runs F times as fast as real time: the program is the same,
+// only the host sleeps less. The lead and the resynchronisation are reckoned in real time.
 #include <cstdint>
 #include <functional>
 
@@ -30,6 +32,10 @@ class Throttle {
   public:
     explicit Throttle(Clock& clock, const pc::HostPace& pace = pc::host_pace) : clock_(clock), pace_(pace) {}
 
+    // Virtual time runs this many times as fast as real time, from the next start() on.
+    void set_pace_factor(double factor) { factor_ = factor; }
+    double pace_factor() const { return factor_; }
+
     // Virtual time virtual_ns happens now.
     void start(uint64_t virtual_ns);
     // Called whenever the program has advanced to virtual_ns. Once it is ahead of real time by
@@ -45,15 +51,24 @@ class Throttle {
     bool paused() const { return paused_; }
 
     // Virtual minus real time, in ns: real time r corresponds to virtual time r + offset().
-    int64_t offset() const { return offset_; }
+    // (At a pace factor of 1; at any other, virtual and real time differ by more than an offset.)
+    int64_t offset() const {
+        return static_cast<int64_t>(base_virtual_ns_) - static_cast<int64_t>(base_real_ns_);
+    }
     uint64_t resyncs() const { return resyncs_; }
     // Real time since start(), minus the time lost to resynchronisation.
     uint64_t paced_real_ns() const;
 
   private:
+    // The real time at which the program is due at virtual time virtual_ns.
+    int64_t due_ns(uint64_t virtual_ns) const;
+
     Clock& clock_;
     pc::HostPace pace_;
-    int64_t offset_ = 0;
+    double factor_ = 1.0;
+    // Real time base_real_ns_ stands for virtual time base_virtual_ns_.
+    uint64_t base_real_ns_ = 0;
+    uint64_t base_virtual_ns_ = 0;
     uint64_t started_real_ns_ = 0;
     uint64_t lost_ns_ = 0;
     uint64_t resyncs_ = 0;

@@ -78,10 +78,6 @@ WindowRunner::~WindowRunner() = default;
 
 bool WindowRunner::open(const pc::ProgramInfo& first, std::string& error) {
     Impl& r = *impl_;
-    if (!r.opts.snaps.empty() || !r.opts.wav_file.empty()) {
-        error = "--snap and --wav work with --headless only";
-        return false;
-    }
     pc::KeyScript script;
     if (!r.opts.keys_file.empty() && !pc::load_key_script(r.opts.keys_file, script, error)) return false;
     std::string bad_renderer;
@@ -103,7 +99,8 @@ bool WindowRunner::open(const pc::ProgramInfo& first, std::string& error) {
     r.presenter.set_icon(icon::rgba, icon::side);
     // Keys that type a character give the one the player's layout types.
     SDL_StartTextInput();
-    r.audio.open(r.name.c_str());
+    // Sound at another pace would be another sound: the window plays on without it.
+    if (r.opts.pace == 1.0) r.audio.open(r.name.c_str());
     r.start_ticks = r.opts.ticks ? *r.opts.ticks : script.ticks ? *script.ticks : pc::ticks_of_day();
     r.host.emplace(r.name, r.opts, std::move(script), r.presenter, r.audio);
     if (!r.host->open_recorder(r.start_ticks, error)) return false;

@@ -35,7 +35,9 @@ WindowHost::WindowHost(std::string name, const pc::HostOptions& opts, pc::KeyScr
       audio_(audio),
       clock_(clock),
       throttle_(clock_),
-      picker_(clock_, presenter.frame_period_ns()) {}
+      picker_(clock_, presenter.frame_period_ns()) {
+    throttle_.set_pace_factor(opts.pace);
+}
 
 bool WindowHost::open_recorder(uint32_t ticks, std::string& error) {
     return opts_.record_file.empty() || recorder_.open(opts_.record_file, ticks, error);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/host/key_positions.h"  // xt_scan_for_code: a physical key by its code
 #include "platform/machine.h"
 
 namespace host {
@@ -18,10 +19,6 @@ struct DomModifiers {
     bool caps_lock = false;
     bool num_lock = false;
 };
-
-// The XT scan code of a physical key by its KeyboardEvent.code, or nothing for keys the PC
-// keyboard does not have (and for the modifiers).
-std::optional<uint8_t> xt_scan_for_code(std::string_view code);
 
 // The keystroke a key-down event gives, or nothing.
 std::optional<pc::KeyStroke> stroke_for_dom_key(std::string_view code, std::string_view key,

@@ -50,7 +50,9 @@ void PageClock::sleep_until(uint64_t ns) {
     emscripten_sleep(static_cast<unsigned>(ms));
 }
 
-WebHost::WebHost(const pc::HostOptions& opts) : opts_(opts), throttle_(clock_) {}
+WebHost::WebHost(const pc::HostOptions& opts) : opts_(opts), throttle_(clock_) {
+    throttle_.set_pace_factor(opts.pace);
+}
 
 bool WebHost::open(std::string& error) {
     pc::KeyScript script;
@@ -168,7 +170,11 @@ void WebHost::look_in(pc::Machine& m) {
     }
     if (clock_.now_ns() - last_pump_ns_ >= pc::host_pace.lead_ns) pump(m);
     present_if_changed(m);
-    audio_.pump(session_ns(m), throttle_.offset());
+    // Sound at another pace would be another sound: the page plays on without it.
+    if (opts_.pace == 1.0)
+        audio_.pump(session_ns(m), throttle_.offset());
+    else
+        audio_.skip(session_ns(m));
     // Sleeps of at most one chunk: the page's events and pictures are looked at between them.
     throttle_.pace(
         session_ns(m),

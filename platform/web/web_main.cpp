@@ -15,7 +15,10 @@
 
 namespace {
 host::WebHost* active_host = nullptr;
-}
+// A hold asked for before the session starts, so that a test can stop it at a time before
+// the page's program could get there.
+double hold_before_start_ms = -1;
+}  // namespace
 
 extern "C" {
 // For the page's tests and figures.
@@ -29,7 +32,10 @@ EMSCRIPTEN_KEEPALIVE double snapfit_pace_resyncs() {
     return active_host != nullptr ? static_cast<double>(active_host->resyncs()) : 0.0;
 }
 EMSCRIPTEN_KEEPALIVE void snapfit_hold_at(double ms) {
-    if (active_host != nullptr) active_host->hold_at(ms);
+    if (active_host != nullptr)
+        active_host->hold_at(ms);
+    else
+        hold_before_start_ms = ms;
 }
 EMSCRIPTEN_KEEPALIVE int snapfit_holding() {
     return active_host != nullptr && active_host->holding() ? 1 : 0;
@@ -41,7 +47,7 @@ EMSCRIPTEN_KEEPALIVE double snapfit_virtual_ms() {
 
 int main(int argc, char** argv) {
     pc::HostOptions opts;
-    if (auto status = pc::read_host_options(argc, argv, "snapfit", /*session=*/true, opts)) {
+    if (auto status = pc::read_host_options(argc, argv, "snapfit", /*session=*/true, opts, /*page=*/true)) {
         snapfit_session_ended(*status);
         return *status;
     }
@@ -52,6 +58,8 @@ int main(int argc, char** argv) {
         int status = 2;
         if (web.open(error)) {
             active_host = &web;
+            if (hold_before_start_ms >= 0) web.hold_at(hold_before_start_ms);
+            hold_before_start_ms = -1;
             status = launcher::run_session(web, opts.skip_title);
             active_host = nullptr;
         } else {

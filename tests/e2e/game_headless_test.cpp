@@ -87,6 +87,9 @@ TEST(GameHeadless, BadInputsAndUnwritableOutputsAreClearErrors) {
     } cases[] = {
         {"a key the script does not know", {"--keys", "bad.txt"}, 2, "line 1"},
         {"an unknown option", {"--frobnicate"}, 2, "--frobnicate"},
+        {"an empty script name", {"--keys", ""}, 2, "--keys takes a file name, not ''"},
+        {"a number after a space", {"--ticks", " 5"}, 2, "--ticks takes a whole number"},
+        {"a switch with a value", {"--headless=1"}, 2, "--headless takes no value"},
         {"a missing script", {"--keys", "missing.txt"}, 2, "missing.txt"},
         {"a folder as the script", {"--keys", "."}, 2, "not a regular file"},
         {"a named pipe as the script", {"--keys", "pipe"}, 2, "not a regular file"},

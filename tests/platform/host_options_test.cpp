@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <string>
+#include <vector>
 
-#include "platform/host/keyboard_layout.h"
+#include "platform/host/host_common.h"
 
 namespace {
 
@@ -41,80 +42,137 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_TRUE(o.no_pause);
 }
 
-TEST(HostOptions, RejectsMalformedValuesWithAMessage) {
-    const std::vector<std::vector<const char*>> bad = {
-        {"--snap", "2000"}, {"--snap", "x:a.png"},     {"--ticks", "-1"},
-        {"--until"},        {"--speed", "0"},          {"--scale", "0"},
-        {"--bogus"},        {"--ticks", "4294967296"}, {"--closed-status", "130"},
+// Every value that does not say plainly what it means is refused, with the option's message and
+// exit status 2: an empty file name never means "none", a space or a sign before a number is no
+// number, and a switch takes no value.
+TEST(HostOptions, RefusesMalformedValuesWithAMessageAndStatus2) {
+    const std::string ms_range = "from 0 to 18446744073709";
+    const std::string ticks = "--ticks takes a whole number from 0 to 4294967295, not '";
+    const std::string factor = "--speed takes a factor from 0.01 to 1000, not '";
+    const std::string scale = "--scale takes a whole number from 1 to 16, not '";
+    const struct {
+        std::vector<const char*> args;
+        std::string says;
+    } cases[] = {
+        {{"--keys", ""}, "--keys takes a file name, not ''"},
+        {{"--keys="}, "--keys takes a file name, not ''"},
+        {{"--record", ""}, "--record takes a file name, not ''"},
+        {{"--wav", ""}, "--wav takes a file name, not ''"},
+        {{"--ticks", " 5"}, ticks + " 5'"},
+        {{"--ticks", "5 "}, ticks + "5 '"},
+        {{"--ticks", "+5"}, ticks + "+5'"},
+        {{"--ticks", "-1"}, ticks + "-1'"},
+        {{"--ticks", "0x10"}, ticks + "0x10'"},
+        {{"--ticks", "4294967296"}, ticks + "4294967296'"},
+        {{"--ticks="}, ticks + "'"},
+        {{"--until", " 7000"}, "--until takes virtual milliseconds " + ms_range + ", not ' 7000'"},
+        {{"--until", "18446744073710"},
+         "--until takes virtual milliseconds " + ms_range + ", not '18446744073710'"},
+        {{"--snap", " 5:a.png"}, "--snap takes MS:FILE.png with MS " + ms_range + ", not ' 5:a.png'"},
+        {{"--snap", "2000"}, "--snap takes MS:FILE.png with MS " + ms_range + ", not '2000'"},
+        {{"--snap", "x:a.png"}, "--snap takes MS:FILE.png with MS " + ms_range + ", not 'x:a.png'"},
+        {{"--snap", "5:"}, "--snap takes MS:FILE.png with MS " + ms_range + ", not '5:'"},
+        {{"--speed", " 2"}, factor + " 2'"},
+        {{"--speed", "0"}, factor + "0'"},
+        {{"--speed", "0x10"}, factor + "0x10'"},
+        {{"--speed", "1e1"}, factor + "1e1'"},
+        {{"--speed", "inf"}, factor + "inf'"},
+        {{"--speed", "nan"}, factor + "nan'"},
+        {{"--speed", "."}, factor + ".'"},
+        {{"--pace", "0"}, "--pace takes a factor from 0.01 to 1000, not '0'"},
+        {{"--pace", "-2"}, "--pace takes a factor from 0.01 to 1000, not '-2'"},
+        {{"--scale", "0"}, scale + "0'"},
+        {{"--scale", " 3"}, scale + " 3'"},
+        {{"--scale", "17"}, scale + "17'"},
+        {{"--headless=1"}, "--headless takes no value"},
+        {{"--fullscreen="}, "--fullscreen takes no value"},
+        {{"--help=yes"}, "--help takes no value"},
+        {{"--until"}, "--until needs a value"},
+        {{"--bogus"}, "unknown option '--bogus' (try --help)"},
+        {{"--bogus=1"}, "unknown option '--bogus=1' (try --help)"},
+        {{"-headless"}, "unknown option '-headless' (try --help)"},
+        {{"--closed-status", "130"}, "unknown option '--closed-status' (try --help)"},
     };
-    for (const auto& args : bad) {
+    for (const auto& c : cases) {
         pc::HostOptions o;
         std::string err;
-        EXPECT_FALSE(parse(args, o, err)) << args[0];
-        EXPECT_FALSE(err.empty());
+        EXPECT_FALSE(parse(c.args, o, err)) << c.says;
+        EXPECT_EQ(err, c.says);
+        std::vector<const char*> argv = {"game", "--headless"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        pc::HostOptions again;
+        EXPECT_EQ(pc::read_host_options(static_cast<int>(argv.size()), argv.data(), "game", false, again), 2)
+            << c.says;
     }
 }
 
-TEST(KeyScript, ReadsKeysNamesJoystickTicksAndComments) {
-    std::istringstream in(
-        "# a comment\n"
-        "ticks 1234\n"
-        "100 H e Space\n"
-        "200 Enter Up F1 Esc\n"
-        "250 joy 5 100 1 0\n"
-        "300 joy none\n");
-    pc::KeyScript s;
+TEST(HostOptions, ReadsPlainValuesAndBothForms) {
+    pc::HostOptions o;
     std::string err;
-    ASSERT_TRUE(pc::parse_key_script(in, s, err)) << err;
-    EXPECT_EQ(*s.ticks, 1234u);
-    ASSERT_EQ(s.events.size(), 9u);
-    EXPECT_EQ(s.events[0].key.ascii, 'H');
-    EXPECT_EQ(s.events[0].key.scan, 0x23);
-    EXPECT_EQ(s.events[1].key.ascii, 'e');
-    EXPECT_EQ(s.events[2].key.ascii, ' ');
-    EXPECT_EQ(s.events[3].ms, 200u);
-    EXPECT_EQ(s.events[3].key.ascii, 13);
-    EXPECT_EQ(s.events[4].key.scan, 0x48);
-    EXPECT_EQ(s.events[4].key.ascii, 0);
-    EXPECT_EQ(s.events[5].key.scan, 0x3B);
-    EXPECT_EQ(s.events[6].key.ascii, 27);
-    EXPECT_EQ(s.events[7].kind, pc::ScriptEvent::Kind::joystick);
-    EXPECT_EQ(s.events[7].joystick.x_count, 5);
-    EXPECT_TRUE(s.events[7].joystick.button1);
-    EXPECT_FALSE(s.events[8].joystick.attached);
+    ASSERT_TRUE(parse({"--speed=0.5", "--ticks=0", "--until", "0", "--scale=16", "--speed", "2."}, o, err))
+        << err;
+    EXPECT_DOUBLE_EQ(o.speed, 2.0);
+    EXPECT_EQ(*o.ticks, 0u);
+    EXPECT_EQ(*o.until_ms, 0u);
+    EXPECT_EQ(o.scale, 16);
+    ASSERT_TRUE(parse({"--speed", ".5", "--ticks", "4294967295", "-h", "--pace=8"}, o, err)) << err;
+    EXPECT_DOUBLE_EQ(o.speed, 0.5);
+    EXPECT_DOUBLE_EQ(o.pace, 8.0);
+    EXPECT_EQ(*o.ticks, 4294967295u);
+    EXPECT_TRUE(o.help);
 }
 
-TEST(KeyScript, ErrorsNameTheLine) {
-    const std::vector<std::pair<std::string, std::string>> bad = {
-        {"100 Nope\n", "line 1"},   {"100 a\n50 b\n", "line 2"}, {"\n\nabc d\n", "line 3"},
-        {"10 joy 1 2\n", "line 1"}, {"10\n", "line 1"},
+// A host refuses an option whose file it would never write, and ignores one that only presents
+// the PC on another host.
+TEST(HostOptions, EachHostRefusesWhatItCannotDo) {
+    using pc::HostKind;
+    pc::HostOptions snap, both, record, skip, window_only;
+    snap.snaps.push_back({100, "a.png"});
+    both = snap;
+    both.wav_file = "a.wav";
+    record.record_file = "r.keys";
+    skip.skip_title = true;
+    window_only.scale = 3;
+    window_only.fullscreen = true;
+    const struct {
+        const pc::HostOptions& opts;
+        HostKind host;
+        bool session;
+        std::string says;  // empty: accepted
+    } cases[] = {
+        {snap, HostKind::headless, false, ""},
+        {snap, HostKind::window, false, "--snap works with --headless only"},
+        {both, HostKind::window, true, "--snap and --wav work with --headless only"},
+        {both, HostKind::page, true, "--snap and --wav do not work in the page"},
+        {record, HostKind::window, false, ""},
+        {record, HostKind::page, true, "--record does not work in the page"},
+        {skip, HostKind::headless, false,
+         "--skip-title is an option of snapfit, which runs the title and the game"},
+        {skip, HostKind::window, true, ""},
+        {skip, HostKind::page, true, ""},
+        {window_only, HostKind::headless, false, ""},
     };
-    for (const auto& [text, where] : bad) {
-        std::istringstream in(text);
-        pc::KeyScript s;
+    for (const auto& c : cases) {
         std::string err;
-        EXPECT_FALSE(pc::parse_key_script(in, s, err)) << text;
-        EXPECT_NE(err.find(where), std::string::npos) << err;
+        EXPECT_EQ(pc::check_host_options(c.opts, c.host, c.session, err), c.says.empty()) << c.says;
+        EXPECT_EQ(err, c.says);
     }
 }
 
-TEST(KeyTokens, EveryTokenTypesBackToItself) {
-    for (const char* t :
-         {"a",  "Z",    "7",    "!",     ";",    "<",    "Enter", "Space", "Esc", "Backspace", "Tab",
-          "Up", "Down", "Left", "Right", "PgUp", "PgDn", "F1",    "F10",   "F12", "Ctrl+C",    "0x5500"}) {
-        auto k = pc::stroke_for_token(t);
-        ASSERT_TRUE(k) << t;
-        EXPECT_EQ(pc::token_for_stroke(*k), t);
-    }
-}
-
-TEST(KeyTokens, UsLayoutCodes) {
-    EXPECT_EQ(pc::key_codes(0x1E).plain, 'a');
-    EXPECT_EQ(pc::key_codes(0x1E).shift, 'A');
-    EXPECT_EQ(pc::key_codes(0x1E).ctrl, 1);
-    EXPECT_EQ(pc::key_codes(0x02).shift, '!');
-    EXPECT_TRUE(pc::is_letter_key(0x10));
-    EXPECT_FALSE(pc::is_letter_key(0x02));
+// The help text comes from the option table: the session's has --skip-title, a program's has
+// not, each option says where it works, and a long help goes on in the help column.
+TEST(HostOptions, HelpListsEachHostsOptions) {
+    const std::string game = pc::host_usage("game");
+    const std::string session = pc::host_usage("snapfit", true);
+    EXPECT_EQ(game.find("--skip-title"), std::string::npos);
+    EXPECT_NE(session.find("  --skip-title        start the session with the game\n"), std::string::npos);
+    EXPECT_NE(game.find("  --snap MS:FILE.png  headless only: save the screen as a 320x200 PNG at\n"
+                        "                      virtual time MS (repeatable)\n"),
+              std::string::npos)
+        << game;
+    EXPECT_NE(game.find("  --scale N           window only: the picture at N times its 200 lines, at 4:3\n"),
+              std::string::npos);
+    EXPECT_NE(game.find("\n  --help, --version\n"), std::string::npos);
 }
 
 }  // namespace

@@ -101,13 +101,13 @@ function commonestColour(rgba) {
   return [key >> 16, (key >> 8) & 0xff, key & 0xff];
 }
 
-async function until(what, check, timeoutMs) {
+async function until(what, check, timeoutMs, everyMs = 100) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     const result = await check();
     if (result) return result;
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
+    await new Promise((r) => setTimeout(r, everyMs));
   }
 }
 
@@ -140,6 +140,8 @@ async function waitForScreen(page, what, reference, timeoutMs) {
 const typed = (name) => ({ Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Space: 'Space', Enter: 'Enter', Esc: 'Escape', Backspace: 'Backspace' })[name] || name;
 
 // --- the tests -----------------------------------------------------------------------------
+// The live session plays at real pace; the scripted puzzle and the typed match at eight times
+// real pace (?pace=8), which is the same game in an eighth of the time.
 let live;  // one live session: the title, then the game after a real "P"
 
 test('the page asks for a gesture, then shows the title on CGA blue', async () => {
@@ -195,7 +197,7 @@ test('Esc ends the session, and the page\'s button starts a new one', async () =
 });
 
 test('?keys= plays a level-1 puzzle to "YOU DID IT!", equal to the headless host at that time', async () => {
-  const page = await open(`?skip-title&keys=level1.keys&until=${youDidItMs}`);
+  const page = await open(`?skip-title&keys=level1.keys&until=${youDidItMs}&pace=8`);
   await page.keyboard.press('Enter');  // the gesture that starts it, never given to the program
   await until('the stop at --until', async () => {  return page.evaluate(() => SnapfitPage.state() === 'ended'); }, 60000);
   assert.equal(await page.evaluate(() => SnapfitPage.lastStatus), 3);
@@ -221,14 +223,17 @@ test('a score recorded in a live session survives a reload', async () => {
   const expected = fs.readFileSync(path.join(dir, 'QOB_ZANH.DB'));
   assert.notDeepEqual(expected, fs.readFileSync(path.join(pageDir, 'QOB_ZANH.DB')), 'the match records a score');
 
-  // The match live, with real key events, each sent while the program stands at its time.
-  const page = await open('?skip-title&ticks=1000000');
+  // The match live, with real key events, each sent while the program stands at its time;
+  // the first hold is asked for before the session starts, which at eight times real pace
+  // would be past the first key before the test could ask.
+  const page = await open('?skip-title&ticks=1000000&pace=8');
+  const keys = level2.split('\n').filter((l) => /^\d+ /.test(l)).map((l) => l.split(' '));
+  await page.evaluate((t) => Module._snapfit_hold_at(t), Number(keys[0][0]));
   await page.keyboard.press('Enter');
   await until('the session', () => page.evaluate(() => SnapfitPage.state() === 'running'), 10000);
-  const keys = level2.split('\n').filter((l) => /^\d+ /.test(l)).map((l) => l.split(' '));
   for (const [ms, key] of keys) {
     await page.evaluate((t) => Module._snapfit_hold_at(t), Number(ms));
-    await until(`the program at ${ms} ms`, () => page.evaluate(() => Module._snapfit_holding() === 1), 30000);
+    await until(`the program at ${ms} ms`, () => page.evaluate(() => Module._snapfit_holding() === 1), 30000, 10);
     await page.keyboard.press(typed(key));
   }
   await page.evaluate(() => Module._snapfit_hold_at(-1));

@@ -138,4 +138,28 @@ TEST(Throttle, APollLoopWakesRarelyAndKeepsRealTimeWhenWakingLate) {
     EXPECT_EQ(r.throttle.resyncs(), 0u);
 }
 
+// At a pace factor of 4 the same program takes a quarter of the real time, a pause still stands
+// for no virtual time, and the lead is real time: the host wakes as rarely as at pace 1.
+TEST(Throttle, APaceFactorRunsVirtualTimeThatManyTimesAsFast) {
+    Paced r;
+    r.throttle.set_pace_factor(4.0);
+    r.throttle.start(0);
+    r.pace(4 * lead);  // a lead's worth of real time ahead: no sleep
+    EXPECT_TRUE(r.clock.sleeps.empty());
+    r.pace(400 * ms);
+    EXPECT_EQ(r.clock.now, 1100 * ms);
+    r.throttle.pause();
+    r.clock.now += 5000 * ms;
+    r.throttle.resume();
+    r.pace(800 * ms);
+    EXPECT_EQ(r.clock.now, 6200 * ms);
+    EXPECT_EQ(r.throttle.paced_real_ns(), 200 * ms);
+    // A program that cannot keep up with the pace starts afresh, as at pace 1.
+    r.clock.now += 500 * ms;
+    r.pace(804 * ms);
+    EXPECT_EQ(r.throttle.resyncs(), 1u);
+    r.pace(804 * ms + 4 * lead + 4 * ms);
+    EXPECT_EQ(r.clock.now, 6700 * ms + lead + ms);
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 # Shared by the window tests: sourced with the game's path and the build's bin folder.
 # Sets game, bin_dir and dir (a scratch folder with the data file, removed on exit); skips
 # the test when there is no Xvfb, and fails when another tool it names is missing.
+# Wall-time bounds go through scaled(): SNAPFIT_TIME_SCALE (set for the sanitizer build, whose
+# programs run several times slower) stretches the longest a step may take, never the shortest.
 # Usage: source window_common.sh GAME_EXE BIN_DIR TOOL...
 game=$(realpath "$1")
 bin_dir=$(realpath "$2")
@@ -16,3 +18,5 @@ dir=$(mktemp -d "${TMPDIR:-/tmp}/snapfit-window-XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 # The game reads its data file from the folder it runs in.
 if [ -f "$bin_dir/VAR_OZOR.DB" ]; then cp "$bin_dir/VAR_OZOR.DB" "$dir/"; fi
+time_scale=${SNAPFIT_TIME_SCALE:-1}
+scaled() { echo $(( $1 * time_scale )); }

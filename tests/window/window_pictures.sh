@@ -7,23 +7,34 @@
 #     snapshot of the same screen, and says where on stderr;
 #  4. the same from snapfit replaying a key script, which plays in a scratch folder: the
 #     screenshot still goes to the player's own folder.
+# The software path plays at real pace, the others at three times real pace.
 # Usage: window_pictures.sh GAME_EXE BIN_DIR
 set -euo pipefail
 source "$(dirname "$0")/window_common.sh" "$1" "$2" import convert compare xdotool
-# The start-up calibration takes no real time, so four real seconds in, the game shows its
-# entry screen, which stands still from about 5 s to the Esc at 14 s of virtual time.
+# The start-up calibration takes no real time, so the game soon shows its entry screen, which
+# stands still from about 5 s to the Esc at 14 s of virtual time.
 echo "14000 Esc" >"$dir/keys.txt"
 
 cat >"$dir/inside.sh" <<'INSIDE'
 set -u
 cd "$1"
+now() { echo $(( $(date +%s%N) / 1000000 )); }
+entry_shown() {  # the blue of the entry screen at the middle of the screen, or 5 s gone by
+  local start
+  start=$(now)
+  until [ "$(import -window root -crop 1x1+640+512 png:- 2>/dev/null | convert - -format '%[hex:p{0,0}]' info: 2>/dev/null |
+    cut -c1-6)" = 0000AA ] || [ $(( $(now) - start )) -gt 5000 ]; do sleep 0.05; done
+  sleep 0.2
+}
 for path in software gpu default; do
   renderer=$path
   [ "$path" = default ] && renderer=
+  pace=3
+  [ "$path" = software ] && pace=1
   XDG_DATA_HOME="$1/xdg" SNAPFIT_RENDERER=$renderer SDL_AUDIODRIVER=dummy SNAPFIT_PACE_REPORT=1 \
-    "$2" --keys keys.txt >"out_$path.txt" 2>"err_$path.txt" &
+    "$2" --pace "$pace" --keys keys.txt >"out_$path.txt" 2>"err_$path.txt" &
   pid=$!
-  sleep 4
+  entry_shown
   import -window root "shot_$path.png" 2>/dev/null
   cp "/proc/$pid/maps" "maps_$path.txt"
   if [ "$path" = software ]; then
@@ -34,10 +45,10 @@ for path in software gpu default; do
   wait "$pid"
   echo $? >"status_$path.txt"
 done
-XDG_DATA_HOME="$1/xdg-session" SDL_AUDIODRIVER=dummy "$3/snapfit" --skip-title --keys keys.txt \
+XDG_DATA_HOME="$1/xdg-session" SDL_AUDIODRIVER=dummy "$3/snapfit" --pace 3 --skip-title --keys keys.txt \
   >out_session.txt 2>err_session.txt &
 pid=$!
-sleep 4
+entry_shown
 xdotool mousemove 640 512
 sleep 0.2
 xdotool key F12

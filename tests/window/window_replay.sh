@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # A session recorded in the window replays exactly in the headless host.
-#  1. Keys from a script: the window's recording, replayed headless, gives the same final
-#     screen as the script itself run headless, and the same recording.
-#  2. Real key presses (sent to the window through the X server, one held long enough to
-#     repeat): the recording, replayed headless and recorded again, comes out the same, and
-#     the replay ends at its Esc with status 0.
-#  3. A whole snapfit session with real key presses: "p" during the title's animations, then a
-#     name at the game's entry, then Esc. Its recording, replayed headless through snapfit, admits
-#     the same keys at the same session times, ends at its Esc, and ends on the screen the window
-#     showed.
+#  1. Keys from a script, at eight times real pace: the window's recording, replayed headless,
+#     gives the same final screen as the script itself run headless, and the same recording.
+#  2. Real key presses at real pace (sent to the window through the X server, one held long
+#     enough to repeat): the recording, replayed headless and recorded again, comes out the
+#     same, and the replay ends at its Esc with status 0.
+#  3. A whole snapfit session with real key presses, at eight times real pace: "p" during the
+#     title's animations, then a name at the game's entry, then Esc. Its recording, replayed
+#     headless through snapfit, admits the same keys at the same session times, ends at its Esc,
+#     and ends on the screen the window showed.
 # Usage: window_replay.sh GAME_EXE BIN_DIR
 set -euo pipefail
 source "$(dirname "$0")/window_common.sh" "$1" "$2" xdotool import compare convert
@@ -24,7 +24,7 @@ cat >"$dir/inside.sh" <<'INSIDE'
 set -u
 cd "$1"
 export SDL_AUDIODRIVER=dummy
-"$2" --keys script.txt --record window_script.txt 2>err1.txt
+"$2" --pace 8 --keys script.txt --record window_script.txt 2>err1.txt
 echo $? >status1.txt
 "$2" --ticks 777 --record window_real.txt 2>err2.txt &
 pid=$!
@@ -40,17 +40,17 @@ echo $? >status2.txt
 
 export HOME="$1/home" XDG_DATA_HOME=
 mkdir -p "$HOME"
-"$3/snapfit" --record session.txt 2>err3.txt &
+"$3/snapfit" --pace 8 --record session.txt 2>err3.txt &
 pid=$!
-sleep 3
+sleep 1
 xdotool mousemove 640 512
 xdotool key p
-# The menu reads the "p" at about 37 s of the session; the entry follows 5 s later.
-until grep -q ' p$' session.txt 2>/dev/null; do sleep 0.2; done
-sleep 2
+# The menu reads the "p" at about 37 s of the session; the entry follows 5 s (0.6 real s) later.
+until grep -q ' p$' session.txt 2>/dev/null; do sleep 0.1; done
+sleep 1
 xdotool type --delay 150 ann
 xdotool key Return
-sleep 1.5
+sleep 0.5
 import -window root session.png
 xdotool key Escape
 wait "$pid"

@@ -3,8 +3,9 @@
 #  1. The game alone: the calibration's five virtual seconds take no real ones, so Esc from a key
 #     script at 8 s of virtual time ends it after 2 to 6 s of wall time, on the blue game screen;
 #     with --real-start it takes 7 to 12 s.
-#  2. snapfit: one X window from the title to the game, of class "snapfit"; the title's first
-#     picture within 2 s of the start; the game's entry within 1 s of the menu reading "P".
+#  2. snapfit at eight times real pace: one X window from the title to the game, of class
+#     "snapfit"; the title's first picture within 2 s of the start; the game's entry within 1 s
+#     of the menu reading "P" (which it reads at about 37 s of the session: 4.6 real seconds).
 # Usage: window_smoke.sh GAME_EXE BIN_DIR
 set -euo pipefail
 source "$(dirname "$0")/window_common.sh" "$1" "$2" import convert xdotool xprop
@@ -31,7 +32,7 @@ done
 export HOME="$1/home" XDG_DATA_HOME=
 mkdir -p "$HOME"
 start=$(now)
-"$3/snapfit" --record rec.txt >snapfit-out.txt 2>snapfit-err.txt &
+"$3/snapfit" --pace 8 --record rec.txt >snapfit-out.txt 2>snapfit-err.txt &
 pid=$!
 win=
 until [ -n "$win" ] || [ $(( $(now) - start )) -gt 10000 ]; do win=$(xdotool search --class snapfit 2>/dev/null | head -n 1); done
@@ -77,8 +78,8 @@ check_run() {  # mode low high
     fail=1
   fi
 }
-check_run fast 2000 6000
-check_run real 7000 12000
+check_run fast 2000 "$(scaled 6000)"
+check_run real 7000 "$(scaled 12000)"
 if [ ! -s "$dir/shot.png" ]; then
   echo "FAIL: no screenshot: $(cat "$dir/import.txt")"
   fail=1
@@ -98,9 +99,9 @@ echo "snapfit: window $(cat "$dir/window-title.txt"), $(cat "$dir/class.txt")"
 echo "snapfit: first picture after $(cat "$dir/first-picture.txt") ms, entry $(cat "$dir/entry-after-p.txt") ms after P"
 grep -q '"snapfit", "snapfit"' "$dir/class.txt" || { echo "FAIL: WM_CLASS is not snapfit"; fail=1; }
 first=$(cat "$dir/first-picture.txt")
-if [ "$first" = none ] || [ "$first" -gt 2000 ]; then echo "FAIL: the title's first picture came after $first ms"; fail=1; fi
+if [ "$first" = none ] || [ "$first" -gt "$(scaled 2000)" ]; then echo "FAIL: the title's first picture came after $first ms"; fail=1; fi
 entry=$(cat "$dir/entry-after-p.txt")
-if [ "$entry" = none ] || [ "$entry" -gt 1000 ]; then echo "FAIL: the game's entry came $entry ms after P"; fail=1; fi
+if [ "$entry" = none ] || [ "$entry" -gt "$(scaled 1000)" ]; then echo "FAIL: the game's entry came $entry ms after P"; fail=1; fi
 if [ "$(cat "$dir/window-game.txt")" != "$(cat "$dir/window-title.txt")" ]; then
   echo "FAIL: the game is in window(s) $(tr '\n' ' ' <"$dir/window-game.txt"), the title was in $(cat "$dir/window-title.txt")"
   fail=1

@@ -269,10 +269,10 @@ const SnapfitPage = (() => {
 
   function readOptions() {
     const params = new URLSearchParams(location.search);
-    const known = new Set(['skip-title', 'keys', 'speed', 'until', 'ticks']);
+    const known = new Set(['skip-title', 'keys', 'speed', 'pace', 'until', 'ticks']);
     for (const [name] of params) if (!known.has(name)) note(`unknown URL option "${name}" (known: ${[...known].join(', ')})`);
     if (params.has('skip-title')) args.push('--skip-title');
-    for (const name of ['speed', 'until', 'ticks']) if (params.has(name)) args.push('--' + name, params.get(name));
+    for (const name of ['speed', 'pace', 'until', 'ticks']) if (params.has(name)) args.push('--' + name, params.get(name));
     return params.get('keys');
   }
 

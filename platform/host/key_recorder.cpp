@@ -1,0 +1,63 @@
+#include "platform/host/key_recorder.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/host/key_script.h"
+#include "platform/host/keyboard_layout.h"
+
+namespace pc {
+
+bool KeyRecorder::open(const std::string& path, uint32_t start_ticks, std::string& error) {
+    std::string ignored;
+    close(ignored);
+    out_ = std::fopen(path.c_str(), "w");
+    if (out_ == nullptr) {
+        error = "cannot write '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    path_ = path;
+    error_number_ = 0;
+    line("# recorded session: replay with --keys\nticks " + std::to_string(start_ticks));
+    return true;
+}
+
+// Each line goes out at once, so that a session cut short keeps what it typed.
+void KeyRecorder::line(const std::string& text) {
+    if (out_ == nullptr) return;
+    errno = 0;
+    if ((std::fprintf(out_, "%s\n", text.c_str()) < 0 || std::fflush(out_) != 0) && error_number_ == 0)
+        error_number_ = errno != 0 ? errno : EIO;
+}
+
+void KeyRecorder::key(uint64_t ms, KeyStroke k) {
+    line(std::to_string(ms) + " " + token_for_stroke(k));
+}
+
+void KeyRecorder::joystick(uint64_t ms, const JoystickState& js) {
+    line(joystick_line(ms, js));
+}
+
+bool KeyRecorder::close(std::string& error) {
+    if (out_ == nullptr) return true;
+    errno = 0;
+    if (std::fclose(out_) != 0 && error_number_ == 0) error_number_ = errno != 0 ? errno : EIO;
+    out_ = nullptr;
+    if (error_number_ == 0) return true;
+    error = "writing '" + path_ + "' failed: " + std::strerror(error_number_);
+    return false;
+}
+
+KeyRecorder::~KeyRecorder() {
+    std::string ignored;
+    close(ignored);
+}
+
+int finish_recording(KeyRecorder& recorder, const char* program, int status) {
+    std::string error;
+    if (recorder.close(error)) return status;
+    std::fprintf(stderr, "%s: --record: %s\n", program, error.c_str());
+    return status == 0 ? 1 : status;
+}
+
+}  // namespace pc

@@ -1,0 +1,32 @@
+#pragma once
+// --record: what a session admitted, written as a key script that --keys replays exactly.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace pc {
+
+class KeyRecorder {
+  public:
+    bool open(const std::string& path, uint32_t start_ticks, std::string& error);
+    bool is_open() const { return out_ != nullptr; }
+    void key(uint64_t ms, KeyStroke k);
+    void joystick(uint64_t ms, const JoystickState& js);
+    // False, with a message, if any line could not be written.
+    bool close(std::string& error);
+    ~KeyRecorder();
+
+  private:
+    void line(const std::string& text);
+    std::FILE* out_ = nullptr;
+    std::string path_;
+    int error_number_ = 0;  // of the first failed write, 0 while none failed
+};
+
+// Closes the recorder at the end of a session: a failed write is said on stderr, and a
+// session that would have ended with 0 then ends with 1.
+int finish_recording(KeyRecorder& recorder, const char* program, int status);
+
+}  // namespace pc
