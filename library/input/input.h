@@ -1,8 +1,8 @@
 #pragma once
 // The input and timing subsystem: keyboard and joystick polls, the timer hook, ticks and
 // random numbers.
-#include "library/input/input_state.h"
 #include "library/input/field_hint.h"
+#include "library/input/input_state.h"
 #include "library/input/joystick.h"
 #include "library/input/keyboard.h"
 #include "library/input/timer.h"

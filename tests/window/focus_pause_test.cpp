@@ -11,19 +11,13 @@
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/window_host.h"
+#include "tests/window/simulated_clock.h"
 
 namespace {
 
 constexpr uint64_t ms = 1000000;
 
-class SimulatedClock : public host::Clock {
-  public:
-    std::atomic<uint64_t> now{1000 * ms};
-    uint64_t now_ns() override { return now.load(); }
-    void sleep_until(uint64_t t) override {
-        if (t > now.load()) now.store(t);
-    }
-};
+using window_test::SimulatedClock;
 
 void no_program() {}
 

@@ -18,19 +18,13 @@
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/window_host.h"
 #include "tests/support/run_program.h"
+#include "tests/window/simulated_clock.h"
 
 namespace {
 
 constexpr uint64_t ms = 1000000;
 
-class SimulatedClock : public host::Clock {
-  public:
-    std::atomic<uint64_t> now{1000 * ms};
-    uint64_t now_ns() override { return now.load(); }
-    void sleep_until(uint64_t t) override {
-        if (t > now.load()) now.store(t);
-    }
-};
+using window_test::SimulatedClock;
 
 std::string read_file(const std::string& path) {
     std::ifstream f(path);
