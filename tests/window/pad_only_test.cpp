@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr uint64_t ms = 1000000;
-
 using window_test::SimulatedClock;
 
 std::string read_file(const std::string& path) {
