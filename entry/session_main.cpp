@@ -20,18 +20,18 @@ int cannot_start(const std::string& error) {
 }
 }  // namespace
 
-int session_main(const pc::HostOptions& opts) {
+int session_main(const pc::HostOptions& opts, const launcher::GameEnded& after_game) {
     std::string error;
     if (opts.headless) {
         HeadlessRunner runner(opts, launcher_name, /*session=*/true);
         if (!runner.open(error)) return cannot_start(error);
-        return runner.finish(launcher::run_session(runner, opts.skip_title));
+        return runner.finish(launcher::run_session(runner, opts.skip_title, after_game));
     }
 #ifdef SNAPFIT_HAVE_WINDOW
     WindowRunner runner(opts, launcher_name);
     if (!runner.open(opts.skip_title ? launcher::game_program() : launcher::title_program(), error))
         return cannot_start(error);
-    return runner.finish(launcher::run_session(runner, opts.skip_title));
+    return runner.finish(launcher::run_session(runner, opts.skip_title, after_game));
 #else
     return cannot_start("this build has no window; run it with --headless");
 #endif

@@ -42,6 +42,9 @@ void play_again();
 void show_scores();
 // 1 when the player's score counted and the table was read and written back, else 0.
 int16_t record_score(int16_t player);
+// The score a player's match earns for the table: 0 at level 1, for a computer player, or with
+// no time left.
+uint16_t offered_score(int16_t player);
 // Five characters, blanks before the first digit, and a zero.
 void format_score(char* text, uint16_t value);
 // The working tables (place 0 to 10), as the last record_score left them.

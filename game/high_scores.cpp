@@ -103,11 +103,19 @@ void format_score(char* text, uint16_t value) {
     text[at] = '\0';
 }
 
-int16_t record_score(int16_t player) {
+uint16_t offered_score(int16_t player) {
     const GameState& g = state();
     const PlayerSlot& p = g.players[static_cast<size_t>(player)];
     const uint16_t score = static_cast<uint16_t>((p.seconds_left + 1) * g.level * 10);
-    if (g.level == 0 || p.human == 0 || score == 0) return 0;
+    if (g.level == 0 || p.human == 0) return 0;
+    return score;
+}
+
+int16_t record_score(int16_t player) {
+    const GameState& g = state();
+    const PlayerSlot& p = g.players[static_cast<size_t>(player)];
+    const uint16_t score = offered_score(player);
+    if (score == 0) return 0;
 
     // A missing or read-only score file is said once on stderr; the game goes on without it.
     // Another game saving at the same moment is waited for, and the table is read under the

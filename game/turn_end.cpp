@@ -1,10 +1,13 @@
 // After every turn: count it, pass over a player who is out of time, and either set up the next
 // puzzle or show the match's result, the score table and the play-again screen.
 #include <array>
+#include <cstring>
+#include <string>
 
 #include "game/game.h"
 #include "game/game_state.h"
 #include "game/messages.h"
+#include "platform/machine.h"
 
 namespace game {
 
@@ -25,22 +28,24 @@ bool anyone_playing() {
     return g.players[0].playing == 1 || g.players[1].playing == 1;
 }
 
-void one_player_result() {
+// Each returns the message pair it showed (nullptr: none).
+const char* one_player_result() {
     const GameState& g = state();
     if (g.level == 0) {
         show_message(messages::champion, 1);
-        return;
+        return messages::champion;
     }
     const int16_t t = g.players[static_cast<size_t>(g.current_player)].seconds_left;
-    if (t < 1) return;
+    if (t < 1) return nullptr;
     size_t index = static_cast<size_t>((g.time_limit - t) / 60 * g.level);
     // Level 2 finished with 300 to 359 seconds used reaches index 5, past the table's end: the
     // lowest rating serves there.
     if (index >= ratings.size()) index = ratings.size() - 1;
     show_message(ratings[index].data(), 1);
+    return ratings[index].data();
 }
 
-void two_player_result() {
+const char* two_player_result() {
     GameState& g = state();
     const PlayerSlot& p1 = g.players[0];
     const PlayerSlot& p2 = g.players[1];
@@ -48,12 +53,10 @@ void two_player_result() {
         const int16_t current = g.current_player;
         // Index 2 names both players: "PLAYERS:".
         g.current_player = 2;
-        if (p1.seconds_left > 0)
-            show_message(messages::tie_game, 1);
-        else
-            show_message(messages::both_lose, 0);
+        const char* pair = p1.seconds_left > 0 ? messages::tie_game : messages::both_lose;
+        show_message(pair, p1.seconds_left > 0 ? 1 : 0);
         g.current_player = current;
-        return;
+        return pair;
     }
     const int16_t winner = p2.seconds_left < p1.seconds_left ? 0 : 1;
     const PlayerSlot& w = g.players[static_cast<size_t>(winner)];
@@ -63,6 +66,28 @@ void two_player_result() {
     g.clock_seconds = w.seconds_left;
     show_clock();
     show_message(messages::fastest, 1);
+    return messages::fastest;
+}
+
+std::string trimmed(const std::array<char, 9>& field) {
+    std::string s(field.data(), strnlen(field.data(), field.size()));
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// Tells the host what the players saw: the replay's header keeps it. Nothing reads it back.
+void report_result(uint64_t at_ms, const char* pair) {
+    const GameState& g = state();
+    pc::MatchReport r;
+    r.at_ms = at_ms;
+    r.level = g.level + 1;
+    for (int16_t i = 0; i < g.player_count; ++i) {
+        const PlayerSlot& p = g.players[static_cast<size_t>(i)];
+        r.players.push_back({trimmed(p.name), p.human != 0, p.seconds_left, offered_score(i)});
+    }
+    if (pair != nullptr) r.result = std::string(pair) + " " + (pair + std::strlen(pair) + 1);
+    if (pair == messages::fastest) r.winner = trimmed(g.players[static_cast<size_t>(g.current_player)].name);
+    pc::machine().report_match(std::move(r));
 }
 
 }  // namespace
@@ -83,10 +108,8 @@ void end_turn() {
             return;
         }
     }
-    if (g.player_count == 1)
-        one_player_result();
-    else
-        two_player_result();
+    const uint64_t result_ms = pc::machine().now_ms();
+    report_result(result_ms, g.player_count == 1 ? one_player_result() : two_player_result());
     show_scores();
     play_again();
 }

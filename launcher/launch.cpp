@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
+#include "launcher/replays.h"
 #include "launcher/user_folder.h"
 
 namespace launcher {
@@ -27,9 +29,26 @@ void make_absolute(std::string& file, const fs::path& caller) {
     if (!file.empty() && file[0] != '/') file = (caller / file).string();
 }
 
+std::string local_date() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+// A game without a person in it (the demonstration) leaves no replay.
+void keep_game(const fs::path& folder, const pc::ProgramEnd& game) {
+    if (!has_person(game.matches)) return;
+    std::string error;
+    if (ReplayFolder(folder).keep(local_date(), game, error).empty())
+        std::fprintf(stderr, "snapfit: the game's replay is not kept: %s\n", error.c_str());
+}
+
 }  // namespace
 
-int launch(pc::HostOptions opts, const std::function<int(const pc::HostOptions&)>& play) {
+int launch(pc::HostOptions opts, const Play& play) {
     std::string error;
     InstallPaths install;
     fs::path folder;
@@ -55,7 +74,10 @@ int launch(pc::HostOptions opts, const std::function<int(const pc::HostOptions&)
     }
     if (::chdir(play_in.c_str()) != 0)
         return fail("cannot enter " + play_in.string() + ": " + std::strerror(errno));
-    return play(opts);
+    GameEnded keep_replay;
+    if (opts.keys_file.empty())
+        keep_replay = [folder](const pc::ProgramEnd& game) { keep_game(folder, game); };
+    return play(opts, keep_replay);
 }
 
 }  // namespace launcher

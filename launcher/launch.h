@@ -4,12 +4,15 @@
 // (--keys) a scratch copy, so that a replay never changes the player's scores.
 #include <functional>
 
+#include "launcher/session.h"
 #include "platform/host/host_options.h"
 
 namespace launcher {
 
 // Runs play in the session's folder; gives play's status, or 1 with a message on stderr when the
-// folder cannot be set up.
-int launch(pc::HostOptions opts, const std::function<int(const pc::HostOptions&)>& play);
+// folder cannot be set up. A live session (no --keys) is handed a keeper that leaves each game a
+// person played as a replay in the player's folder; a replay is handed none.
+using Play = std::function<int(const pc::HostOptions&, const GameEnded& after_game)>;
+int launch(pc::HostOptions opts, const Play& play);
 
 }  // namespace launcher

@@ -2,7 +2,7 @@
 
 namespace launcher {
 
-int run_session(ProgramRunner& runner, bool skip_title) {
+int run_session(ProgramRunner& runner, bool skip_title, const GameEnded& after_game) {
     if (!skip_title) {
         const ProgramEnd title = runner.run_program(title_program());
         // The title ends by itself only at "P"; Esc or a close ends the whole session.
@@ -13,6 +13,7 @@ int run_session(ProgramRunner& runner, bool skip_title) {
     // machine stays in the game, back at its entry, until the user leaves.
     for (;;) {
         const ProgramEnd game = runner.run_program(game_program());
+        if (after_game) after_game(game);
         if (game.stopped || game.status != 0) return game.status;
         if (game.user_quit) return 0;
     }

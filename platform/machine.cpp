@@ -50,6 +50,10 @@ std::unique_ptr<Machine>& instance() {
 }
 }  // namespace
 
+void Machine::report_match(MatchReport report) {
+    match_reports_.push_back(std::move(report));
+}
+
 Machine& machine() {
     return *instance();
 }

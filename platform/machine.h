@@ -86,6 +86,22 @@ class HostHooks {
     virtual void field_done(Machine&) {}
 };
 
+// A match's result as the game showed it, handed to the host as a hint: the programs never read
+// it back, so nothing they do depends on it. Replays keep it in their headers.
+struct MatchReport {
+    struct Player {
+        std::string name;  // as shown, without the field's trailing spaces
+        bool human = false;
+        int seconds_left = 0;  // -1 when out of time
+        int score = 0;         // what the high-score table was offered (0: none)
+    };
+    int level = 0;  // as entered: 1, 2 or 3
+    std::vector<Player> players;
+    std::string result;  // the result message's two lines joined by a space; empty when none shows
+    std::string winner;  // the winner's name in a two-player match; empty for one player or a tie
+    uint64_t at_ms = 0;  // the program's virtual time when the result began to show
+};
+
 enum class OpenMode : uint8_t { read_only, read_write };
 
 // DOS error codes the file services give back (as negative results).
@@ -257,6 +273,10 @@ class Machine {
     // the program chose to end. The session learns this way that the user is leaving.
     bool quit_by_user() const { return quit_by_user_; }
 
+    // --- hints to the host -------------------------------------------------------------
+    void report_match(MatchReport report);
+    const std::vector<MatchReport>& match_reports() const { return match_reports_; }
+
   private:
     void run_tick_handler();
     void video_touched() { ++video_generation_; }
@@ -271,6 +291,7 @@ class Machine {
     PaceTable pace_ = default_pace;
     std::array<uint64_t, static_cast<size_t>(Cost::count_)> cost_ns_{};
     HostHooks* host_ = nullptr;
+    std::vector<MatchReport> match_reports_;
 
     // video
     std::array<uint8_t, video_size> vram_{};

@@ -1,6 +1,9 @@
 #pragma once
 // What a host needs to know of the program it runs.
 #include <string>
+#include <vector>
+
+#include "platform/machine.h"
 
 namespace pc {
 
@@ -17,6 +20,10 @@ struct ProgramEnd {
     int status = 0;          // the program's exit status
     bool user_quit = false;  // Esc, a window close or SIGINT/SIGTERM ended it (the platform says so)
     bool stopped = false;    // the host stopped it (--until: status 3), or a host error
+    // The program's own key script (its "ticks" line first): it replays this run alone.
+    std::vector<std::string> script;
+    std::vector<MatchReport> matches;  // the results the game showed, in order
+    uint64_t ms = 0;                   // how long the program ran, in its own virtual time
 };
 
 // A host that runs programs one after another on the same window, audio device and session clock.

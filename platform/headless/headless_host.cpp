@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/cga_colours.h"
+#ifndef SNAPFIT_NO_SNAPSHOTS
 #include "platform/headless/png_writer.h"
+#endif
 #include "platform/headless/wav_writer.h"
 #include "platform/host/host_common.h"
 #include "platform/host/script_player.h"
@@ -70,6 +72,17 @@ class SoundCapture {
     std::array<int16_t, 1024> block_{};
 };
 
+#ifdef SNAPFIT_NO_SNAPSHOTS
+bool write_snapshot(const std::string&, const pc::Machine&, std::string& error) {
+    error = "--snap: this build writes no snapshots";
+    return false;
+}
+#else
+bool write_snapshot(const std::string& file, const pc::Machine& m, std::string& error) {
+    return write_screen_png(file, pc::screen_state(m), error);
+}
+#endif
+
 // The hooks of one program run. Times the options give are session time; the machine's own
 // clock started at offset_ns of the session.
 class HeadlessHost : public pc::HostHooks {
@@ -111,6 +124,7 @@ class HeadlessHost : public pc::HostHooks {
         m.set_deadline(next_deadline());
     }
     bool stopped_by_until() const { return stopped_by_until_; }
+    pc::KeyRecorder& recorder() { return recorder_; }
 
     int finish(uint64_t end_ns, int status, bool session) {
         for (size_t i = next_snap_; i < snaps_.size(); ++i) {
@@ -137,7 +151,7 @@ class HeadlessHost : public pc::HostHooks {
 
     void take_snap(const pc::Machine& m, const pc::SnapRequest& s) {
         std::string error;
-        if (!write_screen_png(s.file, pc::screen_state(m), error)) {
+        if (!write_snapshot(s.file, m, error)) {
             std::fprintf(stderr, "%s: %s\n", name_.c_str(), error.c_str());
             snap_failed_ = true;
         }
@@ -201,8 +215,12 @@ pc::ProgramEnd HeadlessRunner::run_program(const pc::ProgramInfo& info) {
         r.sound->listen(m, r.session_ns);
     }
     r.host->start(m, r.session_ns);
+    r.host->recorder().start_program_log(m);
     pc::ProgramEnd end;
     end.status = pc::run_program(m, info, r.name.c_str());
+    end.script = r.host->recorder().take_program_log();
+    end.matches = m.match_reports();
+    end.ms = m.now_ms();
     end.user_quit = pc::ended_by_user(m);
     end.stopped = r.host->stopped_by_until() || end.status == pc::internal_error_status;
     m.set_speaker_listener(nullptr);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/host/key_script.h"
 #include "platform/host/keyboard_layout.h"
@@ -31,11 +32,25 @@ void KeyRecorder::line(const std::string& text) {
 }
 
 void KeyRecorder::key(uint64_t ms, KeyStroke k) {
-    line(std::to_string(ms) + " " + token_for_stroke(k));
+    const std::string token = token_for_stroke(k);
+    if (logged_ != nullptr) log_.push_back(std::to_string(logged_->now_ms()) + " " + token);
+    line(std::to_string(ms) + " " + token);
 }
 
 void KeyRecorder::joystick(uint64_t ms, const JoystickState& js) {
+    if (logged_ != nullptr) log_.push_back(joystick_line(logged_->now_ms(), js));
     line(joystick_line(ms, js));
+}
+
+void KeyRecorder::start_program_log(const Machine& m) {
+    logged_ = &m;
+    log_.clear();
+    log_.push_back("ticks " + std::to_string(m.start_ticks()));
+}
+
+std::vector<std::string> KeyRecorder::take_program_log() {
+    logged_ = nullptr;
+    return std::exchange(log_, {});
 }
 
 bool KeyRecorder::close(std::string& error) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -18,8 +19,17 @@ class KeyRecorder {
     bool close(std::string& error);
     ~KeyRecorder();
 
+    // One program's own script, kept in memory whether or not a file is open: what is admitted
+    // from now on, stamped with the program's own millisecond (as a recording of the program
+    // alone would be), after a "ticks" line with the tick count it started with. It replays
+    // that program alone.
+    void start_program_log(const Machine& m);
+    std::vector<std::string> take_program_log();
+
   private:
     void line(const std::string& text);
+    const Machine* logged_ = nullptr;
+    std::vector<std::string> log_;
     std::FILE* out_ = nullptr;
     std::string path_;
     int error_number_ = 0;  // of the first failed write, 0 while none failed

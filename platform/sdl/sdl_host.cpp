@@ -125,8 +125,12 @@ pc::ProgramEnd WindowRunner::run_program(const pc::ProgramInfo& info) {
     }
     m.set_host(&*r.host);
     r.host->start(m, info, r.session_ns);
+    r.host->recorder().start_program_log(m);
     pc::ProgramEnd end;
     end.status = pc::run_program(m, info, r.name.c_str());
+    end.script = r.host->recorder().take_program_log();
+    end.matches = m.match_reports();
+    end.ms = m.now_ms();
     end.user_quit = pc::ended_by_user(m);
     end.stopped = r.host->stopped_by_until() || end.status == pc::internal_error_status;
     r.host->stop(m);

@@ -39,6 +39,7 @@ class WindowHost : public pc::HostHooks {
     void stop(const pc::Machine& m);
     // Closes the recording; a failed write is said and turns a status of 0 into 1.
     int finish(int status) { return pc::finish_recording(recorder_, name_.c_str(), status); }
+    pc::KeyRecorder& recorder() { return recorder_; }
     void keyboard_read(pc::Machine& m) override;
     void deadline_reached(pc::Machine& m) override;
     void program_waits(pc::Machine& m) override;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "launcher/launch.h"
+#include "launcher/replays.h"
 #include "launcher/session.h"
 #include "platform/host/host_common.h"
 #include "platform/machine.h"
@@ -40,6 +41,8 @@ class PersonAtTheKeyboard final : public pc::ProgramRunner {
         pc::ProgramEnd end;
         end.status = pc::run_program(m, info, "snapfit");
         end.user_quit = pc::ended_by_user(m);
+        end.matches = m.match_reports();
+        end.ms = m.now_ms();
         if (games_ == 1) score_screens_ = player.log().score_screens;
         return end;
     }
@@ -60,9 +63,9 @@ TEST(LiveSession, RecordsTheScoreInThePlayersOwnFile) {
     opts.skip_title = true;
     std::string played_in;
     PersonAtTheKeyboard person;
-    const int status = launcher::launch(opts, [&](const pc::HostOptions& o) {
+    const int status = launcher::launch(opts, [&](const pc::HostOptions& o, const launcher::GameEnded& keep) {
         played_in = std::filesystem::current_path();
-        return launcher::run_session(person, o.skip_title);
+        return launcher::run_session(person, o.skip_title, keep);
     });
     ASSERT_EQ(::chdir(caller.c_str()), 0);
     ::unsetenv("XDG_DATA_HOME");
@@ -74,6 +77,15 @@ TEST(LiveSession, RecordsTheScoreInThePlayersOwnFile) {
     EXPECT_EQ(person.score_screens(), 1);
     const std::string scores = testing_support::read_file_bytes(home.file("snapfit/QOB_ZANH.DB"));
     EXPECT_NE(scores.find("Ada     "), std::string::npos) << "the score was not written to the player's file";
+    // Ada's game is kept as a replay, and the table's first place is hers.
+    const launcher::ReplayFolder replays(home.path() + "/snapfit");
+    ASSERT_EQ(replays.list().size(), 1u);
+    EXPECT_EQ(replays.of_place(1), replays.list().front());
+    launcher::ReplayHeader header;
+    std::string error;
+    ASSERT_TRUE(launcher::read_replay_header(replays.list().front(), header, error)) << error;
+    EXPECT_EQ(header.players, std::vector<std::string>{"Ada"});
+    EXPECT_EQ(header.level, 2);
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// snapfit's replay commands: --replays lists the player's replays, --watch plays one in the window,
+// --verify plays one headless and says whether it gives what its header says.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// Handles --replays, --watch and --verify when args hold one; returns the exit status, or
+// nothing when args are a session's command line. --watch rewrites args into that command line.
+std::optional<int> replay_command(std::vector<std::string>& args);
+// The lines snapfit --help adds for the replay commands.
+const char* replay_help();
+
+}  // namespace host
