@@ -11,6 +11,17 @@ constexpr int stick_threshold = 16384;
 }  // namespace
 
 bool KeyboardOverlay::handle(const SDL_Event& e, std::optional<pc::KeyStroke>& typed) {
+    const bool mine = take(e, typed);
+    if (osk_.is_open()) held_ = true;
+    return mine;
+}
+
+void KeyboardOverlay::field_shown(const pc::TypedField& f) {
+    osk_.field_shown(f);
+    if (osk_.is_open()) held_ = true;
+}
+
+bool KeyboardOverlay::take(const SDL_Event& e, std::optional<pc::KeyStroke>& typed) {
     typed.reset();
     switch (e.type) {
         case SDL_KEYDOWN:

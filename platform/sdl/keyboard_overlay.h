@@ -20,7 +20,7 @@ class KeyboardOverlay {
     // Takes an event, which the window handles as before unless this returns true. A key the
     // overlay types comes back in `typed`.
     bool handle(const SDL_Event& e, std::optional<pc::KeyStroke>& typed);
-    void field_shown(const pc::TypedField& f) { osk_.field_shown(f); }
+    void field_shown(const pc::TypedField& f);
     void field_done() { osk_.field_done(); }
     // The pad as the game port shows it: at rest while the keyboard has it, and until its
     // buttons and stick are let go after the keyboard shuts.
@@ -32,6 +32,7 @@ class KeyboardOverlay {
     const OnscreenKeyboard& model() const { return osk_; }
 
   private:
+    bool take(const SDL_Event& e, std::optional<pc::KeyStroke>& typed);
     bool pad_button(SDL_GameControllerButton b, std::optional<pc::KeyStroke>& typed);
     bool stick(const SDL_ControllerAxisEvent& e);
     bool click(const SDL_MouseButtonEvent& e, std::optional<pc::KeyStroke>& typed);

@@ -101,6 +101,9 @@ void WindowHost::keyboard_read(pc::Machine& m) {
         }
     }
     last_read_ms_ = ms;
+    // A program that reads the keyboard every poll never lets the usual deadline come: a moved
+    // stick or a pressed button asks for the next whole millisecond instead.
+    stick_moved_ = !same_stick(overlay_.filter(gamepad_.state()), pad_state_);
     set_next_deadline(m);
 }
 
@@ -111,6 +114,7 @@ void WindowHost::deadline_reached(pc::Machine& m) {
     const pc::JoystickState pad = overlay_.filter(gamepad_.state());
     if (!same_stick(pad, pad_state_)) {
         pad_state_ = pad;
+        stick_moved_ = false;
         m.set_joystick(pad);
         recorder_.joystick(session_ns(m) / ns_per_ms, pad);
     }
@@ -160,7 +164,7 @@ void WindowHost::look_in(pc::Machine& m) {
 void WindowHost::set_next_deadline(pc::Machine& m) const {
     // Whole milliseconds of the session only: see deadline_reached().
     const uint64_t now = session_ns(m);
-    uint64_t d = (now + pc::host_pace.deadline_ns) / ns_per_ms * ns_per_ms;
+    uint64_t d = (now + (stick_moved_ ? ns_per_ms : pc::host_pace.deadline_ns)) / ns_per_ms * ns_per_ms;
     if (d <= now) d += ns_per_ms;
     uint64_t local = d - offset_ns_;
     local = std::min(local, script_.next_joystick_ns());

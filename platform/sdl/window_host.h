@@ -89,6 +89,7 @@ class WindowHost : public pc::HostHooks {
     KeyboardOverlay overlay_;
     uint64_t shown_overlay_ = 0;  // the overlay's look when the picture was last shown
     pc::JoystickState pad_state_;
+    bool stick_moved_ = false;  // the pad differs from what the game port shows
     uint64_t offset_ns_ = 0;
     // Session milliseconds of the last keyboard read, across programs.
     std::optional<uint64_t> last_read_ms_;
