@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/machine.h"
+#include "platform/regular_file.h"
 
 namespace pc {
 
@@ -44,24 +45,6 @@ std::string folder_of(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Opens a regular file without ever waiting on it: a named pipe or a device would block a
-// plain open, so the open does not wait and the kind of file is looked at before any read.
-int open_regular(const std::string& name, int flags, int& error_number) {
-    const int fd = ::open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        error_number = errno;
-        return -1;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error_number = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
 }
 
 bool same_file(int fd, const std::string& name) {

@@ -9,7 +9,7 @@
 namespace pc {
 
 const char* snapfit_version() {
-    return "1.0.0";
+    return SNAPFIT_VERSION;
 }
 
 std::optional<int> read_host_options(int argc, const char* const* argv, const char* program, bool session,

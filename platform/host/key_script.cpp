@@ -1,17 +1,13 @@
 #include "platform/host/key_script.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <istream>
 #include <iterator>
 #include <string_view>
 
 #include "platform/host/keyboard_layout.h"
+#include "platform/regular_file.h"
 
 namespace pc {
 
@@ -116,34 +112,16 @@ bool parse_key_script(std::istream& in, KeyScript& out, std::string& error) {
 }
 
 bool load_key_script(const std::string& path, KeyScript& out, std::string& error) {
-    auto refuse = [&](const char* why) {
+    std::vector<uint8_t> bytes;
+    int error_number = 0;
+    if (!read_regular(path, bytes, error_number)) {
+        // A folder is no more a script than a pipe or a device is.
+        const std::string why = error_number == EISDIR ? "not a regular file" : open_error_text(error_number);
         error = "cannot read key script '" + path + "': " + why;
         return false;
-    };
-    // Not waiting on the open: a named pipe or a device is refused, not read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return refuse(std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return refuse("not a regular file");
     }
-    std::string text;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int e = errno;
-            ::close(fd);
-            return refuse(std::strerror(e));
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
     std::string inner;
-    if (!parse_text(text, out, inner)) {
+    if (!parse_text({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, out, inner)) {
         error = path + ": " + inner;
         return false;
     }

@@ -1,24 +1,35 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and plays the installed launcher headless there.
+# Installs the build under a temporary DESTDIR and prefix, checks what a desktop needs (the menu
+# entry, the icons, the metadata, the man page) and plays the installed launcher headless there.
 set -euo pipefail
-build=$1
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+build=$1 app_id=$2 version=$3
+dest=$(mktemp -d)
+trap 'rm -rf "$dest"' EXIT
+prefix=$dest/opt/snapfit
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+DESTDIR=$dest cmake --install "$build" --prefix /opt/snapfit >/dev/null
 
 fail() { echo "install test: $*" >&2; exit 1; }
 for f in bin/snapfit libexec/snapfit/game libexec/snapfit/title; do
   [ -x "$prefix/$f" ] || fail "$f is missing or not executable"
 done
-for f in share/snapfit/VAR_OZOR.DB share/snapfit/QOB_ZANH.DB share/applications/snapfit.desktop \
-         share/man/man6/snapfit.6 share/icons/hicolor/256x256/apps/snapfit.png; do
+desktop=share/applications/$app_id.desktop metainfo=share/metainfo/$app_id.metainfo.xml
+for f in share/snapfit/VAR_OZOR.DB share/snapfit/QOB_ZANH.DB $desktop $metainfo share/man/man6/snapfit.6; do
   [ -s "$prefix/$f" ] || fail "$f is missing"
 done
-desktop-file-validate "$prefix/share/applications/snapfit.desktop" || fail "the .desktop entry does not validate"
+for n in 16 24 32 48 64 128 256 512; do
+  icon=$prefix/share/icons/hicolor/${n}x$n/apps/$app_id.png
+  [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${n}x$n" ] || fail "no ${n}x$n icon at $icon"
+done
+desktop-file-validate "$prefix/$desktop" || fail "the .desktop entry does not validate"
+grep -qx "Icon=$app_id" "$prefix/$desktop" || fail "the .desktop entry does not name the icon $app_id"
 # The window's class ties it to this entry (the launcher's window names itself "snapfit").
-grep -qx 'StartupWMClass=snapfit' "$prefix/share/applications/snapfit.desktop" \
-  || fail "the .desktop entry has no StartupWMClass=snapfit"
+grep -qx 'StartupWMClass=snapfit' "$prefix/$desktop" || fail "the .desktop entry has no StartupWMClass=snapfit"
+# No network here, so the screenshots' addresses are checked for form only.
+appstreamcli validate --pedantic --no-net --explain "$prefix/$metainfo" >&2 || fail "the metadata does not validate"
+grep -q "<release version=\"$version\"" "$prefix/$metainfo" || fail "the metadata's newest release is not $version"
+grep -q "^\.TH SNAPFIT 6 \"[0-9-]*\" \"Snapfit $version\"" "$prefix/share/man/man6/snapfit.6" \
+  || fail "the man page is not of version $version"
 
 home="$prefix/home"
 mkdir -p "$home"
@@ -34,11 +45,20 @@ mkdir -p "$prefix/build-home"
 cmp -s "$home/entry.png" "$prefix/entry.png" || fail "the installed session shows another screen than the build's"
 [ "$(convert "$home/entry.png" -format '%[hex:p{0,0}]' info: | cut -c1-6)" = 0000AA ] \
   || fail "the snapshot at 50 s is not the game's blue entry screen"
-for f in libexec/snapfit/game libexec/snapfit/title; do
-  "$prefix/$f" --version >/dev/null || fail "$f does not run"
+# One version, CMakeLists.txt's, in every program.
+for exe in "$prefix/bin/snapfit" "$prefix/libexec/snapfit/game" "$prefix/libexec/snapfit/title" "$build/bin/dbtool"; do
+  [ "$("$exe" --version)" = "$(basename "$exe") (Snapfit) $version" ] || fail "$exe --version does not say $version"
 done
 [ -s "$home/.local/share/snapfit/VAR_OZOR.DB" ] || fail "the player's VAR_OZOR.DB was not made"
 [ -s "$home/.local/share/snapfit/QOB_ZANH.DB" ] || fail "the player's QOB_ZANH.DB was not made"
 cmp -s "$home/.local/share/snapfit/VAR_OZOR.DB" "$prefix/share/snapfit/VAR_OZOR.DB" \
   || fail "the player's VAR_OZOR.DB differs from the installed one"
+
+# A missing data file is named.
+rm "$prefix/share/snapfit/VAR_OZOR.DB"
+if HOME="$home" XDG_DATA_HOME= "$prefix/bin/snapfit" --headless 2>"$dest/missing.txt"; then
+  fail "the launcher ran without its VAR_OZOR.DB"
+fi
+grep -qF "$prefix/share/snapfit/VAR_OZOR.DB is missing" "$dest/missing.txt" \
+  || fail "the launcher did not name the missing file: $(cat "$dest/missing.txt")"
 echo "install test: passed"

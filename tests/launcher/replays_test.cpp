@@ -294,7 +294,9 @@ TEST(ReplayFolderKeeps, EveryFileWholeWhereverAKillStopsIt) {
         const std::vector<fs::path> kept = replays.list();
         ASSERT_TRUE(kept.size() == 1 || kept.size() == 2) << "kill at call " << kill_at;
         EXPECT_EQ(read_text(old), launcher::replay_text("2026-01-01 10:00:00", first));
-        if (kept.size() == 2) EXPECT_EQ(read_text(kept.front()), new_text) << "kill at call " << kill_at;
+        if (kept.size() == 2) {
+            EXPECT_EQ(read_text(kept.front()), new_text) << "kill at call " << kill_at;
+        }
         const std::string places = read_text(replays.path() / "places");
         EXPECT_TRUE(places == old_places || places == "1 " + kept.front().filename().string() + "\n2 " +
                                                           old.filename().string() + "\n")

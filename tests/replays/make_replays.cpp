@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
         }
         const pc::ProgramEnd game = person.run_program(launcher::game_program());
         person.finish(game.status);
-        char date[32];
-        std::snprintf(date, sizeof date, "2026-01-01 12:00:%02zu", i);
+        // One second apart, so that the names sort in the order the games were played.
+        const std::string date = "2026-01-01 12:00:0" + std::to_string(i);
         if (!launcher::has_person(game.matches) || folder.keep(date, game, error).empty()) {
             std::fprintf(stderr, "make_replays: game %zu kept no replay %s\n", i + 1, error.c_str());
             return 1;

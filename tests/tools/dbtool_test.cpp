@@ -1,5 +1,7 @@
 // dbtool: the packer, the checks of verify, and the command line over real files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -267,6 +269,149 @@ TEST(DbtoolCommand, EachCommandLineGetsItsAnswer) {
             EXPECT_TRUE(std::filesystem::exists(t.dir.file(c.makes))) << line << c.makes;
         }
     }
+}
+
+// --- PNGs that claim more than they hold, and files that are not files -----------------------
+
+// An indexed PNG at 2 bits a pixel claiming width x height, with a short zero row stream.
+Bytes be32(uint32_t v) {
+    return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+            static_cast<uint8_t>(v)};
+}
+
+// An indexed PNG at 2 bits a pixel claiming width x height, with a short stream of zero rows.
+Bytes claimed_png(uint32_t width, uint32_t height) {
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&](const char* type, const Bytes& data) {
+        Bytes body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        const Bytes size = be32(static_cast<uint32_t>(data.size()));
+        const Bytes crc =
+            be32(static_cast<uint32_t>(::crc32(0, body.data(), static_cast<uInt>(body.size()))));
+        for (const Bytes* part : {&size, static_cast<const Bytes*>(&body), &crc})
+            png.insert(png.end(), part->begin(), part->end());
+    };
+    Bytes ihdr = be32(width);
+    const Bytes h = be32(height);
+    ihdr.insert(ihdr.end(), h.begin(), h.end());
+    ihdr.insert(ihdr.end(), {2, 3, 0, 0, 0});  // 2 bits, palette, no interlace
+    chunk("IHDR", ihdr);
+    chunk("PLTE", Bytes(12, 0x80));
+    const Bytes rows(4096, 0);
+    Bytes packed(::compressBound(rows.size()));
+    uLongf packed_size = packed.size();
+    EXPECT_EQ(::compress(packed.data(), &packed_size, rows.data(), rows.size()), Z_OK);
+    packed.resize(packed_size);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return png;
+}
+
+TEST(PngImport, ASizeThatOverflows32BitsIsRefused) {
+    struct {
+        uint32_t width, height;
+        const char* says;
+    } cases[] = {
+        {262144, 65536, "too large"},  // 65536 x 65536 bitmap bytes: 2^32
+        {131072, 131072, "too large"},
+        {4, 32762, "too large"},           // the loader's limit, the header counted
+        {4, 32761, "not a readable PNG"},  // fits, but the rows run out
+    };
+    for (const auto& c : cases) {
+        Bytes bitmap;
+        std::string error;
+        EXPECT_FALSE(dbtool::decode_png(claimed_png(c.width, c.height), bitmap, error)) << c.width;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.width << "x" << c.height << ": " << error;
+    }
+    // Through the command, the data file stays as it was.
+    Dbtool t;
+    ASSERT_EQ(t.run({"build"}).status, 0);
+    const std::string before = read_file_bytes(t.dir.file("VAR_OZOR.DB"));
+    const Bytes png = claimed_png(262144, 65536);
+    t.dir.write("wide.png", std::string(png.begin(), png.end()));
+    const auto r = t.run({"import", "30", "wide.png"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("wide.png: the picture is empty or too large"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file_bytes(t.dir.file("VAR_OZOR.DB")), before);
+}
+
+// A folder, a pipe or a device where dbtool reads or writes a file: refused at once (a pipe
+// with nobody at its other end must not hang it), and nothing written.
+TEST(DbtoolCommand, FilesThatAreNotRegularFilesAreRefused) {
+    Dbtool t;
+    ASSERT_EQ(t.run({"build"}).status, 0);
+    ASSERT_EQ(t.run({"export", "6", "p.png"}).status, 0);
+    const std::string before = read_file_bytes(t.dir.file("VAR_OZOR.DB"));
+    std::filesystem::create_directory(t.dir.file("folder"));
+    ASSERT_EQ(::mkfifo(t.dir.file("pipe").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", t.dir.file("zero-link"));
+    std::filesystem::create_directory(t.dir.file("odd"));
+    ASSERT_EQ(::mkfifo(t.dir.file("odd/VAR_OZOR.DB").c_str(), 0644), 0);
+    std::filesystem::copy_file(t.dir.file("QOB_ZANH.DB"), t.dir.file("odd/QOB_ZANH.DB"));
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"list", "--file", "folder"}, "folder: Is a directory"},
+        {{"list", "--file", "pipe"}, "pipe: not a regular file"},
+        {{"list", "--file", "/dev/zero"}, "/dev/zero: not a regular file"},
+        {{"list", "--file", "zero-link"}, "zero-link: not a regular file"},
+        {{"export", "6", "x.png", "--file", "pipe"}, "pipe: not a regular file"},
+        {{"verify", "odd"}, "odd/VAR_OZOR.DB: not a regular file"},
+        {{"import", "6", "pipe"}, "pipe: cannot be read: not a regular file"},
+        {{"import", "6", "folder"}, "folder: cannot be read: Is a directory"},
+        {{"import", "6", "/dev/zero"}, "/dev/zero: cannot be read: not a regular file"},
+        {{"import", "6", "p.png", "--file", "pipe"}, "pipe: not a regular file"},
+        {{"export", "6", "pipe"}, "pipe: cannot be written: not a regular file"},
+        {{"export", "6", "/dev/full"}, "/dev/full: cannot be written: not a regular file"},
+        {{"export", "6", "folder"}, "folder: cannot be written: Is a directory"},
+        {{"icon", "67", "144", "pipe"}, "pipe: cannot be written: not a regular file"},
+        {{"icon", "67", "144", "/dev/null"}, "/dev/null: cannot be written: not a regular file"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"10", SNAPFIT_DBTOOL_EXE};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = run_program("/usr/bin/timeout", args, t.dir.path());
+        EXPECT_EQ(r.status, 1) << c.args[0] << " " << c.args[1] << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args[0] << " " << c.args[1] << ": " << r.err;
+    }
+    EXPECT_EQ(read_file_bytes(t.dir.file("VAR_OZOR.DB")), before);
+    EXPECT_TRUE(std::filesystem::is_fifo(t.dir.file("pipe")));
+    EXPECT_FALSE(std::filesystem::exists(t.dir.file("x.png")));
+}
+
+// A full disk, as a file size limit of 512 bytes makes it: every command that writes says so and
+// fails, and leaves no partial file; what was there stays whole.
+TEST(DbtoolCommand, AWriteThatFailsIsReportedAndLeavesNoPartialFile) {
+    Dbtool t;
+    ASSERT_EQ(t.run({"build"}).status, 0);
+    ASSERT_EQ(t.run({"export", "30", "p.png"}).status, 0);
+    const std::string before = read_file_bytes(t.dir.file("VAR_OZOR.DB"));
+    const struct {
+        std::vector<std::string> args;
+        const char* leaves_no;
+    } cases[] = {
+        {{"export-all", "pictures"}, "pictures/021.png"}, {{"export", "21", "e.png"}, "e.png"},
+        {{"icon", "67", "256", "i.png"}, "i.png"},        {{"icon", "67", "144", "i.h"}, "i.h"},
+        {{"import", "30", "p.png"}, "VAR_OZOR.DB.tmp"},
+    };
+    for (const auto& c : cases) {
+        // sh's ulimit counts 512-byte blocks; ignoring SIGXFSZ turns the limit into EFBIG.
+        std::vector<std::string> args = {"-c", "ulimit -f 1 && trap '' XFSZ && exec \"$0\" \"$@\"",
+                                         SNAPFIT_DBTOOL_EXE};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = run_program("/bin/sh", args, t.dir.path());
+        EXPECT_EQ(r.status, 1) << c.args[0] << ": " << r.out;
+        EXPECT_NE(r.err.find("File too large"), std::string::npos) << c.args[0] << ": " << r.err;
+        EXPECT_EQ(r.out.find("wrote"), std::string::npos) << c.args[0] << ": " << r.out;
+        EXPECT_FALSE(std::filesystem::exists(t.dir.file(c.leaves_no))) << c.leaves_no;
+    }
+    // The pictures export-all did write are whole.
+    for (const auto& f : std::filesystem::directory_iterator(t.dir.file("pictures"))) {
+        testing_support::Image img;
+        EXPECT_TRUE(testing_support::read_png(f.path().string(), img)) << f.path();
+    }
+    EXPECT_EQ(read_file_bytes(t.dir.file("VAR_OZOR.DB")), before);
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 #include "tools/dbtool/data_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/regular_file.h"
 
 namespace dbtool {
 
@@ -121,14 +122,9 @@ bool read_data_file(const Bytes& bytes, DataFile& out, std::string& error) {
 }
 
 bool load_file(const std::string& path, Bytes& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = path + ": read failed";
+    int error_number = 0;
+    if (!pc::read_regular(path, out, error_number)) {
+        error = path + ": " + pc::open_error_text(error_number);
         return false;
     }
     return true;
@@ -150,28 +146,44 @@ bool write_all(int fd, const Bytes& bytes) {
 namespace {
 // Opens path with flags (O_CREAT and one of O_TRUNC or O_EXCL), writes and flushes bytes; a
 // half-written file of its own making is removed.
-bool write_new_file(const std::string& path, int flags, const Bytes& bytes, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | flags, 0644);
+bool write_new_file(const std::string& path, int flags, const Bytes& bytes, std::string& error,
+                    int& error_number) {
+    const int fd = pc::open_regular(path, O_WRONLY | O_CREAT | O_NOFOLLOW | flags, error_number, 0644);
     if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
+        error = path + ": " + pc::open_error_text(error_number);
         return false;
     }
-    const bool ok = write_all(fd, bytes);
-    const int saved = errno;
-    ::close(fd);
+    bool ok = write_all(fd, bytes);
+    int saved = errno;
+    // Some file systems only report a failed write at the close.
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
     if (!ok) {
         ::unlink(path.c_str());
         error = path + ": " + std::strerror(saved);
+        error_number = saved;
     }
     return ok;
 }
 }  // namespace
 
-bool save_file(const std::string& path, const Bytes& bytes, std::string& error) {
+bool save_file(const std::string& path, const Bytes& bytes, std::string& error, int* error_number) {
+    int ignored = 0;
+    int& e = error_number ? *error_number : ignored;
+    // The rename would put a file in place of a folder's entry for a pipe or a device.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        e = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        error = path + ": " + pc::open_error_text(e);
+        return false;
+    }
     const std::string tmp = path + ".tmp";
-    if (!write_new_file(tmp, O_TRUNC, bytes, error)) return false;
+    if (!write_new_file(tmp, O_TRUNC, bytes, error, e)) return false;
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(errno);
+        e = errno;
+        error = path + ": " + std::strerror(e);
         ::unlink(tmp.c_str());
         return false;
     }
@@ -179,7 +191,8 @@ bool save_file(const std::string& path, const Bytes& bytes, std::string& error) 
 }
 
 bool create_file(const std::string& path, const Bytes& bytes, std::string& error) {
-    return write_new_file(path, O_EXCL, bytes, error);
+    int ignored = 0;
+    return write_new_file(path, O_EXCL, bytes, error, ignored);
 }
 
 }  // namespace dbtool

@@ -39,10 +39,12 @@ Bytes write_data_file(const DataFile& f);
 // Parses a whole file, checking the directory and that every entry lies inside the file.
 bool read_data_file(const Bytes& bytes, DataFile& out, std::string& error);
 
+// The whole file; a folder, a pipe or a device is refused, not read.
 bool load_file(const std::string& path, Bytes& out, std::string& error);
 // Writes path through a temporary file and a rename, so that a failed write leaves the old
-// file whole.
-bool save_file(const std::string& path, const Bytes& bytes, std::string& error);
+// file whole; a path that is there but no regular file is refused. error_number, if given,
+// gets the errno of what failed (EINVAL: not a regular file).
+bool save_file(const std::string& path, const Bytes& bytes, std::string& error, int* error_number = nullptr);
 // Writes path only if no file of that name exists.
 bool create_file(const std::string& path, const Bytes& bytes, std::string& error);
 

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/cga_colours.h"
+#include "platform/regular_file.h"
+#include "tools/dbtool/icon_art.h"
 
 namespace dbtool {
 
@@ -22,10 +22,30 @@ uint16_t word_at(const Bytes& b, size_t at) {
     return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+// libpng's output into memory; the file is then written whole, or not at all.
+void append_to(png_structp png, png_bytep data, png_size_t size) {
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + size);
+}
+void flush_nothing(png_structp) {}
+
+bool write_output(const std::string& path, const Bytes& bytes, std::string& error) {
+    int error_number = 0;
+    if (save_file(path, bytes, error, &error_number)) return true;
+    error = path + ": cannot be written: " + pc::open_error_text(error_number);
+    return false;
+}
+
+struct Input {
+    const Bytes& bytes;
+    size_t at = 0;
 };
-using File = std::unique_ptr<std::FILE, FileCloser>;
+void read_from(png_structp png, png_bytep data, png_size_t size) {
+    auto* in = static_cast<Input*>(png_get_io_ptr(png));
+    if (size > in->bytes.size() - in->at) png_error(png, "the file ends early");
+    std::copy_n(in->bytes.data() + in->at, size, data);
+    in->at += size;
+}
 
 }  // namespace
 
@@ -45,11 +65,6 @@ bool export_png(const Bytes& bitmap, const std::string& path, std::string& error
         error = "the bitmap is empty";
         return false;
     }
-    File f(std::fopen(path.c_str(), "wb"));
-    if (!f) {
-        error = path + ": cannot be written";
-        return false;
-    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -57,12 +72,13 @@ bool export_png(const Bytes& bitmap, const std::string& path, std::string& error
         error = "out of memory";
         return false;
     }
+    Bytes out;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         error = path + ": PNG write failed";
         return false;
     }
-    png_init_io(png, f.get());
+    png_set_write_fn(png, &out, append_to, flush_nothing);
     // Bitmap bytes are already 2-bit pixels, leftmost in the high bits, as PNG packs them.
     png_set_IHDR(png, info, w * 4, h, 2, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -77,81 +93,59 @@ bool export_png(const Bytes& bitmap, const std::string& path, std::string& error
     for (uint32_t y = 0; y < h; ++y) png_write_row(png, bitmap.data() + 6 + y * w);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-bool icon_pixels(const Bytes& bitmap, uint32_t side, std::vector<uint8_t>& rgba, std::string& error) {
-    if (!is_bitmap(bitmap) || bitmap[0] == 0 || bitmap[2] == 0) {
-        error = "the entry is not a picture";
-        return false;
-    }
-    const uint32_t w = word_at(bitmap, 0), h = word_at(bitmap, 2), pw = w * 4;
-    const uint32_t k = side / std::max(pw, h);
-    if (k == 0) {
-        error = "the picture is larger than " + std::to_string(side) + " pixels";
-        return false;
-    }
-    const uint32_t left = (side - pw * k) / 2, top = (side - h * k) / 2;
-    rgba.assign(static_cast<size_t>(side) * side * 4, 0);
-    for (uint32_t y = 0; y < h * k; ++y)
-        for (uint32_t x = 0; x < pw * k; ++x) {
-            const uint32_t sx = x / k, sy = y / k;
-            const uint8_t v = (bitmap[6 + sy * w + sx / 4] >> (6 - 2 * (sx % 4))) & 3;
-            if (v == 0) continue;
-            const uint32_t rgb = pc::cga_rgb[game_colours[v]];
-            uint8_t* p = &rgba[((top + y) * side + left + x) * 4];
-            p[0] = static_cast<uint8_t>(rgb >> 16);
-            p[1] = static_cast<uint8_t>(rgb >> 8);
-            p[2] = static_cast<uint8_t>(rgb);
-            p[3] = 255;
-        }
-    return true;
+    return write_output(path, out, error);
 }
 
 bool export_icon(const Bytes& bitmap, uint32_t side, const std::string& path, std::string& error) {
     std::vector<uint8_t> rgba;
-    if (!icon_pixels(bitmap, side, rgba, error)) return false;
+    if (!draw_icon(bitmap, side, rgba, error)) return false;
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
     img.width = side;
     img.height = side;
     img.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&img, path.c_str(), 0, rgba.data(), 0, nullptr)) {
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&img, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
         error = path + ": " + img.message;
         return false;
     }
-    return true;
+    Bytes out(size);
+    if (!png_image_write_to_memory(&img, out.data(), &size, 0, rgba.data(), 0, nullptr)) {
+        error = path + ": " + img.message;
+        return false;
+    }
+    out.resize(size);
+    return write_output(path, out, error);
 }
 
 bool export_icon_header(const Bytes& bitmap, uint32_t side, const std::string& path, std::string& error) {
     std::vector<uint8_t> rgba;
-    if (!icon_pixels(bitmap, side, rgba, error)) return false;
-    File f(std::fopen(path.c_str(), "w"));
-    if (!f) {
-        error = path + ": cannot be written";
+    if (!draw_icon(bitmap, side, rgba, error)) return false;
+    std::string text =
+        "#pragma once\n// Made by dbtool icon from the game data file; not edited by hand.\n"
+        "#include <cstdint>\n\nnamespace icon {\ninline constexpr int side = " +
+        std::to_string(side) + ";\n// RGBA, row after row.\ninline constexpr uint8_t rgba[] = {";
+    for (size_t i = 0; i < rgba.size(); ++i)
+        text += (i % 24 == 0 ? "\n" : "") + std::to_string(rgba[i]) + ",";
+    text += "\n};\n}  // namespace icon\n";
+    return write_output(path, Bytes(text.begin(), text.end()), error);
+}
+
+bool import_png(const std::string& path, Bytes& bitmap, std::string& error) {
+    Bytes bytes;
+    int error_number = 0;
+    if (!pc::read_regular(path, bytes, error_number)) {
+        error = path + ": cannot be read: " + pc::open_error_text(error_number);
         return false;
     }
-    std::fprintf(f.get(),
-                 "#pragma once\n// Made by dbtool icon from the game data file; not edited by hand.\n"
-                 "#include <cstdint>\n\nnamespace icon {\ninline constexpr int side = %u;\n"
-                 "// RGBA, row after row.\ninline constexpr uint8_t rgba[] = {",
-                 side);
-    for (size_t i = 0; i < rgba.size(); ++i)
-        std::fprintf(f.get(), "%s%u,", i % 24 == 0 ? "\n" : "", static_cast<unsigned>(rgba[i]));
-    std::fprintf(f.get(), "\n};\n}  // namespace icon\n");
-    if (std::fflush(f.get()) != 0 || std::ferror(f.get())) {
-        error = path + ": write failed";
+    if (!decode_png(bytes, bitmap, error)) {
+        error = path + ": " + error;
         return false;
     }
     return true;
 }
 
-bool import_png(const std::string& path, Bytes& bitmap, std::string& error) {
-    File f(std::fopen(path.c_str(), "rb"));
-    if (!f) {
-        error = path + ": cannot be read";
-        return false;
-    }
+bool decode_png(const Bytes& bytes, Bytes& bitmap, std::string& error) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -162,16 +156,17 @@ bool import_png(const std::string& path, Bytes& bitmap, std::string& error) {
     Bytes row;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        error = path + ": not a readable PNG";
+        error = "not a readable PNG";
         return false;
     }
-    png_init_io(png, f.get());
+    Input in{bytes};
+    png_set_read_fn(png, &in, read_from);
     png_read_info(png, info);
     const uint32_t w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     const int type = png_get_color_type(png, info);
     auto refuse = [&](const std::string& why) {
         png_destroy_read_struct(&png, &info, nullptr);
-        error = path + ": " + why;
+        error = why;
         return false;
     };
     if (type != PNG_COLOR_TYPE_PALETTE) return refuse("not an indexed-colour PNG");
@@ -179,7 +174,8 @@ bool import_png(const std::string& path, Bytes& bitmap, std::string& error) {
         return refuse("interlaced PNGs are not taken");
     if (w % 4 != 0) return refuse("the width is not a multiple of 4 pixels");
     const uint32_t bw = w / 4;
-    if (bw == 0 || h == 0 || bw * h + 6 >= lib::size_limit)
+    // In 64 bits: a width and a height of PNG's own range multiply past 32.
+    if (bw == 0 || h == 0 || uint64_t{bw} * h + 6 >= lib::size_limit)
         return refuse("the picture is empty or too large");
     png_set_packing(png);  // one byte per pixel, whatever the bit depth
     png_read_update_info(png, info);

@@ -12,12 +12,13 @@ namespace dbtool {
 bool is_bitmap(const Bytes& bytes);
 
 bool export_png(const Bytes& bitmap, const std::string& path, std::string& error);
-// A square RGBA icon of side pixels: the bitmap scaled up by the largest whole factor that
-// fits, centred, with colour 0 transparent.
+// A square RGBA icon of side pixels, drawn by draw_icon (icon_art.h).
 bool export_icon(const Bytes& bitmap, uint32_t side, const std::string& path, std::string& error);
 // The same icon as a C++ header (namespace icon: side, rgba), for a program to build in.
 bool export_icon_header(const Bytes& bitmap, uint32_t side, const std::string& path, std::string& error);
 // Reads an indexed PNG whose pixels all use colours 0-3 and whose width is a multiple of 4.
 bool import_png(const std::string& path, Bytes& bitmap, std::string& error);
+// The same from the PNG file's bytes.
+bool decode_png(const Bytes& png, Bytes& bitmap, std::string& error);
 
 }  // namespace dbtool

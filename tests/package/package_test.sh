@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Installs the Debian package into a throwaway root (dpkg --root), checks the menu entry, the
+# icons, the metadata and the man page, plays Pat's game with the installed snapfit, then purges
+# the package and checks that nothing of it is left outside the player's folder.
+#   tests/package/package_test.sh build-package/snapfit_<version>_<arch>.deb
+# dpkg writes only into the root (its log too) and runs no maintainer script outside it. The
+# installed programs run on this machine's libraries, so the root's package database lists the
+# packages snapfit depends on, at the versions this machine has.
+set -euo pipefail
+deb=$(realpath "$1")
+cd "$(dirname "$0")/../.."
+keys=$PWD/docs/sessions/level2-game.keys
+
+fail() { echo "package test: $*" >&2; exit 1; }
+[ "$(id -u)" -eq 0 ] || fail "dpkg --root needs root (CI runs as root)"
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+admin=$root/var/lib/dpkg
+mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
+: >"$admin/available"
+: >"$admin/status"
+
+# Installable here as apt would install it: every dependency resolves on this machine.
+apt-get install --simulate -qq "$deb" >/dev/null || fail "apt-get cannot install $deb on this machine"
+
+for dep in $(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/|.*//; s/(.*//; s/ //g'); do
+  dpkg-query -W "$dep" >/dev/null 2>&1 || fail "$dep, a dependency, is not installed here"
+  multi_arch=$(dpkg-query -W -f='${Multi-Arch}' "$dep")
+  {
+    dpkg-query -W -f='Package: ${Package}\nStatus: install ok installed\nPriority: optional\nSection: libs\n' "$dep"
+    dpkg-query -W -f='Maintainer: ${Maintainer}\nArchitecture: ${Architecture}\n' "$dep"
+    [ -z "$multi_arch" ] || echo "Multi-Arch: $multi_arch"
+    dpkg-query -W -f='Version: ${Version}\nDescription: ${binary:Summary}\n\n' "$dep"
+  } >>"$admin/status"
+  : >"$admin/info/$dep.list"
+  [ "$multi_arch" != same ] || : >"$admin/info/$dep:$(dpkg-query -W -f='${Architecture}' "$dep").list"
+done
+dpkg=(dpkg --root="$root" --log="$root/dpkg.log")
+
+"${dpkg[@]}" -i "$deb" >"$root/install.log" 2>&1 || { cat "$root/install.log" >&2; fail "dpkg -i failed"; }
+app_id=$(basename "$(ls "$root"/usr/share/metainfo/*.metainfo.xml)" .metainfo.xml)
+desktop=$root/usr/share/applications/$app_id.desktop
+[ -x "$root/usr/games/snapfit" ] || fail "no /usr/games/snapfit"
+for f in game title; do [ -x "$root/usr/lib/games/snapfit/$f" ] || fail "no /usr/lib/games/snapfit/$f"; done
+for f in VAR_OZOR.DB QOB_ZANH.DB; do [ -s "$root/usr/share/games/snapfit/$f" ] || fail "no /usr/share/games/snapfit/$f"; done
+[ -s "$root/usr/share/man/man6/snapfit.6.gz" ] || fail "no compressed man page"
+[ -s "$root/usr/share/doc/snapfit/copyright" ] || fail "no copyright file"
+
+# The menu entry starts a program that is on the players' PATH, with an icon at every size.
+desktop-file-validate "$desktop" || fail "the menu entry does not validate"
+exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+[ -x "$root/usr/games/$exec_name" ] || fail "the menu entry starts $exec_name, which is not in /usr/games"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+for n in 16 24 32 48 64 128 256 512; do
+  png=$root/usr/share/icons/hicolor/${n}x$n/apps/$icon.png
+  [ "$(identify -format '%wx%h' "$png" 2>/dev/null)" = "${n}x$n" ] || fail "no ${n}x$n icon $icon"
+done
+appstreamcli validate --pedantic --no-net --explain "$root/usr/share/metainfo/$app_id.metainfo.xml" >&2 \
+  || fail "the metadata does not validate"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$root/usr/share/metainfo/$app_id.metainfo.xml" \
+  || fail "the metadata does not launch $app_id.desktop"
+
+# Pat's game, from the session without the title, to the score table; the installed game alone,
+# in a folder of its own with the installed data files, shows the same table.
+home=$root/home/pat
+mkdir -p "$home" "$root/alone"
+status=0
+(cd / && HOME=$home XDG_DATA_HOME= "$root/usr/games/snapfit" --headless --skip-title --keys "$keys" --until 72000 \
+  --snap "67000:$root/session.png" 2>"$root/session.log") || status=$?
+[ "$status" -eq 3 ] || { cat "$root/session.log" >&2; fail "the installed snapfit ended with status $status, not at --until"; }
+cp "$root"/usr/share/games/snapfit/*.DB "$root/alone/"
+status=0
+(cd "$root/alone" && "$root/usr/lib/games/snapfit/game" --headless --keys "$keys" --until 72000 \
+  --snap "67000:$root/alone.png") || status=$?
+[ "$status" -eq 3 ] || fail "the installed game ended with status $status"
+cmp -s "$root/session.png" "$root/alone.png" || fail "the installed snapfit did not play Pat's game to its score table"
+[ -s "$home/.local/share/snapfit/QOB_ZANH.DB" ] || fail "the player's folder was not made"
+
+# Purged, nothing is left but the player's folder and the root's own package database.
+"${dpkg[@]}" --purge snapfit >"$root/purge.log" 2>&1 || { cat "$root/purge.log" >&2; fail "dpkg --purge failed"; }
+left=$(cd "$root" && find . -mindepth 1 \
+  \( -path ./home -o -path ./var/lib/dpkg -o -path ./alone -o -name '*.log' -o -name '*.png' \) -prune -o \
+  ! -path ./var ! -path ./var/lib -print)
+[ -z "$left" ] || fail "the purge left $(echo $left)"
+! "${dpkg[@]}" -s snapfit >/dev/null 2>&1 || fail "the package database still has snapfit"
+[ -s "$home/.local/share/snapfit/QOB_ZANH.DB" ] || fail "the purge took the player's scores"
+echo "package test: passed"
