@@ -24,9 +24,15 @@ void KeyboardOverlay::field_shown(const pc::TypedField& f) {
 bool KeyboardOverlay::take(const SDL_Event& e, std::optional<pc::KeyStroke>& typed) {
     typed.reset();
     switch (e.type) {
-        case SDL_KEYDOWN:
-            osk_.input_from(InputSource::keyboard);
+        case SDL_KEYDOWN: {
+            // The window's own keys (full screen, screenshot) are no sign of a keyboard player.
+            const SDL_Scancode sc = e.key.keysym.scancode;
+            const bool alt_enter = (e.key.keysym.mod & KMOD_ALT) != 0 &&
+                                   (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER);
+            if (sc != SDL_SCANCODE_F11 && sc != SDL_SCANCODE_F12 && !alt_enter)
+                osk_.input_from(InputSource::keyboard);
             return false;
+        }
         case SDL_CONTROLLERDEVICEADDED:
             osk_.input_from(InputSource::pad);
             return false;
