@@ -13,6 +13,7 @@ namespace {
 // about once a display frame, and the game reads the stick only every so many polls.
 constexpr uint64_t press_ms = 60;
 constexpr int16_t full = 30000;
+constexpr uint64_t settle_ms = 500;
 }  // namespace
 
 PadPlayer::PadPlayer(SDL_Joystick* pad, const host::OnscreenKeyboard& osk, PadTyping typing)
@@ -96,14 +97,20 @@ void PadPlayer::play(pc::Machine& m) {
         g.turns_played >= g.turns_total || (g.players[0].playing == 0 && g.players[1].playing == 0);
     if (game_test::panel_visible() || (match_over && !game_test::play_again_visible())) {
         // A message, or the score table: the PC's button 2 (Space) goes on, once the joystick is on.
+        // A person waits until it is all there: a key that comes while it is drawn is dropped.
         set_stick(0, 0);
+        if (!waiting_) since_ms_ = m.now_ms();
+        waiting_ = true;
+        if (m.now_ms() < since_ms_ + settle_ms) return;
         if (joystick_on)
             tap(m, SDL_CONTROLLER_BUTTON_A, "A");
         else
             tap(m, SDL_CONTROLLER_BUTTON_START, "Start");
         return;
     }
+    waiting_ = false;
     if (game_test::entry_visible() || match_over || game::human_turn() == 0 || g.player_count == 0) return;
+    if (log_.presses_to_first_piece < 0) log_.presses_to_first_piece = log_.presses;
     // The stick toward the flip zone or the slot, held until the piece is there; then A.
     const game_test::Steer next = game_test::steering_key(g, false);
     const std::string key = next.key;

@@ -22,6 +22,7 @@ struct PadLog {
     int presses = 0;  // button presses, the stick's moves not counted
     int drops = 0;
     int flips = 0;
+    int presses_to_first_piece = -1;  // from the start to the first piece the player steers
     int stick_moves = 0;
     std::vector<std::string> presses_by_name;
 };
@@ -52,6 +53,8 @@ class PadPlayer {
     int held_ = -1;
     uint64_t up_ms_ = 0, idle_ms_ = 0;
     int stick_x_ = 0, stick_y_ = 0;
+    bool waiting_ = false;  // a message or the score table is up, since since_ms_
+    uint64_t since_ms_ = 0;
 };
 
 }  // namespace window_test

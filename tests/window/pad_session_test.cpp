@@ -134,7 +134,16 @@ TEST(PadSession, FromTheMenuToTheScoreTableAndBackToTheEntryWithAPadAlone) {
     EXPECT_EQ(programs, (std::vector<std::string>{"title", "game", "game"}));
     EXPECT_EQ(log.drops, 9);  // three puzzles of three pieces, each dropped where it fits
     EXPECT_GT(log.stick_moves, 0);
-    EXPECT_GT(log.flips, 0);  // level 2: pieces come turned, and are turned back in the flip zones
+    EXPECT_GT(log.flips, 0);
+    // From the title's menu to the first falling piece: A on "p"; a, right, b, right, c with A,
+    // Start; Start for no second player; right, A for "2", Start; Start (the joystick on), then A
+    // on each of the two messages before the turn. Level 1, whose "1" is highlighted at once,
+    // takes one press fewer.
+    EXPECT_EQ(log.presses_to_first_piece, 14) << [&] {
+        std::string s;
+        for (const std::string& p : log.presses_by_name) s += p + " ";
+        return s;
+    }();  // level 2: pieces come turned, and are turned back in the flip zones
     // The score, under the name typed, is in the player's table.
     EXPECT_NE(read_file(dir.file("play/QOB_ZANH.DB")).find("abc"), std::string::npos);
 
