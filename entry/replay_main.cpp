@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "entry/session.h"
 #include "launcher/launch.h"
-#include "launcher/session.h"
 #include "launcher/user_folder.h"
 #include "platform/headless/headless_host.h"
 #include "platform/host/host_options.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "launcher/session.h"
+#include "entry/session.h"
 #include "platform/headless/headless_host.h"
 #include "platform/host/host_options.h"
 #include "platform/host/key_script.h"
@@ -60,7 +60,7 @@ bool verify_replay(const std::string& file, Verdict& out, std::string& error) {
     opts.until_ms = (script.events.empty() ? 0 : script.events.back().ms) + patience_ms;
     HeadlessRunner runner(opts, "snapfit");
     if (!runner.open(error)) return false;
-    const pc::ProgramEnd end = runner.run_program(launcher::game_program());
+    const pc::ProgramEnd end = runner.run_program(entry::game_program());
     runner.finish(end.status);
     out.played = end.matches;
     out.game_ended = !end.stopped;

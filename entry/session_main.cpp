@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "launcher/session.h"
+#include "entry/session.h"
 #include "platform/headless/headless_host.h"
 #ifdef SNAPFIT_HAVE_WINDOW
 #include "platform/sdl/sdl_host.h"
+#include "platform/sdl/start_checks.h"
 #endif
 
 namespace host {
@@ -20,20 +21,29 @@ int cannot_start(const std::string& error) {
 }
 }  // namespace
 
-int session_main(const pc::HostOptions& opts, const launcher::GameEnded& after_game) {
+int session_main(const pc::HostOptions& opts, const pc::GameEnded& after_game) {
     std::string error;
     if (opts.headless) {
         HeadlessRunner runner(opts, launcher_name, /*session=*/true);
         if (!runner.open(error)) return cannot_start(error);
-        return runner.finish(launcher::run_session(runner, opts.skip_title, after_game));
+        return runner.finish(entry::run_session(runner, opts.skip_title, after_game));
     }
 #ifdef SNAPFIT_HAVE_WINDOW
     WindowRunner runner(opts, launcher_name);
-    if (!runner.open(opts.skip_title ? launcher::game_program() : launcher::title_program(), error))
+    if (!runner.open(opts.skip_title ? entry::game_program() : entry::title_program(), error))
         return cannot_start(error);
-    return runner.finish(launcher::run_session(runner, opts.skip_title, after_game));
+    return runner.finish(entry::run_session(runner, opts.skip_title, after_game));
 #else
     return cannot_start("this build has no window; run it with --headless");
+#endif
+}
+
+void tell_player(const pc::HostOptions& opts, const std::string& message) {
+#ifdef SNAPFIT_HAVE_WINDOW
+    if (!opts.headless) show_error_box("snapfit: " + message);
+#else
+    (void)opts;
+    (void)message;
 #endif
 }
 

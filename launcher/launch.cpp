@@ -11,6 +11,7 @@
 
 #include "launcher/replays.h"
 #include "launcher/user_folder.h"
+#include "platform/host/player_folder.h"
 
 namespace launcher {
 
@@ -48,7 +49,13 @@ void keep_game(const fs::path& folder, const pc::ProgramEnd& game) {
 
 }  // namespace
 
-int launch(pc::HostOptions opts, const Play& play) {
+int launch(pc::HostOptions opts, const Play& play,
+           const std::function<void(const pc::HostOptions&, const std::string&)>& tell) {
+    const auto fail = [&](const std::string& message) {
+        const int status = launcher::fail(message);
+        if (tell) tell(opts, message);
+        return status;
+    };
     std::string error;
     InstallPaths install;
     fs::path folder;
@@ -59,6 +66,10 @@ int launch(pc::HostOptions opts, const Play& play) {
     std::error_code ec;
     const fs::path caller = fs::current_path(ec);
     if (ec) return fail("cannot tell which folder it was started in: " + ec.message());
+    // Absolute, as the session moves below: a relative HOME would then name another folder. The
+    // hosts find the screenshots and the gamepad mappings there, and the replays are kept there.
+    folder = (caller / folder).lexically_normal();
+    pc::keep_player_folder(folder.string());
     make_absolute(opts.keys_file, caller);
     make_absolute(opts.record_file, caller);
     make_absolute(opts.wav_file, caller);

@@ -3,16 +3,21 @@
 // absolute, and move to the folder the session plays in — the player's own, or for a replay
 // (--keys) a scratch copy, so that a replay never changes the player's scores.
 #include <functional>
+#include <string>
 
-#include "launcher/session.h"
 #include "platform/host/host_options.h"
+#include "platform/program.h"
 
 namespace launcher {
 
+using pc::GameEnded;
+
 // Runs play in the session's folder; gives play's status, or 1 with a message on stderr when the
-// folder cannot be set up. A live session (no --keys) is handed a keeper that leaves each game a
-// person played as a replay in the player's folder; a replay is handed none.
+// folder cannot be set up, which tell (if any) also gets, for a player without a terminal. A live
+// session (no --keys) is handed a keeper that leaves each game a person played as a replay in the
+// player's folder; a replay is handed none.
 using Play = std::function<int(const pc::HostOptions&, const GameEnded& after_game)>;
-int launch(pc::HostOptions opts, const Play& play);
+int launch(pc::HostOptions opts, const Play& play,
+           const std::function<void(const pc::HostOptions&, const std::string&)>& tell = {});
 
 }  // namespace launcher

@@ -53,6 +53,7 @@ struct JoystickState {
     uint16_t y_count = 100;
     bool button1 = false;
     bool button2 = false;
+    bool operator==(const JoystickState&) const = default;
 };
 
 struct PaletteWrite {
@@ -193,6 +194,8 @@ class Machine {
     // A host or test puts a key in the BIOS buffer; a full buffer drops it.
     bool push_key(KeyStroke key);
     size_t keys_waiting() const { return key_count_; }
+    // The keys waiting in the buffer, oldest first: what a program left typed ahead.
+    std::vector<KeyStroke> type_ahead() const;
     // DOS 06h DL=FFh: the character, or 0 when nothing waits. A key without a character gives
     // 0 and then its scan code on the next call. Charges one poll.
     uint8_t dos_direct_input();

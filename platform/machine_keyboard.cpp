@@ -10,6 +10,12 @@ bool Machine::push_key(KeyStroke key) {
     return true;
 }
 
+std::vector<KeyStroke> Machine::type_ahead() const {
+    std::vector<KeyStroke> keys;
+    for (size_t i = 0; i < key_count_; ++i) keys.push_back(keys_[(key_head_ + i) % type_ahead_size]);
+    return keys;
+}
+
 uint8_t Machine::dos_direct_input() {
     service_close_request();
     if (host_ != nullptr) host_->keyboard_read(*this);

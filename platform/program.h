@@ -1,5 +1,6 @@
 #pragma once
 // What a host needs to know of the program it runs.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct ProgramEnd {
     std::vector<MatchReport> matches;  // the results the game showed, in order
     uint64_t ms = 0;                   // how long the program ran, in its own virtual time
 };
+
+// Shown each run of the game as it ends (the launcher keeps replays so).
+using GameEnded = std::function<void(const ProgramEnd&)>;
 
 // A host that runs programs one after another on the same window, audio device and session clock.
 class ProgramRunner {

@@ -9,19 +9,18 @@
 
 #include "platform/cga_colours.h"
 #ifndef SNAPFIT_NO_SNAPSHOTS
-#include "platform/headless/png_writer.h"
+#include "platform/host/png_writer.h"
 #endif
 #include "platform/headless/wav_writer.h"
 #include "platform/host/host_common.h"
 #include "platform/host/script_player.h"
+#include "platform/host/session_clock.h"
 #include "platform/machine.h"
 #include "platform/speaker_synth.h"
 
 namespace host {
 
 namespace {
-
-constexpr uint64_t ns_per_ms = 1000000;
 
 // The speaker rendered into a WAV file as the run goes: before each port change is taken in,
 // the sound up to its time is written out, so no list of events grows with the run.
@@ -83,12 +82,15 @@ bool write_snapshot(const std::string& file, const pc::Machine& m, std::string& 
 }
 #endif
 
-// The hooks of one program run. Times the options give are session time; the machine's own
-// clock started at offset_ns of the session.
 class HeadlessHost : public pc::HostHooks {
   public:
-    HeadlessHost(const pc::HostOptions& opts, pc::KeyScript script, std::string name)
-        : opts_(opts), name_(std::move(name)), script_(std::move(script)), snaps_(opts.snaps) {
+    HeadlessHost(const pc::HostOptions& opts, pc::KeyScript script, std::string name, SessionClock& clock)
+        : opts_(opts),
+          name_(std::move(name)),
+          clock_(clock),
+          quit_(script),
+          script_(std::move(script)),
+          snaps_(opts.snaps) {
         std::stable_sort(snaps_.begin(), snaps_.end(),
                          [](const pc::SnapRequest& a, const pc::SnapRequest& b) { return a.ms < b.ms; });
     }
@@ -102,28 +104,23 @@ class HeadlessHost : public pc::HostHooks {
         m.set_deadline(next_deadline());
     }
 
+    void program_waits(pc::Machine& m) override { quit_.at_wait(m, clock_, recorder_); }
+
     void deadline_reached(pc::Machine& m) override {
         script_.admit(m, /*at_read=*/false, recorder_);
-        const uint64_t now = offset_ns_ + m.now_ns();
+        const uint64_t now = clock_.session_ns(m);
         while (next_snap_ < snaps_.size() && snaps_[next_snap_].ms * ns_per_ms <= now) {
             take_snap(m, snaps_[next_snap_]);
             ++next_snap_;
         }
         m.set_deadline(next_deadline());
-        if (opts_.until_ms && now >= *opts_.until_ms * ns_per_ms) {
-            stopped_by_until_ = true;
-            m.set_deadline(UINT64_MAX);
-            throw pc::ProgramExit{3};
-        }
+        clock_.check_until(m);
     }
 
-    void start(pc::Machine& m, uint64_t offset_ns) {
-        offset_ns_ = offset_ns;
-        stopped_by_until_ = false;
-        script_.start_program(offset_ns);
+    void start(pc::Machine& m) {
+        script_.start_program(clock_.offset_ns());
         m.set_deadline(next_deadline());
     }
-    bool stopped_by_until() const { return stopped_by_until_; }
     pc::KeyRecorder& recorder() { return recorder_; }
 
     int finish(uint64_t end_ns, int status, bool session) {
@@ -140,13 +137,9 @@ class HeadlessHost : public pc::HostHooks {
   private:
     // The next session time the host must look in at, as the machine's own time.
     uint64_t next_deadline() const {
-        uint64_t d = UINT64_MAX;
-        if (next_snap_ < snaps_.size()) d = std::min(d, local(snaps_[next_snap_].ms * ns_per_ms));
-        if (opts_.until_ms) d = std::min(d, local(*opts_.until_ms * ns_per_ms));
+        uint64_t d = clock_.until_deadline();
+        if (next_snap_ < snaps_.size()) d = std::min(d, clock_.local_ns(snaps_[next_snap_].ms * ns_per_ms));
         return std::min(d, script_.next_joystick_ns());
-    }
-    uint64_t local(uint64_t session_ns) const {
-        return session_ns > offset_ns_ ? session_ns - offset_ns_ : 0;
     }
 
     void take_snap(const pc::Machine& m, const pc::SnapRequest& s) {
@@ -159,13 +152,13 @@ class HeadlessHost : public pc::HostHooks {
 
     const pc::HostOptions& opts_;
     std::string name_;
+    SessionClock& clock_;
+    HostQuit quit_;
     pc::ScriptPlayer script_;
     std::vector<pc::SnapRequest> snaps_;
     size_t next_snap_ = 0;
     pc::KeyRecorder recorder_;
-    uint64_t offset_ns_ = 0;
     bool snap_failed_ = false;
-    bool stopped_by_until_ = false;
 };
 
 }  // namespace
@@ -176,13 +169,13 @@ struct HeadlessRunner::Impl {
     bool session;
     std::unique_ptr<HeadlessHost> host;
     std::unique_ptr<SoundCapture> sound;
+    SessionClock clock;
     uint32_t start_ticks = 0;
-    uint64_t session_ns = 0;  // the session time at which the next program starts
-    int programs = 0;
 };
 
 HeadlessRunner::HeadlessRunner(const pc::HostOptions& opts, std::string name, bool session)
-    : impl_(std::make_unique<Impl>(Impl{opts, std::move(name), session, nullptr, nullptr})) {}
+    : impl_(std::make_unique<Impl>(
+          Impl{opts, std::move(name), session, nullptr, nullptr, SessionClock(opts.until_ms)})) {}
 
 HeadlessRunner::~HeadlessRunner() = default;
 
@@ -199,7 +192,7 @@ bool HeadlessRunner::open(std::string& error) {
         }
     }
     r.start_ticks = r.opts.ticks ? *r.opts.ticks : script.ticks ? *script.ticks : pc::headless_default_ticks;
-    r.host = std::make_unique<HeadlessHost>(r.opts, std::move(script), r.name);
+    r.host = std::make_unique<HeadlessHost>(r.opts, std::move(script), r.name, r.clock);
     if (!r.host->open_recorder(r.start_ticks, error)) return false;
     pc::install_close_signals();
     return true;
@@ -207,34 +200,28 @@ bool HeadlessRunner::open(std::string& error) {
 
 pc::ProgramEnd HeadlessRunner::run_program(const pc::ProgramInfo& info) {
     Impl& r = *impl_;
-    pc::Machine& m = pc::fresh_machine(r.opts.speed, r.start_ticks, r.session_ns);
-    m.set_host(r.host.get());
-    if (r.sound) {
-        if (r.programs > 0)
-            for (const pc::SpeakerEvent& e : pc::power_on_events(r.session_ns)) r.sound->take(e);
-        r.sound->listen(m, r.session_ns);
-    }
-    r.host->start(m, r.session_ns);
-    r.host->recorder().start_program_log(m);
-    pc::ProgramEnd end;
-    end.status = pc::run_program(m, info, r.name.c_str());
-    end.script = r.host->recorder().take_program_log();
-    end.matches = m.match_reports();
-    end.ms = m.now_ms();
-    end.user_quit = pc::ended_by_user(m);
-    end.stopped = r.host->stopped_by_until() || end.status == pc::internal_error_status;
-    m.set_speaker_listener(nullptr);
-    m.set_host(nullptr);
-    r.session_ns += m.now_ns();
-    ++r.programs;
-    return end;
+    ProgramSetup setup{r.opts.speed, r.start_ticks, r.name.c_str(), r.host.get(), nullptr, nullptr};
+    setup.before = [&r](pc::Machine& m) {
+        const uint64_t offset = r.clock.offset_ns();
+        if (r.sound) {
+            if (r.clock.programs() > 0)
+                for (const pc::SpeakerEvent& e : pc::power_on_events(offset)) r.sound->take(e);
+            r.sound->listen(m, offset);
+        }
+        r.host->start(m);
+        r.host->recorder().start_program_log(m);
+    };
+    setup.after = [&r](pc::Machine&, pc::ProgramEnd& end) {
+        end.script = r.host->recorder().take_program_log();
+    };
+    return r.clock.run(info, setup);
 }
 
 int HeadlessRunner::finish(int status) {
     Impl& r = *impl_;
-    if (r.host) status = r.host->finish(r.session_ns, status, r.session);
+    if (r.host) status = r.host->finish(r.clock.offset_ns(), status, r.session);
     std::string error;
-    if (r.sound && !r.sound->finish(r.session_ns, error)) {
+    if (r.sound && !r.sound->finish(r.clock.offset_ns(), error)) {
         std::fprintf(stderr, "%s: --wav: %s\n", r.name.c_str(), error.c_str());
         if (status == 0) status = 1;
     }

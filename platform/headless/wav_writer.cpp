@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace host {
@@ -38,37 +39,23 @@ std::array<uint8_t, header_size> header(uint32_t rate, uint32_t data_bytes) {
 
 }  // namespace
 
-void WavWriter::fail() {
-    if (!failed_) error_number_ = errno;
-    failed_ = true;
-}
-
-WavWriter::~WavWriter() {
-    std::string ignored;
-    close(ignored);
-}
-
 bool WavWriter::open(const std::string& path, uint32_t sample_rate, std::string& error) {
-    path_ = path;
     rate_ = sample_rate;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    // The rate goes in now; the sizes when the file is closed.
+    // The sizes go into the header last, so the file must be one that can be gone back in; it
+    // appears at its path only when it is whole.
+    if (!out_.open(path, pc::OutputFile::Kind::whole, /*seekable=*/true, error)) return false;
     const auto h = header(sample_rate, 0);
-    if (std::fwrite(h.data(), 1, h.size(), file_) != h.size()) fail();
+    if (std::fwrite(h.data(), 1, h.size(), out_.file()) != h.size()) out_.fail(errno);
     return true;
 }
 
 void WavWriter::write(const int16_t* samples, size_t count) {
-    if (file_ == nullptr || count == 0) return;
+    if (!out_.is_open() || count == 0) return;
     std::array<uint8_t, 2048> bytes{};
     while (count > 0) {
         const size_t n = std::min(count, bytes.size() / 2);
         for (size_t i = 0; i < n; ++i) put16(&bytes[2 * i], static_cast<uint16_t>(samples[i]));
-        if (std::fwrite(bytes.data(), 2, n, file_) != n) fail();
+        if (std::fwrite(bytes.data(), 2, n, out_.file()) != n) out_.fail(errno);
         samples += n;
         count -= n;
         samples_ += n;
@@ -76,15 +63,14 @@ void WavWriter::write(const int16_t* samples, size_t count) {
 }
 
 bool WavWriter::close(std::string& error) {
-    if (file_ == nullptr) return !failed_;
+    if (!out_.is_open()) return true;
     // A RIFF file holds at most 4 GiB; a longer run keeps its first part's sizes.
     const uint64_t bytes = std::min<uint64_t>(samples_ * 2, 0xFFFFFFFFull - 36);
     const auto h = header(rate_, static_cast<uint32_t>(bytes));
-    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size()) fail();
-    if (std::fclose(file_) != 0) fail();
-    file_ = nullptr;
-    if (failed_) error = "writing " + path_ + " failed: " + std::strerror(error_number_);
-    return !failed_;
+    std::FILE* f = out_.file();
+    if (std::fseek(f, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), f) != h.size())
+        out_.fail(errno);
+    return out_.finish(error);
 }
 
 }  // namespace host

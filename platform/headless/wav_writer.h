@@ -1,16 +1,18 @@
 #pragma once
 // A 16-bit mono PCM WAV file written as the samples come; the sizes in the header are
-// filled in when it is closed.
+// filled in when it is closed, and only then does the file stand at its path.
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "platform/host/output_file.h"
 
 namespace host {
 
 class WavWriter {
   public:
     WavWriter() = default;
-    ~WavWriter();
+    // A writer never closed leaves no file.
+    ~WavWriter() = default;
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
@@ -18,17 +20,13 @@ class WavWriter {
     void write(const int16_t* samples, size_t count);
     // Completes the header. False (with a message) if any write failed.
     bool close(std::string& error);
-    bool is_open() const { return file_ != nullptr; }
+    bool is_open() const { return out_.is_open(); }
     uint64_t samples_written() const { return samples_; }
 
   private:
-    void fail();
-    std::FILE* file_ = nullptr;
-    std::string path_;
+    pc::OutputFile out_;
     uint32_t rate_ = 0;
     uint64_t samples_ = 0;
-    bool failed_ = false;
-    int error_number_ = 0;
 };
 
 }  // namespace host

@@ -12,11 +12,9 @@ namespace pc {
 bool KeyRecorder::open(const std::string& path, uint32_t start_ticks, std::string& error) {
     std::string ignored;
     close(ignored);
-    out_ = std::fopen(path.c_str(), "w");
-    if (out_ == nullptr) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
+    // Written in place as it goes: a session cut short keeps what it typed.
+    if (!output_.open(path, OutputFile::Kind::in_place, /*seekable=*/false, error)) return false;
+    out_ = output_.file();
     path_ = path;
     error_number_ = 0;
     line("# recorded session: replay with --keys\nticks " + std::to_string(start_ticks));
@@ -42,6 +40,11 @@ void KeyRecorder::joystick(uint64_t ms, const JoystickState& js) {
     line(joystick_line(ms, js));
 }
 
+void KeyRecorder::quit(uint64_t ms) {
+    line(std::to_string(ms) + " quit");
+    if (logged_ != nullptr) log_.push_back(std::to_string(logged_->now_ms()) + " quit");
+}
+
 void KeyRecorder::start_program_log(const Machine& m) {
     logged_ = &m;
     log_.clear();
@@ -55,12 +58,9 @@ std::vector<std::string> KeyRecorder::take_program_log() {
 
 bool KeyRecorder::close(std::string& error) {
     if (out_ == nullptr) return true;
-    errno = 0;
-    if (std::fclose(out_) != 0 && error_number_ == 0) error_number_ = errno != 0 ? errno : EIO;
     out_ = nullptr;
-    if (error_number_ == 0) return true;
-    error = "writing '" + path_ + "' failed: " + std::strerror(error_number_);
-    return false;
+    if (error_number_ != 0) output_.fail(error_number_);
+    return output_.finish(error);
 }
 
 KeyRecorder::~KeyRecorder() {

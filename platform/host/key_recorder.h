@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/output_file.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -15,6 +16,7 @@ class KeyRecorder {
     bool is_open() const { return out_ != nullptr; }
     void key(uint64_t ms, KeyStroke k);
     void joystick(uint64_t ms, const JoystickState& js);
+    void quit(uint64_t ms);
     // False, with a message, if any line could not be written.
     bool close(std::string& error);
     ~KeyRecorder();
@@ -28,6 +30,7 @@ class KeyRecorder {
 
   private:
     void line(const std::string& text);
+    OutputFile output_;
     const Machine* logged_ = nullptr;
     std::vector<std::string> log_;
     std::FILE* out_ = nullptr;

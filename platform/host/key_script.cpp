@@ -76,6 +76,11 @@ class ScriptReader {
         last_ms_ = *ms;
         w.erase(w.begin());
         if (w.empty()) return "no key after the time";
+        if (w[0] == "quit") {
+            if (w.size() != 1) return "'quit' takes nothing after it";
+            out_.events.push_back(ScriptEvent{*ms, ScriptEvent::Kind::quit, {}, {}});
+            return {};
+        }
         if (w[0] != "joy") return read_keys(w, *ms, out_.events);
         ScriptEvent e{*ms, ScriptEvent::Kind::joystick, {}, {}};
         std::string wrong = read_joystick(w, e.joystick);

@@ -1,7 +1,8 @@
 #pragma once
 // The key script format that --keys reads and --record writes: one event a line, "MS KEY
-// [KEY ...]" for keys, "MS joy X Y B1 B2" or "MS joy none" for the stick, "ticks N" for the
-// start tick count, "#" for a comment.
+// [KEY ...]" for keys, "MS joy X Y B1 B2" or "MS joy none" for the stick, "MS quit" for the
+// user leaving through the host (Esc in the window or the page, a window close), "ticks N" for
+// the start tick count, "#" for a comment.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -14,7 +15,7 @@
 namespace pc {
 
 struct ScriptEvent {
-    enum class Kind : uint8_t { key, joystick };
+    enum class Kind : uint8_t { key, joystick, quit };
     uint64_t ms;
     Kind kind;
     KeyStroke key;

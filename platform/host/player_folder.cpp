@@ -1,6 +1,8 @@
 #include "platform/host/player_folder.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace pc {
 
@@ -10,8 +12,21 @@ std::string player_folder(const char* xdg_data_home, const char* home) {
     return {};
 }
 
+namespace {
+std::string g_kept;
+}  // namespace
+
 std::string player_folder() {
-    return player_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!g_kept.empty()) return g_kept;
+    const std::string folder = player_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (folder.empty() || folder[0] == '/') return folder;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+    return ec ? folder : absolute.lexically_normal().string();
+}
+
+void keep_player_folder(std::string absolute) {
+    g_kept = std::move(absolute);
 }
 
 }  // namespace pc

@@ -27,7 +27,9 @@ void ScriptPlayer::admit(Machine& m, bool at_read, KeyRecorder& recorder) {
     while (next_ < script_.events.size()) {
         const ScriptEvent& e = script_.events[next_];
         if (e.ms * ns_per_ms > now) break;
-        if (e.kind == ScriptEvent::Kind::key) {
+        if (e.kind == ScriptEvent::Kind::quit) {
+            // The host's own (HostQuit): it takes effect where the program waits.
+        } else if (e.kind == ScriptEvent::Kind::key) {
             // Events stay in file order: a stick change never overtakes a key before it.
             if (!at_read) break;
             m.push_key(e.key);

@@ -70,6 +70,14 @@ SDL_Point window_size(int scale, const SDL_Rect& desktop) {
     return SDL_Point{(n * 800 + 1) / 3, 200 * n};
 }
 
+SDL_Rect window_place(SDL_Point size, const SDL_Rect& desktop) {
+    if (size.x <= desktop.w && size.y <= desktop.h)
+        return SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y};
+    const int h = std::max(1, std::min(desktop.h, desktop.w * 3 / 4));
+    const int w = std::max(1, std::min(desktop.w, (h * 4 + 1) / 3));
+    return SDL_Rect{desktop.x + (desktop.w - w) / 2, desktop.y + (desktop.h - h) / 2, w, h};
+}
+
 Presenter::~Presenter() {
     if (prescale_ != nullptr) SDL_DestroyTexture(prescale_);
     if (screen_ != nullptr) SDL_DestroyTexture(screen_);
@@ -81,10 +89,10 @@ bool Presenter::open(const char* title, int scale, bool fullscreen, std::optiona
                      std::string& error) {
     SDL_Rect desktop{0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &desktop);
-    const SDL_Point size = window_size(scale, desktop);
+    const SDL_Rect place = window_place(window_size(scale, desktop), desktop);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    window_ = SDL_CreateWindow(title, place.x, place.y, place.w, place.h, flags);
     if (window_ == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;

@@ -24,6 +24,11 @@ SDL_Rect picture_rect(int w, int h);
 // such size that fits the usable desktop.
 SDL_Point window_size(int scale, const SDL_Rect& desktop);
 
+// Where a window of that size opens: centred, or when it is larger than the usable desktop
+// (a --scale too large for the screen), shrunk at 4:3 to fit it and placed inside it, so that
+// its title bar stays in reach.
+SDL_Rect window_place(SDL_Point size, const SDL_Rect& desktop);
+
 enum class RendererPath { gpu, software };
 
 // The path SNAPFIT_RENDERER asks for ("gpu" or "software"); nothing when unset or empty. A
@@ -47,6 +52,7 @@ class Presenter {
     // A square RGBA picture of side pixels, for the taskbar and the window's frame.
     void set_icon(const uint8_t* rgba, int side);
     void toggle_fullscreen();
+    bool fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
     // Shows the frame now; `whole` after the window was exposed, resized or reset. Never waits
     // for the display's vertical blank.
     void present(const Frame& frame, bool whole = true);

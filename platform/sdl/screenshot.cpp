@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/headless/png_writer.h"
+#include "platform/host/png_writer.h"
 
 namespace host {
 
@@ -25,9 +25,14 @@ bool save_screenshot(const pc::ScreenState& screen, const std::string& folder, s
         error = "cannot make the folder " + folder + ": " + ec.message();
         return false;
     }
+    // Made new, never through a link: anything already at a name, a planted link included, is
+    // passed over for the next.
     for (int n = 1; n < 100; ++n) {
         path = folder + "/" + screenshot_name(when, n);
-        if (!std::filesystem::exists(path, ec)) return write_screen_png(path, screen, error);
+        pc::OutputFile out;
+        if (out.open(path, pc::OutputFile::Kind::new_only, /*seekable=*/false, error))
+            return write_screen_png(out, screen, error);
+        if (!out.exists()) return false;
     }
     error = "too many screenshots in one second in " + folder;
     return false;

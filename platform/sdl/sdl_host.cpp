@@ -13,6 +13,7 @@
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/presenter.h"
+#include "platform/sdl/start_checks.h"
 #include "platform/sdl/window_host.h"
 #include "platform/speaker_synth.h"
 #include "window_icon.h"
@@ -58,17 +59,16 @@ struct SdlSession {
 
 struct WindowRunner::Impl {
     // Spelled out: clang before 16 cannot make_unique an aggregate from parentheses.
-    Impl(const pc::HostOptions& o, std::string n) : opts(o), name(std::move(n)) {}
+    Impl(const pc::HostOptions& o, std::string n) : opts(o), name(std::move(n)), clock(o.until_ms) {}
     const pc::HostOptions& opts;
     std::string name;
     // In this order: SDL comes up first and goes down last.
     std::optional<SdlSession> sdl;
     Presenter presenter;
     AudioOutput audio;
+    SessionClock clock;
     std::optional<WindowHost> host;
     uint32_t start_ticks = 0;
-    uint64_t session_ns = 0;  // the session time at which the next program starts
-    int programs = 0;
 };
 
 WindowRunner::WindowRunner(const pc::HostOptions& opts, std::string name)
@@ -92,6 +92,7 @@ bool WindowRunner::open(const pc::ProgramInfo& first, std::string& error) {
             std::string("cannot open a window (") + SDL_GetError() + "); to play without one, use --headless";
         return false;
     }
+    if (!check_display(error)) return false;
     if (!r.presenter.open(window_title(first).c_str(), r.opts.scale, r.opts.fullscreen, renderer, error)) {
         error += "; to play without a window, use --headless";
         return false;
@@ -102,43 +103,39 @@ bool WindowRunner::open(const pc::ProgramInfo& first, std::string& error) {
     // Sound at another pace would be another sound: the window plays on without it.
     if (r.opts.pace == 1.0) r.audio.open(r.name.c_str());
     r.start_ticks = r.opts.ticks ? *r.opts.ticks : script.ticks ? *script.ticks : pc::ticks_of_day();
-    r.host.emplace(r.name, r.opts, std::move(script), r.presenter, r.audio);
+    r.host.emplace(r.name, r.opts, std::move(script), r.clock, r.presenter, r.audio);
     if (!r.host->open_recorder(r.start_ticks, error)) return false;
+    // A player who started from the desktop's menu sees no stderr.
+    if (const std::string notice = folder_notice("."); !notice.empty())
+        r.host->show_message(notice, 5000000000);
     pc::install_close_signals();
     return true;
 }
 
 pc::ProgramEnd WindowRunner::run_program(const pc::ProgramInfo& info) {
     Impl& r = *impl_;
-    if (r.programs > 0) r.presenter.set_title(window_title(info).c_str());
-    pc::Machine& m = pc::fresh_machine(r.opts.speed, r.start_ticks, r.session_ns);
-    if (r.audio.is_open()) {
-        if (r.programs > 0)
-            for (const pc::SpeakerEvent& e : pc::power_on_events(r.session_ns)) r.audio.push(e);
-        const uint64_t offset = r.session_ns;
-        AudioOutput* audio = &r.audio;
-        m.set_speaker_listener([audio, offset](const pc::SpeakerEvent& e) {
-            pc::SpeakerEvent moved = e;
-            moved.time_ns += offset;
-            audio->push(moved);
-        });
-    }
-    m.set_host(&*r.host);
-    r.host->start(m, info, r.session_ns);
-    r.host->recorder().start_program_log(m);
-    pc::ProgramEnd end;
-    end.status = pc::run_program(m, info, r.name.c_str());
-    end.script = r.host->recorder().take_program_log();
-    end.matches = m.match_reports();
-    end.ms = m.now_ms();
-    end.user_quit = pc::ended_by_user(m);
-    end.stopped = r.host->stopped_by_until() || end.status == pc::internal_error_status;
-    r.host->stop(m);
-    m.set_host(nullptr);
-    m.set_speaker_listener(nullptr);
-    r.session_ns += m.now_ns();
-    ++r.programs;
-    return end;
+    if (r.clock.programs() > 0) r.presenter.set_title(window_title(info).c_str());
+    ProgramSetup setup{r.opts.speed, r.start_ticks, r.name.c_str(), &*r.host, nullptr, nullptr};
+    setup.before = [&r, &info](pc::Machine& m) {
+        if (r.audio.is_open()) {
+            const uint64_t offset = r.clock.offset_ns();
+            if (r.clock.programs() > 0)
+                for (const pc::SpeakerEvent& e : pc::power_on_events(offset)) r.audio.push(e);
+            AudioOutput* audio = &r.audio;
+            m.set_speaker_listener([audio, offset](const pc::SpeakerEvent& e) {
+                pc::SpeakerEvent moved = e;
+                moved.time_ns += offset;
+                audio->push(moved);
+            });
+        }
+        r.host->start(m, info);
+        r.host->recorder().start_program_log(m);
+    };
+    setup.after = [&r](pc::Machine& m, pc::ProgramEnd& end) {
+        end.script = r.host->recorder().take_program_log();
+        r.host->stop(m);
+    };
+    return r.clock.run(info, setup);
 }
 
 int WindowRunner::finish(int status) {

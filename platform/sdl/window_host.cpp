@@ -11,26 +11,22 @@
 namespace host {
 
 namespace {
-constexpr uint64_t ns_per_ms = 1000000;
 constexpr uint32_t caption_rgb = 0xAAAAAA;
 constexpr uint32_t notice_rgb = 0xFFFFFF;
 constexpr uint64_t message_ns = 1000000000;  // a screenshot's caption stays up for a second
-
-bool same_stick(const pc::JoystickState& a, const pc::JoystickState& b) {
-    return a.attached == b.attached && a.x_count == b.x_count && a.y_count == b.y_count &&
-           a.button1 == b.button1 && a.button2 == b.button2;
-}
 }  // namespace
 
 WindowHost::WindowHost(std::string name, const pc::HostOptions& opts, pc::KeyScript script,
-                       Presenter& presenter, AudioOutput& audio)
-    : WindowHost(std::move(name), opts, std::move(script), presenter, audio, steady_) {}
+                       SessionClock& session, Presenter& presenter, AudioOutput& audio)
+    : WindowHost(std::move(name), opts, std::move(script), session, presenter, audio, steady_) {}
 
 WindowHost::WindowHost(std::string name, const pc::HostOptions& opts, pc::KeyScript script,
-                       Presenter& presenter, AudioOutput& audio, Clock& clock)
+                       SessionClock& session, Presenter& presenter, AudioOutput& audio, Clock& clock)
     : name_(std::move(name)),
       opts_(opts),
+      quit_(script),
       script_(std::move(script)),
+      session_(session),
       presenter_(presenter),
       audio_(audio),
       clock_(clock),
@@ -43,11 +39,9 @@ bool WindowHost::open_recorder(uint32_t ticks, std::string& error) {
     return opts_.record_file.empty() || recorder_.open(opts_.record_file, ticks, error);
 }
 
-void WindowHost::start(pc::Machine& m, const pc::ProgramInfo& info, uint64_t offset_ns) {
+void WindowHost::start(pc::Machine& m, const pc::ProgramInfo& info) {
     info_ = &info;
-    offset_ns_ = offset_ns;
-    script_.start_program(offset_ns);
-    stopped_by_until_ = false;
+    script_.start_program(session_.offset_ns());
     shown_graphics_ = false;
     dirty_ = true;
     starting_ = !opts_.real_start;
@@ -91,19 +85,12 @@ void WindowHost::keyboard_read(pc::Machine& m) {
     // Pace first: keys pressed while the host slept enter at this very read.
     look_in(m);
     script_.admit(m, /*at_read=*/true, recorder_);
-    // A key enters only at a read in a new millisecond of the session, so that the recorded
-    // time of admission names this very read when the session is replayed.
-    const uint64_t ms = session_ns(m) / ns_per_ms;
-    if (!last_read_ms_ || *last_read_ms_ != ms) {
+    if (const auto ms = session_.key_admission(m)) {
         while (auto k = keyboard_.take()) {
             m.push_key(*k);
-            recorder_.key(ms, *k);
+            recorder_.key(*ms, *k);
         }
     }
-    last_read_ms_ = ms;
-    // A program that reads the keyboard every poll never lets the usual deadline come: a moved
-    // stick or a pressed button asks for the next whole millisecond instead.
-    stick_moved_ = !same_stick(overlay_.filter(gamepad_.state()), pad_state_);
     set_next_deadline(m);
 }
 
@@ -111,18 +98,9 @@ void WindowHost::deadline_reached(pc::Machine& m) {
     script_.admit(m, /*at_read=*/false, recorder_);
     // Stick changes enter only here, at a whole-millisecond deadline, where a replay of the
     // recorded line makes the same change at the same moment.
-    const pc::JoystickState pad = overlay_.filter(gamepad_.state());
-    if (!same_stick(pad, pad_state_)) {
-        pad_state_ = pad;
-        stick_moved_ = false;
-        m.set_joystick(pad);
-        recorder_.joystick(session_ns(m) / ns_per_ms, pad);
-    }
-    if (opts_.until_ms && session_ns(m) >= *opts_.until_ms * ns_per_ms) {
-        stopped_by_until_ = true;
-        m.set_deadline(UINT64_MAX);
-        throw pc::ProgramExit{3};
-    }
+    stick_.sense(overlay_.filter(gamepad_.state()));
+    stick_.enter(m, session_ns(m) / ns_per_ms, recorder_);
+    session_.check_until(m);
     if (starting_ && pc::shows_graphics(m.video_mode(), m.mode_control_port())) end_start_up(m);
     picker_.drawing(m);
     look_in(m);
@@ -131,6 +109,7 @@ void WindowHost::deadline_reached(pc::Machine& m) {
 
 void WindowHost::program_waits(pc::Machine& m) {
     picker_.settled(m);
+    quit_.at_wait(m, session_, recorder_);
 }
 
 void WindowHost::field_shown(pc::Machine& m, const pc::TypedField& f) {
@@ -161,30 +140,23 @@ void WindowHost::look_in(pc::Machine& m) {
     audio_.set_clock_offset(throttle_.offset());
 }
 
-void WindowHost::set_next_deadline(pc::Machine& m) const {
-    // Whole milliseconds of the session only: see deadline_reached().
-    const uint64_t now = session_ns(m);
-    uint64_t d = (now + (stick_moved_ ? ns_per_ms : pc::host_pace.deadline_ns)) / ns_per_ms * ns_per_ms;
-    if (d <= now) d += ns_per_ms;
-    uint64_t local = d - offset_ns_;
-    local = std::min(local, script_.next_joystick_ns());
-    if (opts_.until_ms) {
-        const uint64_t until = *opts_.until_ms * ns_per_ms;
-        local = std::min(local, until > offset_ns_ ? until - offset_ns_ : 0);
-    }
-    m.set_deadline(local);
+void WindowHost::set_next_deadline(pc::Machine& m) {
+    // The pad as the last look at the window's events left it: a change is due at once.
+    stick_.sense(overlay_.filter(gamepad_.state()));
+    m.set_deadline(session_.live_deadline(m, stick_.waiting(), script_.next_joystick_ns()));
 }
 
 uint64_t WindowHost::pump(pc::Machine& m) {
     last_pump_ns_ = clock_.now_ns();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e, m);
+    while (SDL_PollEvent(&e)) handle(e);
+    pointer_.update(clock_.now_ns(), presenter_.fullscreen());
     keyboard_.repeat(SDL_GetTicks64());
     if (paused_) hold_still(m);
     return present_if_due();
 }
 
-void WindowHost::handle(const SDL_Event& e, pc::Machine& m) {
+void WindowHost::handle(const SDL_Event& e) {
     // The on-screen keyboard sees the pad, the mouse and the keys first.
     std::optional<pc::KeyStroke> typed;
     if (!paused_ && overlay_.handle(e, typed)) {
@@ -193,7 +165,7 @@ void WindowHost::handle(const SDL_Event& e, pc::Machine& m) {
     }
     switch (e.type) {
         case SDL_QUIT:
-            m.request_close();
+            quit_.request();
             if (paused_) resume();  // the program ends by its own quit routine
             break;
         case SDL_WINDOWEVENT:
@@ -223,12 +195,20 @@ void WindowHost::handle(const SDL_Event& e, pc::Machine& m) {
                 if (e.key.repeat == 0) take_screenshot();
                 break;
             }
+            // Esc leaves at once, as closing the window does, whatever the program is doing.
+            if (sc == SDL_SCANCODE_ESCAPE) {
+                if (e.key.repeat == 0 && !paused_) quit_.request();
+                break;
+            }
             if (!paused_) keyboard_.handle(e, SDL_GetTicks64());
             break;
         }
         case SDL_KEYUP:
         case SDL_TEXTINPUT:
             if (!paused_) keyboard_.handle(e, SDL_GetTicks64());
+            break;
+        case SDL_MOUSEMOTION:
+            pointer_.moved(clock_.now_ns());
             break;
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
@@ -281,9 +261,10 @@ void WindowHost::hold_still(pc::Machine& m) {
         const uint64_t wait_ns = std::min<uint64_t>(next > now ? next - now : 0, 250 * ns_per_ms);
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, static_cast<int>(wait_ns / ns_per_ms) + 1)) {
-            handle(e, m);
-            while (SDL_PollEvent(&e)) handle(e, m);
+            handle(e);
+            while (SDL_PollEvent(&e)) handle(e);
         }
+        pointer_.update(clock_.now_ns(), presenter_.fullscreen());
     }
     last_pump_ns_ = clock_.now_ns();
 }
@@ -296,13 +277,16 @@ void WindowHost::take_screenshot() {
         error = "no folder for screenshots: neither XDG_DATA_HOME nor HOME is set";
     } else if (save_screenshot(picker_.latest(), folder + "/screenshots", std::time(nullptr), path, error)) {
         std::fprintf(stderr, "%s: screenshot saved to %s\n", name_.c_str(), path.c_str());
-        message_ = "screenshot " + path.substr(path.rfind('/') + 1);
-        message_until_ns_ = clock_.now_ns() + message_ns;
+        show_message("screenshot " + path.substr(path.rfind('/') + 1), message_ns);
         return;
     }
     std::fprintf(stderr, "%s: %s\n", name_.c_str(), error.c_str());
-    message_ = "no screenshot: see the terminal";
-    message_until_ns_ = clock_.now_ns() + message_ns;
+    show_message("no screenshot: see the terminal", message_ns);
+}
+
+void WindowHost::show_message(std::string text, uint64_t for_ns) {
+    message_ = std::move(text);
+    message_until_ns_ = clock_.now_ns() + for_ns;
 }
 
 std::string WindowHost::caption_now(uint64_t now) const {

@@ -11,6 +11,7 @@
 
 #include "platform/host/host_options.h"
 #include "platform/host/script_player.h"
+#include "platform/host/session_clock.h"
 #include "platform/host/throttle.h"
 #include "platform/machine.h"
 #include "platform/program.h"
@@ -19,22 +20,24 @@
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/keyboard_overlay.h"
+#include "platform/sdl/pointer.h"
 #include "platform/sdl/presenter.h"
 
 namespace host {
 
 class WindowHost : public pc::HostHooks {
   public:
-    // name: the program, or the launcher, that speaks in messages.
-    WindowHost(std::string name, const pc::HostOptions& opts, pc::KeyScript script, Presenter& presenter,
-               AudioOutput& audio);
-    // The same on another clock (tests).
-    WindowHost(std::string name, const pc::HostOptions& opts, pc::KeyScript script, Presenter& presenter,
-               AudioOutput& audio, Clock& clock);
+    // name: the program, or the launcher, that speaks in messages; session: the session's
+    // clock, which the runner runs the programs on.
+    WindowHost(std::string name, const pc::HostOptions& opts, pc::KeyScript script, SessionClock& session,
+               Presenter& presenter, AudioOutput& audio);
+    // The same on another real-time clock (tests).
+    WindowHost(std::string name, const pc::HostOptions& opts, pc::KeyScript script, SessionClock& session,
+               Presenter& presenter, AudioOutput& audio, Clock& clock);
 
     bool open_recorder(uint32_t ticks, std::string& error);
-    // A program starts on a fresh machine at this session time.
-    void start(pc::Machine& m, const pc::ProgramInfo& info, uint64_t offset_ns);
+    // A program starts on a fresh machine, at the session clock's present time.
+    void start(pc::Machine& m, const pc::ProgramInfo& info);
     // The program has ended: its paced time counts toward the report.
     void stop(const pc::Machine& m);
     // Closes the recording; a failed write is said and turns a status of 0 into 1.
@@ -46,7 +49,8 @@ class WindowHost : public pc::HostHooks {
     void field_shown(pc::Machine& m, const pc::TypedField& f) override;
     void field_done(pc::Machine& m) override;
     const OnscreenKeyboard& onscreen_keyboard() const { return overlay_.model(); }
-    bool stopped_by_until() const { return stopped_by_until_; }
+    // A line over the bottom of the picture for a while (for_ns of real time).
+    void show_message(std::string text, uint64_t for_ns);
     // The pace figures, for a report on stderr.
     void report_pace() const;
     const Throttle& throttle() const { return throttle_; }
@@ -54,16 +58,16 @@ class WindowHost : public pc::HostHooks {
     bool paused() const { return paused_; }
 
   private:
-    uint64_t session_ns(const pc::Machine& m) const { return offset_ns_ + m.now_ns(); }
+    uint64_t session_ns(const pc::Machine& m) const { return session_.session_ns(m); }
     // The start-up calibration is over: from here on virtual time keeps to real time.
     void end_start_up(pc::Machine& m);
     void look_in(pc::Machine& m);
     // Reads the window's events; returns the host's next real-time deadline.
     uint64_t pump(pc::Machine& m);
-    void handle(const SDL_Event& e, pc::Machine& m);
+    void handle(const SDL_Event& e);
     // Shows a new picture if one is due; returns the real time the next one may be.
     uint64_t present_if_due();
-    void set_next_deadline(pc::Machine& m) const;
+    void set_next_deadline(pc::Machine& m);
     void close_paced_span(const pc::Machine& m);
     void focus_lost();
     void pause();
@@ -76,8 +80,10 @@ class WindowHost : public pc::HostHooks {
     std::string name_;
     const pc::HostOptions& opts_;
     const pc::ProgramInfo* info_ = nullptr;
+    HostQuit quit_;
     pc::ScriptPlayer script_;
     pc::KeyRecorder recorder_;
+    SessionClock& session_;
     Presenter& presenter_;
     AudioOutput& audio_;
     SteadyClock steady_;
@@ -88,11 +94,8 @@ class WindowHost : public pc::HostHooks {
     Gamepad gamepad_;
     KeyboardOverlay overlay_;
     uint64_t shown_overlay_ = 0;  // the overlay's look when the picture was last shown
-    pc::JoystickState pad_state_;
-    bool stick_moved_ = false;  // the pad differs from what the game port shows
-    uint64_t offset_ns_ = 0;
-    // Session milliseconds of the last keyboard read, across programs.
-    std::optional<uint64_t> last_read_ms_;
+    LiveStick stick_;
+    PointerHider pointer_;
     uint64_t last_pump_ns_ = 0;
     uint64_t presents_ = 0;
     bool dirty_ = true;  // the window needs the picture again (exposed, resized, reset)
@@ -100,11 +103,10 @@ class WindowHost : public pc::HostHooks {
     // From a program's start to its first keyboard read or graphics mode: the calibration,
     // which runs as fast as it can unless --real-start, and is never paused.
     bool starting_ = false;
-    bool stopped_by_until_ = false;
     bool focused_ = true;  // no focus event yet counts as having it
     bool paused_ = false;
     std::string shown_caption_;
-    std::string message_;  // where a screenshot went, shown for a second
+    std::string message_;  // where a screenshot went, or a notice, shown for a while
     uint64_t message_until_ns_ = 0;
     // The pace report: virtual and real time of the spans paced to real time.
     std::optional<uint64_t> paced_since_ns_;

@@ -51,4 +51,5 @@ inline constexpr int pad_button_left = 4;
 inline constexpr int pad_button_right = 8;
 inline constexpr int pad_button_up = 16;
 inline constexpr int pad_button_down = 32;
+inline constexpr int pad_button_start = 64;
 }  // namespace web

@@ -18,18 +18,12 @@
 namespace host {
 
 namespace {
-constexpr uint64_t ns_per_ms = 1000000;
 // While the clock is not paced yet, the page still gets a turn this often.
 constexpr uint64_t unpaced_yield_ns = 50 * ns_per_ms;
 // The score table is looked at no more often than this; a save is kept within that time.
 constexpr uint64_t scores_check_ns = 200 * ns_per_ms;
 // The player's file the browser keeps; the page's other file comes with the page.
 constexpr char scores_file[] = "QOB_ZANH.DB";
-
-bool same_stick(const pc::JoystickState& a, const pc::JoystickState& b) {
-    return a.attached == b.attached && a.x_count == b.x_count && a.y_count == b.y_count &&
-           a.button1 == b.button1 && a.button2 == b.button2;
-}
 
 int64_t file_stamp(const char* name) {
     struct stat st {};
@@ -50,7 +44,7 @@ void PageClock::sleep_until(uint64_t ns) {
     emscripten_sleep(static_cast<unsigned>(ms));
 }
 
-WebHost::WebHost(const pc::HostOptions& opts) : opts_(opts), throttle_(clock_) {
+WebHost::WebHost(const pc::HostOptions& opts) : opts_(opts), session_(opts.until_ms), throttle_(clock_) {
     throttle_.set_pace_factor(opts.pace);
 }
 
@@ -58,51 +52,42 @@ bool WebHost::open(std::string& error) {
     pc::KeyScript script;
     if (!opts_.keys_file.empty() && !pc::load_key_script(opts_.keys_file, script, error)) return false;
     start_ticks_ = opts_.ticks ? *opts_.ticks : script.ticks ? *script.ticks : pc::ticks_of_day();
+    quit_ = HostQuit(script);
     script_ = pc::ScriptPlayer(std::move(script));
     return true;
 }
 
 uint64_t WebHost::session_ns() const {
-    return offset_ns_ + pc::machine().now_ns();
+    return session_.session_ns(pc::machine());
 }
 
 pc::ProgramEnd WebHost::run_program(const pc::ProgramInfo& info) {
-    pc::Machine& m = pc::fresh_machine(opts_.speed, start_ticks_, offset_ns_);
-    script_.start_program(offset_ns_);
-    audio_.start_program(m, offset_ns_, programs_ == 0);
-    pacing_ = false;
-    stopped_ = false;
-    shown_graphics_ = false;
-    dirty_ = true;
-    last_read_ms_.reset();
-    pad_state_.reset();
-    stick_ = {};
-    scores_stamp_ = file_stamp(scores_file);
-    last_yield_ns_ = clock_.now_ns();
-    m.set_host(this);
-    set_next_deadline(m);
-
-    pc::ProgramEnd end;
-    end.status = pc::run_program(m, info, "snapfit");
-    end.user_quit = pc::ended_by_user(m);
-    end.stopped = stopped_ || end.status == pc::internal_error_status;
-
-    // The last picture stays on the page: a stopped run shows the screen at its stopping time.
-    dirty_ = true;
-    present(m);
-    last_scores_check_ns_ = 0;
-    store_scores_if_saved();
-    if (pacing_) {
-        virtual_s_done_ += static_cast<double>(session_ns(m) - pacing_start_ns_) / 1e9;
-        real_s_done_ += static_cast<double>(throttle_.paced_real_ns()) / 1e9;
-        resyncs_done_ += throttle_.resyncs();
-    }
-    pacing_ = false;
-    audio_.stop_program(m);
-    m.set_host(nullptr);
-    offset_ns_ += m.now_ns();
-    ++programs_;
-    return end;
+    ProgramSetup setup{opts_.speed, start_ticks_, "snapfit", this, nullptr, nullptr};
+    setup.before = [this](pc::Machine& m) {
+        script_.start_program(session_.offset_ns());
+        audio_.start_program(m, session_.offset_ns(), session_.programs() == 0);
+        pacing_ = false;
+        shown_graphics_ = false;
+        dirty_ = true;
+        scores_stamp_ = file_stamp(scores_file);
+        last_yield_ns_ = clock_.now_ns();
+        set_next_deadline(m);
+    };
+    setup.after = [this](pc::Machine& m, pc::ProgramEnd&) {
+        // The last picture stays on the page: a stopped run shows the screen at its stopping time.
+        dirty_ = true;
+        present(m);
+        last_scores_check_ns_ = 0;
+        store_scores_if_saved();
+        if (pacing_) {
+            virtual_s_done_ += static_cast<double>(session_ns(m) - pacing_start_ns_) / 1e9;
+            real_s_done_ += static_cast<double>(throttle_.paced_real_ns()) / 1e9;
+            resyncs_done_ += throttle_.resyncs();
+        }
+        pacing_ = false;
+        audio_.stop_program(m);
+    };
+    return session_.run(info, setup);
 }
 
 void WebHost::start_pacing(pc::Machine& m) {
@@ -116,21 +101,22 @@ void WebHost::keyboard_read(pc::Machine& m) {
     // Pace first: keys pressed while the host slept enter at this very read.
     look_in(m);
     script_.admit(m, /*at_read=*/true, no_recorder_);
-    // A key enters only at a read in a new millisecond, as in the window.
-    const uint64_t ms = m.now_ms();
-    if (!last_read_ms_ || *last_read_ms_ != ms) {
+    if (session_.key_admission(m)) {
         while (auto k = typematic_.take()) m.push_key(*k);
     }
-    last_read_ms_ = ms;
     // Never in the middle of a save: the program reads no key while it writes.
     store_scores_if_saved();
     set_next_deadline(m);
 }
 
+void WebHost::program_waits(pc::Machine& m) {
+    quit_.at_wait(m, session_, no_recorder_);
+}
+
 void WebHost::hold_at(double ms) {
     hold_ns_ = ms < 0 ? UINT64_MAX : static_cast<uint64_t>(ms) * ns_per_ms;
     pc::Machine& m = pc::machine();
-    if (session_ns(m) < hold_ns_) m.set_deadline(std::min(m.deadline(), hold_ns_ - offset_ns_));
+    if (session_ns(m) < hold_ns_) m.set_deadline(std::min(m.deadline(), session_.local_ns(hold_ns_)));
 }
 
 void WebHost::deadline_reached(pc::Machine& m) {
@@ -142,15 +128,8 @@ void WebHost::deadline_reached(pc::Machine& m) {
         pump(m);
     }
     script_.admit(m, /*at_read=*/false, no_recorder_);
-    if (pad_state_ && !same_stick(*pad_state_, stick_)) {
-        stick_ = *pad_state_;
-        m.set_joystick(stick_);
-    }
-    if (opts_.until_ms && session_ns(m) >= *opts_.until_ms * ns_per_ms) {
-        stopped_ = true;
-        m.set_deadline(UINT64_MAX);
-        throw pc::ProgramExit{3};
-    }
+    stick_.enter(m, session_ns(m) / ns_per_ms, no_recorder_);
+    session_.check_until(m);
     if (!pacing_ && pc::shows_graphics(m.video_mode(), m.mode_control_port())) start_pacing(m);
     look_in(m);
     set_next_deadline(m);
@@ -186,14 +165,10 @@ void WebHost::look_in(pc::Machine& m) {
         clock_.now_ns() + pc::host_pace.pump_ns);
 }
 
-void WebHost::set_next_deadline(pc::Machine& m) const {
-    // Whole milliseconds of the session, as in the window.
-    const uint64_t now = session_ns(m);
-    uint64_t d = (now + pc::host_pace.deadline_ns) / ns_per_ms * ns_per_ms;
-    if (d <= now) d += ns_per_ms;
-    if (opts_.until_ms) d = std::min(d, *opts_.until_ms * ns_per_ms);
-    d = std::min(d, std::max(hold_ns_, now));
-    m.set_deadline(std::min(d - offset_ns_, script_.next_joystick_ns()));
+void WebHost::set_next_deadline(pc::Machine& m) {
+    uint64_t d = session_.live_deadline(m, stick_.waiting(), script_.next_joystick_ns());
+    if (hold_ns_ != UINT64_MAX) d = std::min(d, session_.local_ns(std::max(hold_ns_, session_ns(m))));
+    m.set_deadline(d);
 }
 
 void WebHost::pump(pc::Machine& m) {
@@ -205,6 +180,11 @@ void WebHost::pump(pc::Machine& m) {
     while (const int flags = snapfit_take_key(code, sizeof code, key, sizeof key)) {
         if ((flags & web::key_event_release_all) != 0) {
             typematic_.release_all();
+            continue;
+        }
+        // Esc leaves at once, as in the window, whatever the program is doing.
+        if (std::string_view(code) == "Escape") {
+            if ((flags & web::key_event_down) != 0) quit_.request();
             continue;
         }
         const int id = static_cast<int>(std::hash<std::string_view>{}(code));
@@ -224,8 +204,12 @@ void WebHost::pump(pc::Machine& m) {
 
     int16_t axes[2] = {0, 0};
     const int buttons = snapfit_read_gamepad(axes);
+    // Start types F2, as in the window: the joystick on and off.
+    const bool start = buttons >= 0 && (buttons & web::pad_button_start) != 0;
+    if (start && !start_held_) typematic_.press(pc::KeyStroke{pc::scan::f2, 0});
+    start_held_ = start;
     if (buttons < 0) {
-        pad_state_ = pc::JoystickState{};
+        stick_.sense(pc::JoystickState{});
     } else {
         PadReading pad;
         pad.left_x = axes[0];
@@ -236,7 +220,7 @@ void WebHost::pump(pc::Machine& m) {
         pad.dpad_right = (buttons & web::pad_button_right) != 0;
         pad.dpad_up = (buttons & web::pad_button_up) != 0;
         pad.dpad_down = (buttons & web::pad_button_down) != 0;
-        pad_state_ = stick_for_pad(pad);
+        stick_.sense(stick_for_pad(pad));
     }
 }
 

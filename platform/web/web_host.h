@@ -10,6 +10,7 @@
 
 #include "platform/host/host_options.h"
 #include "platform/host/script_player.h"
+#include "platform/host/session_clock.h"
 #include "platform/host/throttle.h"
 #include "platform/host/typematic.h"
 #include "platform/machine.h"
@@ -38,6 +39,7 @@ class WebHost final : public pc::HostHooks, public pc::ProgramRunner {
 
     void keyboard_read(pc::Machine& m) override;
     void deadline_reached(pc::Machine& m) override;
+    void program_waits(pc::Machine& m) override;
 
     // Virtual time of the session.
     uint64_t session_ns() const;
@@ -55,33 +57,31 @@ class WebHost final : public pc::HostHooks, public pc::ProgramRunner {
     uint64_t resyncs() const;
 
   private:
-    uint64_t session_ns(const pc::Machine& m) const { return offset_ns_ + m.now_ns(); }
+    uint64_t session_ns(const pc::Machine& m) const { return session_.session_ns(m); }
     void look_in(pc::Machine& m);
     void pump(pc::Machine& m);
     void wait_while_hidden(pc::Machine& m);
     void present_if_changed(const pc::Machine& m);
     void present(const pc::Machine& m);
-    void set_next_deadline(pc::Machine& m) const;
+    void set_next_deadline(pc::Machine& m);
     void store_scores_if_saved();
     // The program has shown its first picture or read its first key: the start-up calibration
     // is over, and from now on virtual time keeps step with real time.
     void start_pacing(pc::Machine& m);
 
     const pc::HostOptions& opts_;
+    HostQuit quit_;
     pc::ScriptPlayer script_;
     uint32_t start_ticks_ = 0;
-    uint64_t offset_ns_ = 0;  // the session time at which the running program started
-    int programs_ = 0;
+    SessionClock session_;
     pc::KeyRecorder no_recorder_;
     PageClock clock_;
     Throttle throttle_;
     Typematic typematic_;
     WebAudio audio_;
-    std::optional<pc::JoystickState> pad_state_;
-    pc::JoystickState stick_;
-    std::optional<uint64_t> last_read_ms_;
+    LiveStick stick_;
+    bool start_held_ = false;  // the pad's Start button, as last read
     bool pacing_ = false;
-    bool stopped_ = false;
     uint64_t hold_ns_ = UINT64_MAX;
     bool holding_ = false;
     uint64_t pacing_start_ns_ = 0;

@@ -144,6 +144,42 @@ TEST(GameHeadless, AKeyTypedBeforeAFlushIsDropped) {
     EXPECT_EQ(testing_support::read_file_bytes(dir.file("extra.png")), plain);
 }
 
+// Key-script joy lines during a puzzle steer the piece, and a recording of the run replays to
+// the same screens: the first piece's flight at level 1, the joystick switched on with F2, the
+// stick pushed right for 0.6 s, against the same run with the stick at rest.
+TEST(GameHeadless, JoyLinesSteerThePieceDuringPlayAndReplayExactly) {
+    const std::string start =
+        "ticks 1000000\n5025 P\n5087 a\n5149 t\n5211 Enter\n5273 Enter\n5335 1\n5397 Enter\n15624 Space\n"
+        "15700 F2\n15800 joy 105 105 0 0\n";
+    GameDir dir;
+    dir.write("rest.keys", start);
+    dir.write("right.keys", start + "16000 joy 250 105 0 0\n16600 joy 105 105 0 0\n");
+    auto run = [&](const std::string& keys, const std::string& out, const std::string& record) {
+        std::vector<std::string> args = {"--headless",
+                                         "--keys",
+                                         keys,
+                                         "--snap",
+                                         "15990:" + out + "-a.png",
+                                         "--snap",
+                                         "17000:" + out + "-b.png",
+                                         "--until",
+                                         "17001"};
+        if (!record.empty()) args.insert(args.end(), {"--record", record});
+        const auto r = run_program(SNAPFIT_GAME_EXE, args, dir.path());
+        EXPECT_EQ(r.status, 3) << keys << ": " << r.err;
+    };
+    run("rest.keys", "rest", "");
+    run("right.keys", "right", "right.rec");
+    run("right.rec", "replay", "replay.rec");
+    const auto bytes = [&](const std::string& f) { return testing_support::read_file_bytes(dir.file(f)); };
+    ASSERT_FALSE(bytes("rest-b.png").empty());
+    EXPECT_EQ(bytes("rest-a.png"), bytes("right-a.png")) << "the stick moved the piece before its time";
+    EXPECT_NE(bytes("rest-b.png"), bytes("right-b.png")) << "the stick did not steer the piece";
+    EXPECT_EQ(bytes("replay-b.png"), bytes("right-b.png"));
+    EXPECT_EQ(bytes("replay.rec"), bytes("right.rec"));
+    EXPECT_NE(bytes("right.rec").find(" joy 250 105 0 0\n"), std::string::npos);
+}
+
 TEST(GameHeadless, WithoutASoundDataFileTheGameSaysSoAndFails) {
     const std::string good = testing_support::read_file_bytes(SNAPFIT_GAME_DATA);
     // The end of entry 29, which the game loads at start-up: its offset and stored size from the

@@ -187,6 +187,43 @@ TEST(Launcher, AfterNoOnThePlayAgainScreenTheEntryComesBack) {
     EXPECT_TRUE(shows_entry(home.file("entry.png"))) << remake;
 }
 
+// Keys typed ahead in the title, after its "P", are still in the keyboard's buffer when the game
+// starts, as on a PC that runs the title and then the game: the first name field holds them.
+TEST(Launcher, TheTypeAheadCarriesFromTheTitleToTheGame) {
+    ScratchDir home;
+    home.write("keys.txt", "100 P\n100 a\n100 b\n");
+    const int entry = entry_ms();
+    const auto r = launch(home, {"--headless", "--keys", "keys.txt", "--until", std::to_string(entry + 1000),
+                                 "--snap", std::to_string(entry) + ":entry.png"});
+    EXPECT_EQ(r.status, 3) << r.err;
+    Image img;
+    ASSERT_TRUE(read_png(home.file("entry.png"), img));
+    const uint32_t ink = img.pixel(4 * 20, 41);
+    EXPECT_EQ(text_in(img, 26, 65, 14, ink), "Name: ab------");
+}
+
+// A quit line (what the window records for Esc or a close) ends the session where the program
+// next waits, here in the title's animation, which reads no key; the replay's recording is the
+// script's own.
+TEST(Launcher, AQuitLineEndsTheSessionAtOnceAndReplaysToTheSameEnd) {
+    ScratchDir home;
+    home.write("keys.txt", "5000 quit\n");
+    const auto r = launch(home, {"--headless", "--keys", "keys.txt", "--record", "rec.txt", "--until",
+                                 "60000", "--snap", "59000:late.png"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const size_t at = r.err.find("the session ended at ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const int end = std::stoi(r.err.substr(at + 21));
+    EXPECT_GE(end, 5000);
+    EXPECT_LT(end, 6000);  // the quit routine's own steps, not the 30 s to the menu
+    const std::string rec = read_file_bytes(home.file("rec.txt"));
+    EXPECT_NE(rec.find(" quit\n"), std::string::npos) << rec;
+    const auto again =
+        launch(home, {"--headless", "--keys", "rec.txt", "--record", "rec2.txt", "--until", "60000"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(read_file_bytes(home.file("rec2.txt")), rec);
+}
+
 TEST(Launcher, AReplayLeavesTheScoresAsTheyWere) {
     ScratchDir home;
     // A first start makes the folder and a fresh table.

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "entry/session.h"
 #include "launcher/launch.h"
 #include "launcher/replays.h"
-#include "launcher/session.h"
 #include "platform/host/host_common.h"
 #include "platform/machine.h"
 #include "tests/game/test_player.h"
@@ -65,7 +65,7 @@ TEST(LiveSession, RecordsTheScoreInThePlayersOwnFile) {
     PersonAtTheKeyboard person;
     const int status = launcher::launch(opts, [&](const pc::HostOptions& o, const launcher::GameEnded& keep) {
         played_in = std::filesystem::current_path();
-        return launcher::run_session(person, o.skip_title, keep);
+        return entry::run_session(person, o.skip_title, keep);
     });
     ASSERT_EQ(::chdir(caller.c_str()), 0);
     ::unsetenv("XDG_DATA_HOME");

@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "entry/replay_verify.h"
+#include "entry/session.h"
 #include "launcher/durable_file.h"
 #include "launcher/launch.h"
 #include "launcher/replays.h"
-#include "launcher/session.h"
 #include "launcher/user_folder.h"
 #include "library/resource/container.h"
 #include "platform/headless/headless_host.h"
@@ -49,7 +49,7 @@ class LiveSession : public ::testing::Test {
             host::HeadlessRunner person(typed, "snapfit", /*session=*/true);
             std::string error;
             if (!person.open(error)) return 99;
-            return person.finish(launcher::run_session(person, /*skip_title=*/false, keep));
+            return person.finish(entry::run_session(person, /*skip_title=*/false, keep));
         });
         // Verifying plays in a scratch copy, as snapfit --verify does.
         std::string error;

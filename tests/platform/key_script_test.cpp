@@ -15,12 +15,13 @@ TEST(KeyScript, ReadsKeysNamesJoystickTicksAndComments) {
         "100 H e Space\n"
         "200 Enter Up F1 Esc\n"
         "250 joy 5 100 1 0\n"
-        "300 joy none\n");
+        "300 joy none\n"
+        "400 quit\n");
     pc::KeyScript s;
     std::string err;
     ASSERT_TRUE(pc::parse_key_script(in, s, err)) << err;
     EXPECT_EQ(*s.ticks, 1234u);
-    ASSERT_EQ(s.events.size(), 9u);
+    ASSERT_EQ(s.events.size(), 10u);
     EXPECT_EQ(s.events[0].key.ascii, 'H');
     EXPECT_EQ(s.events[0].key.scan, 0x23);
     EXPECT_EQ(s.events[1].key.ascii, 'e');
@@ -35,12 +36,14 @@ TEST(KeyScript, ReadsKeysNamesJoystickTicksAndComments) {
     EXPECT_EQ(s.events[7].joystick.x_count, 5);
     EXPECT_TRUE(s.events[7].joystick.button1);
     EXPECT_FALSE(s.events[8].joystick.attached);
+    EXPECT_EQ(s.events[9].kind, pc::ScriptEvent::Kind::quit);
+    EXPECT_EQ(s.events[9].ms, 400u);
 }
 
 TEST(KeyScript, ErrorsNameTheLine) {
     const std::vector<std::pair<std::string, std::string>> bad = {
         {"100 Nope\n", "line 1"},   {"100 a\n50 b\n", "line 2"}, {"\n\nabc d\n", "line 3"},
-        {"10 joy 1 2\n", "line 1"}, {"10\n", "line 1"},
+        {"10 joy 1 2\n", "line 1"}, {"10\n", "line 1"},          {"5 a\n10 quit now\n", "line 2"},
     };
     for (const auto& [text, where] : bad) {
         std::istringstream in(text);

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "entry/session.h"
 #include "game/game.h"
 #include "game/game_state.h"
 #include "launcher/replays.h"
-#include "launcher/session.h"
 #include "platform/headless/headless_host.h"
 #include "platform/host/host_options.h"
 #include "tests/game/test_player.h"
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "make_replays: %s\n", error.c_str());
             return 1;
         }
-        const pc::ProgramEnd game = person.run_program(launcher::game_program());
+        const pc::ProgramEnd game = person.run_program(entry::game_program());
         person.finish(game.status);
         // One second apart, so that the names sort in the order the games were played.
         const std::string date = "2026-01-01 12:00:0" + std::to_string(i);

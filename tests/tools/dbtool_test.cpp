@@ -8,7 +8,7 @@
 #include <string>
 
 #include "library/resource/entries.h"
-#include "platform/headless/png_writer.h"
+#include "platform/host/png_writer.h"
 #include "platform/program.h"
 #include "tests/support/png_read.h"
 #include "tests/support/run_program.h"

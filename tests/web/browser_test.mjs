@@ -29,6 +29,11 @@ const cgaBlue = [0x00, 0x00, 0xaa];
 const served = path.join(scratch, 'page');
 fs.cpSync(pageDir, served, { recursive: true });
 fs.copyFileSync(path.join(here, 'level1.keys'), path.join(served, 'level1.keys'));
+// The key scripts of the gamepad tests: the keys up to where the pad takes over.
+const level1Lines = level1.split('\n').filter((l) => /^\d+ /.test(l));
+const upTo = (ms) => 'ticks 1000000\n' + level1Lines.filter((l) => Number(l.split(' ')[0]) <= ms).join('\n') + '\n';
+fs.writeFileSync(path.join(served, 'pad-entry.keys'), upTo(5149));
+fs.writeFileSync(path.join(served, 'pad-play.keys'), upTo(15624));
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -137,6 +142,52 @@ async function waitForScreen(page, what, reference, timeoutMs) {
   }
 }
 
+// A gamepad in the standard layout, plugged into the page: what the Gamepad API would show.
+async function plugPad(page) {
+  await page.evaluate(() => {
+    const pad = {
+      id: 'test pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
+    };
+    window.testPad = pad;
+    Object.defineProperty(navigator, 'getGamepads', { value: () => [pad], configurable: true });
+    window.dispatchEvent(new Event('gamepadconnected'));
+  });
+}
+// The headless host's script for a pad test: the level-1 keys up to upToMs, the pad plugged in
+// at rest, and F2 (the pad's Start) at f2Ms.
+const padReference = (upToMs, f2Ms) =>
+  'ticks 1000000\n100 joy 105 105 0 0\n' + upTo(upToMs).split('\n').slice(1).join('\n') + `${f2Ms} F2\n`;
+
+// A session on the key script, the pad plugged in before it starts.
+async function openWithPad(keys) {
+  const page = await open(`?skip-title&keys=${keys}`);
+  await plugPad(page);
+  await page.keyboard.press('Enter');
+  await until('the session', () => page.evaluate(() => SnapfitPage.state() === 'running'), 10000);
+  return page;
+}
+const padButton = (page, i, pressed) => page.evaluate((b, p) => {
+  window.testPad.buttons[b] = { pressed: p, value: p ? 1 : 0 };
+}, i, pressed);
+const padAxis = (page, i, v) => page.evaluate((a, x) => { window.testPad.axes[a] = x; }, i, v);
+
+// The program stands at session time ms until the next standAt.
+async function standAt(page, ms) {
+  await page.evaluate((t) => Module._snapfit_hold_at(t), ms);
+  await until(`the program at ${ms} ms`, () => page.evaluate(() => Module._snapfit_holding() === 1), 30000);
+}
+
+// Pad changes made while the program stands at T enter within a millisecond or two after T:
+// the headless host's run with the joy lines at one of those times gives the very same picture.
+function oneOfTheReferences(shown, name, ms, base, changes) {
+  let scripts = [base];
+  for (const [t, line] of changes) {
+    scripts = scripts.flatMap((s) => [1, 2].map((d) => s + `${t + d} ${line}\n`));
+  }
+  return scripts.find((k, i) => differingPixels(shown, headlessSnap(`${name}${i}`, ms, k)) === 0);
+}
+
 const typed = (name) => ({ Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Space: 'Space', Enter: 'Enter', Esc: 'Escape', Backspace: 'Backspace' })[name] || name;
 
 // --- the tests -----------------------------------------------------------------------------
@@ -161,8 +212,12 @@ test('the page asks for a gesture, then shows the title on CGA blue', async () =
 });
 
 test('the page keeps the game keys from the browser while the game runs', async () => {
+  // A page of its own: the keys reach the program's type-ahead, which carries into the game.
+  const page = await open('?skip-title');
+  await page.keyboard.press('Enter');
+  await until('the session', () => page.evaluate(() => SnapfitPage.state() === 'running'), 10000);
   for (const [code, key] of [['ArrowDown', 'ArrowDown'], ['ArrowUp', 'ArrowUp'], ['Space', ' '], ['F1', 'F1'], ['F2', 'F2'], ['Backspace', 'Backspace']]) {
-    const prevented = await live.evaluate((c, k) => {
+    const prevented = await page.evaluate((c, k) => {
       const e = new KeyboardEvent('keydown', { code: c, key: k, cancelable: true, bubbles: true });
       window.dispatchEvent(e);
       window.dispatchEvent(new KeyboardEvent('keyup', { code: c, key: k, bubbles: true }));
@@ -170,6 +225,8 @@ test('the page keeps the game keys from the browser while the game runs', async 
     }, code, key);
     assert.ok(prevented, `${code} is kept from the browser`);
   }
+  await page.close();
+  await live.bringToFront();
 });
 
 test('a real "P" brings the game\'s entry', async () => {
@@ -196,6 +253,19 @@ test('Esc ends the session, and the page\'s button starts a new one', async () =
   await live.close();
 });
 
+test('Esc during the title\'s animation ends the session at once, not at the menu', async () => {
+  const page = await open();
+  await page.mouse.click(500, 350);
+  await until('the title on blue', async () => commonestColour(await screenPixels(page)).join() === cgaBlue.join(), 20000);
+  const pressedMs = await page.evaluate(() => Module._snapfit_virtual_ms());
+  await page.keyboard.press('Escape');
+  await until('the end of the session', () => page.evaluate(() => SnapfitPage.state() === 'ended'), 5000);
+  assert.equal(await page.evaluate(() => SnapfitPage.lastStatus), 0);
+  const endedMs = await page.evaluate(() => Module._snapfit_virtual_ms());
+  assert.ok(endedMs - pressedMs < 2000, `the session ran on ${endedMs - pressedMs} ms after Esc`);
+  await page.close();
+});
+
 test('?keys= plays a level-1 puzzle to "YOU DID IT!", equal to the headless host at that time', async () => {
   const page = await open(`?skip-title&keys=level1.keys&until=${youDidItMs}&pace=8`);
   await page.keyboard.press('Enter');  // the gesture that starts it, never given to the program
@@ -211,6 +281,54 @@ test('?keys= plays a level-1 puzzle to "YOU DID IT!", equal to the headless host
   debug('screenshot');
   await page.close();
   debug('closed');
+});
+
+test('a gamepad: Start switches the joystick on (F2), and B held ends the name', async () => {
+  const page = await openWithPad('pad-entry.keys');
+  await standAt(page, 5300);
+  await padButton(page, 9, true);
+  await standAt(page, 5350);
+  await padButton(page, 9, false);
+  await standAt(page, 5500);
+  await padButton(page, 1, true);
+  await standAt(page, 5800);
+  await padButton(page, 1, false);
+  await standAt(page, 6000);
+  const shown = await screenPixels(page);
+  await page.evaluate(() => Module._snapfit_hold_at(-1));
+  const base = padReference(5149, 5300);
+  assert.notEqual(differingPixels(shown, headlessSnap('pad-no-b', 6000, base)), 0, 'B did not end the name');
+  assert.ok(oneOfTheReferences(shown, 'pad-b', 6000, base, [[5500, 'joy 105 105 1 0'], [5800, 'joy 105 105 0 0']]),
+    'the page differs from the headless host with B held from 5500 ms to 5800 ms');
+  await page.close();
+});
+
+test('the gamepad\'s stick steers the piece during play', async () => {
+  const page = await openWithPad('pad-play.keys');
+  await standAt(page, 15700);
+  await padButton(page, 9, true);
+  await standAt(page, 15750);
+  await padButton(page, 9, false);
+  // Pushed and let go while the program stands: the changes enter at exact times.
+  await standAt(page, 16000);
+  await padAxis(page, 0, 1);
+  await standAt(page, 16600);
+  await padAxis(page, 0, 0);
+  await standAt(page, 17000);
+  const shown = await screenPixels(page);
+  const base = padReference(15624, 15700);
+  assert.notEqual(differingPixels(shown, headlessSnap('stick-rest', 17000, base)), 0, 'the stick moved nothing');
+  const matched = oneOfTheReferences(shown, 'stick', 17000, base, [[16000, 'joy 325 105 0 0'], [16600, 'joy 105 105 0 0']]);
+  assert.ok(matched, 'the page differs from the headless host with the stick right from 16000 ms to 16600 ms');
+  // Pushed while the program runs on at its own pace, polling the keys: the piece moves.
+  await page.evaluate(() => { Module._snapfit_hold_at(-1); window.testPad.axes[0] = -1; });
+  await new Promise((r) => setTimeout(r, 700));
+  const stop = await page.evaluate(() => Module._snapfit_virtual_ms() + 100);
+  await standAt(page, stop);
+  assert.notEqual(differingPixels(await screenPixels(page), headlessSnap('stick-still', stop, matched)), 0,
+    'a push while the game polled the keys did not reach it');
+  await page.evaluate(() => Module._snapfit_hold_at(-1));
+  await page.close();
 });
 
 test('a score recorded in a live session survives a reload', async () => {

@@ -15,11 +15,15 @@
 
 namespace {
 
-constexpr uint64_t ms = 1000000;
+using window_tests::ms;
+using window_tests::no_program;
+using window_tests::SimulatedClock;
 
-using window_test::SimulatedClock;
-
-void no_program() {}
+// A program that runs for thirty seconds of the session.
+constexpr uint64_t earlier_program_ns = 30000 * ms;
+void earlier_program() {
+    pc::machine().advance_ns(earlier_program_ns);
+}
 
 void push_focus(Uint8 what) {
     SDL_Event e{};
@@ -44,6 +48,7 @@ class FocusPause : public ::testing::TestWithParam<bool> {
     host::Presenter presenter;
     host::AudioOutput audio;
     SimulatedClock clock;
+    host::SessionClock session;
     pc::ProgramInfo info{"test", &no_program, nullptr};
 };
 
@@ -51,10 +56,10 @@ TEST_P(FocusPause, FocusLossStopsVirtualTimeAndFocusReturnResumesIt) {
     const bool no_pause = GetParam();
     pc::HostOptions opts;
     opts.no_pause = no_pause;
-    host::WindowHost host("test", opts, {}, presenter, audio, clock);
+    host::WindowHost host("test", opts, {}, session, presenter, audio, clock);
     pc::Machine& m = pc::machine();
     m.set_host(&host);
-    host.start(m, info, 0);
+    host.start(m, info);
     // A poll loop, paced: real time keeps step with virtual time.
     for (int i = 0; i < 100; ++i) m.dos_direct_input();
     ASSERT_NEAR(static_cast<double>(clock.now - 1000 * ms), static_cast<double>(m.now_ns()), 10.0 * ms);
@@ -92,11 +97,15 @@ TEST_P(FocusPause, FocusLossStopsVirtualTimeAndFocusReturnResumesIt) {
 // and the pause begins where the calibration ends, at the first keyboard read.
 TEST_F(FocusPause, TheCalibrationRunsOnAndThePauseBeginsAfterIt) {
     pc::HostOptions opts;
-    host::WindowHost host("test", opts, {}, presenter, audio, clock);
+    host::WindowHost host("test", opts, {}, session, presenter, audio, clock);
+    const pc::ProgramInfo earlier{"earlier", &earlier_program, nullptr};
+    session.run(earlier, host::ProgramSetup{});
+    const uint64_t session_start = session.offset_ns();
+    ASSERT_EQ(session_start, earlier_program_ns);
+    pc::reset_machine();
     pc::Machine& m = pc::machine();
     m.set_host(&host);
-    constexpr uint64_t session_start = 30000 * ms;
-    host.start(m, info, session_start);
+    host.start(m, info);
     push_focus(SDL_WINDOWEVENT_FOCUS_LOST);
     // Should the host hold the calibration, the focus comes back after a while, and the test
     // says so instead of hanging.
@@ -144,10 +153,10 @@ TEST_F(FocusPause, TheCalibrationRunsOnAndThePauseBeginsAfterIt) {
 // routine.
 TEST_F(FocusPause, ASignalWhilePausedEndsTheProgram) {
     pc::HostOptions opts;
-    host::WindowHost host("test", opts, {}, presenter, audio, clock);
+    host::WindowHost host("test", opts, {}, session, presenter, audio, clock);
     pc::Machine& m = pc::machine();
     m.set_host(&host);
-    host.start(m, info, 0);
+    host.start(m, info);
     m.dos_direct_input();
     push_focus(SDL_WINDOWEVENT_FOCUS_LOST);
     std::atomic<bool> ended{false}, rescued{false};

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "launcher/session.h"
+#include "entry/session.h"
 #include "platform/cga_colours.h"
 #include "platform/host/host_common.h"
+#include "platform/host/session_clock.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/window_host.h"
@@ -41,28 +42,25 @@ std::string read_file(const std::string& path) {
 // runner does, with the pad player at every keyboard read.
 class PadRunner final : public pc::ProgramRunner {
   public:
-    PadRunner(host::WindowHost& host, PadPlayer& player, uint32_t ticks)
-        : host_(host), player_(player), ticks_(ticks) {}
+    PadRunner(host::WindowHost& host, host::SessionClock& session, PadPlayer& player, uint32_t ticks)
+        : host_(host), session_(session), player_(player), ticks_(ticks) {}
     pc::ProgramEnd run_program(const pc::ProgramInfo& info) override {
-        pc::Machine& m = pc::fresh_machine(1.0, ticks_, session_ns_);
-        player_.set_program(info.name);
-        m.set_key_source([this](pc::Machine& mm) {
-            player_.read(mm);
-            last_screen_ = {};
-            pc::render_rgb(mm, last_screen_);
-            last_ms_ = session_ns_ / 1000000 + mm.now_ms();
-        });
-        m.set_host(&host_);
-        host_.start(m, info, session_ns_);
-        pc::ProgramEnd end;
-        end.status = pc::run_program(m, info, "snapfit");
-        end.user_quit = pc::ended_by_user(m);
-        host_.stop(m);
-        m.set_host(nullptr);
-        m.set_key_source(nullptr);
-        session_ns_ += m.now_ns();
+        host::ProgramSetup setup{1.0, ticks_, "snapfit", &host_, nullptr, nullptr};
+        setup.before = [this, &info](pc::Machine& m) {
+            player_.set_program(info.name);
+            m.set_key_source([this](pc::Machine& mm) {
+                player_.read(mm);
+                pc::render_rgb(mm, last_screen_);
+                last_ms_ = session_.session_ns(mm) / host::ns_per_ms;
+            });
+            host_.start(m, info);
+        };
+        setup.after = [this](pc::Machine& m, pc::ProgramEnd&) {
+            host_.stop(m);
+            m.set_key_source(nullptr);
+        };
         programs_.emplace_back(info.name);
-        return end;
+        return session_.run(info, setup);
     }
     const std::vector<std::string>& programs() const { return programs_; }
     // The screen at the last keyboard read, and its session time.
@@ -71,9 +69,9 @@ class PadRunner final : public pc::ProgramRunner {
 
   private:
     host::WindowHost& host_;
+    host::SessionClock& session_;
     PadPlayer& player_;
     uint32_t ticks_;
-    uint64_t session_ns_ = 0;
     std::vector<std::string> programs_;
     std::array<uint8_t, 320 * 200 * 3> last_screen_{};
     uint64_t last_ms_ = 0;
@@ -102,12 +100,13 @@ TEST(PadSession, FromTheMenuToTheScoreTableAndBackToTheEntryWithAPadAlone) {
         std::string error;
         ASSERT_TRUE(presenter.open("test", 1, false, host::RendererPath::software, error)) << error;
         host::AudioOutput audio;
-        window_test::SimulatedClock clock;
+        window_tests::SimulatedClock clock;
         pc::HostOptions opts;
         opts.record_file = dir.file("pad.txt");
         opts.no_pause = true;
         opts.until_ms = 600000;  // a stuck session stops, and fails, after ten minutes of its time
-        host::WindowHost host("snapfit", opts, {}, presenter, audio, clock);
+        host::SessionClock session(opts.until_ms);
+        host::WindowHost host("snapfit", opts, {}, session, presenter, audio, clock);
         ASSERT_TRUE(host.open_recorder(4242, error)) << error;
         const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                                     SDL_CONTROLLER_BUTTON_MAX, 0);
@@ -116,8 +115,8 @@ TEST(PadSession, FromTheMenuToTheScoreTableAndBackToTheEntryWithAPadAlone) {
         ASSERT_NE(pad, nullptr);
         PadPlayer player(pad, host.onscreen_keyboard(),
                          {"p", "a", "b", "c", "Start", "Start", "2", "Start", "n", "esc"});
-        PadRunner runner(host, player, 4242);
-        status = launcher::run_session(runner, false);
+        PadRunner runner(host, session, player, 4242);
+        status = entry::run_session(runner, false);
         EXPECT_EQ(host.finish(0), 0);
         log = player.log();
         typed_all = player.typed_all();

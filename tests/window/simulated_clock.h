@@ -1,19 +1,25 @@
 #pragma once
-// A clock for the window host's tests: real time moves only when the host sleeps, at once.
+// The window host's real-time clock, simulated: it stands still but for what the test adds and
+// what the host sleeps, which passes at once.
 #include <atomic>
 #include <cstdint>
 
 #include "platform/host/throttle.h"
 
-namespace window_test {
+namespace window_tests {
+
+inline constexpr uint64_t ms = 1000000;
 
 class SimulatedClock : public host::Clock {
   public:
-    std::atomic<uint64_t> now{1000 * 1000000ull};
+    std::atomic<uint64_t> now{1000 * ms};
     uint64_t now_ns() override { return now.load(); }
     void sleep_until(uint64_t t) override {
         if (t > now.load()) now.store(t);
     }
 };
 
-}  // namespace window_test
+// A program entry for a host started by hand.
+inline void no_program() {}
+
+}  // namespace window_tests

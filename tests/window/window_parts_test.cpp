@@ -41,6 +41,29 @@ TEST(PictureLayout, TheStartingWindowFitsTheDesktop) {
     EXPECT_EQ(three.y, 600);
 }
 
+TEST(PictureLayout, AWindowTooLargeForTheDesktopIsShrunkIntoIt) {
+    struct Case {
+        SDL_Point size;
+        SDL_Rect desktop, want;
+    };
+    constexpr int centred = SDL_WINDOWPOS_CENTERED;
+    const Case cases[] = {
+        {{1067, 800}, {0, 0, 1920, 1080}, {centred, centred, 1067, 800}},  // fits: as it was
+        {{2133, 1600}, {0, 0, 1920, 1080}, {240, 0, 1440, 1080}},          // --scale 8 on full HD
+        {{2133, 1600}, {0, 27, 1280, 997}, {0, 45, 1280, 960}},            // below a panel
+        {{1067, 800}, {0, 0, 800, 1200}, {0, 300, 800, 600}},              // a portrait screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.x) + "x" + std::to_string(c.size.y) + " on " +
+                     std::to_string(c.desktop.w) + "x" + std::to_string(c.desktop.h));
+        const SDL_Rect r = host::window_place(c.size, c.desktop);
+        EXPECT_EQ(r.x, c.want.x);
+        EXPECT_EQ(r.y, c.want.y);
+        EXPECT_EQ(r.w, c.want.w);
+        EXPECT_EQ(r.h, c.want.h);
+    }
+}
+
 TEST(SpscQueue, FullQueueRefusesAndFrontStaysUntilPopped) {
     host::SpscQueue<int, 4> q;
     EXPECT_EQ(q.front(), nullptr);

@@ -4,10 +4,10 @@
 #     gives the same final screen as the script itself run headless, and the same recording.
 #  2. Real key presses at real pace (sent to the window through the X server, one held long
 #     enough to repeat): the recording, replayed headless and recorded again, comes out the
-#     same, and the replay ends at its Esc with status 0.
+#     same, and the replay ends at its Esc (recorded as a quit line) with status 0.
 #  3. A whole snapfit session with real key presses, at eight times real pace: "p" during the
 #     title's animations, then a name at the game's entry, then Esc. Its recording, replayed
-#     headless through snapfit, admits the same keys at the same session times, ends at its Esc,
+#     headless through snapfit, admits the same keys at the same session times, ends at its quit,
 #     and ends on the screen the window showed.
 # Usage: window_replay.sh GAME_EXE BIN_DIR
 set -euo pipefail
@@ -103,7 +103,9 @@ fi
 expect_status status3.txt "the snapfit session with real keys" err3.txt
 echo "snapfit session recorded from real keys:"
 sed 's/^/  /' session.txt
-esc_ms=$(awk '$2 == "Esc" {print $1}' session.txt)
+# Esc in the window is the host's: the recording says "quit" there.
+esc_ms=$(awk '$2 == "quit" {print $1}' session.txt)
+if [ -z "$esc_ms" ]; then echo "FAIL: the window recorded no quit for its Esc"; fail=1; esc_ms=1; fi
 set +e
 HOME="$dir/home" XDG_DATA_HOME= "$bin_dir/snapfit" --headless --keys session.txt --record replayed_session.txt \
   --snap "$((esc_ms - 1)):session_end.png" --until 200000 2>err4.txt

@@ -11,7 +11,7 @@
 #include "art/pictures.h"
 #include "art/shapes.h"
 #include "library/resource/entries.h"
-#include "platform/headless/png_writer.h"
+#include "platform/host/png_writer.h"
 #include "tools/dbtool/data_file.h"
 
 namespace {

@@ -142,6 +142,7 @@ const SnapfitPage = (() => {
         if (held(15)) buttons |= 8;
         if (held(12)) buttons |= 16;
         if (held(13)) buttons |= 32;
+        if (held(9)) buttons |= 64; // Start: F2, the joystick on and off
       }
       return { x: axis(p.axes[0]), y: axis(p.axes[1]), buttons };
     }

@@ -1,6 +1,6 @@
-#include "launcher/session.h"
+#include "entry/session.h"
 
-namespace launcher {
+namespace entry {
 
 int run_session(ProgramRunner& runner, bool skip_title, const GameEnded& after_game) {
     if (!skip_title) {
@@ -19,4 +19,4 @@ int run_session(ProgramRunner& runner, bool skip_title, const GameEnded& after_g
     }
 }
 
-}  // namespace launcher
+}  // namespace entry

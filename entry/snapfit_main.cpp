@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
         if (opts.help) std::fputs(host::replay_help(), stdout);
         return *status;
     }
-    return launcher::launch(opts, [](const pc::HostOptions& o, const launcher::GameEnded& keep) {
-        return host::session_main(o, keep);
-    });
+    return launcher::launch(
+        opts,
+        [](const pc::HostOptions& o, const launcher::GameEnded& keep) { return host::session_main(o, keep); },
+        host::tell_player);
 }

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "launcher/session.h"
+#include "entry/session.h"
 #include "platform/host/host_common.h"
 #include "platform/host/host_options.h"
 #include "platform/web/browser.h"
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
             active_host = &web;
             if (hold_before_start_ms >= 0) web.hold_at(hold_before_start_ms);
             hold_before_start_ms = -1;
-            status = launcher::run_session(web, opts.skip_title);
+            status = entry::run_session(web, opts.skip_title);
             active_host = nullptr;
         } else {
             std::fprintf(stderr, "snapfit: %s\n", error.c_str());

@@ -1,9 +1,9 @@
-// The two programs as the launcher links them, each with its entry and its own quit routine.
+// The two programs as a session links them, each with its entry and its own quit routine.
+#include "entry/session.h"
 #include "game/game.h"
-#include "launcher/session.h"
 #include "title/title.h"
 
-namespace launcher {
+namespace entry {
 
 const pc::ProgramInfo& title_program() {
     static const pc::ProgramInfo info{"title", &title::start_title, &title::title_quit};
@@ -15,4 +15,4 @@ const pc::ProgramInfo& game_program() {
     return info;
 }
 
-}  // namespace launcher
+}  // namespace entry
