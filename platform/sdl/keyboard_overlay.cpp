@@ -1,5 +1,7 @@
 #include "platform/sdl/keyboard_overlay.h"
 
+#include <utility>
+
 #include "platform/host/pad_mapping.h"
 #include "platform/sdl/presenter.h"
 
@@ -8,6 +10,18 @@ namespace host {
 namespace {
 // The stick moves the highlight one key each time it crosses half deflection.
 constexpr int stick_threshold = 16384;
+
+// The buttons that mean something while the keyboard is open (Back aside, which opens it too).
+constexpr std::pair<SDL_GameControllerButton, PadButton> pad_buttons[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::up},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::down},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::left},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::right},
+    {SDL_CONTROLLER_BUTTON_A, PadButton::a},
+    {SDL_CONTROLLER_BUTTON_B, PadButton::b},
+    {SDL_CONTROLLER_BUTTON_X, PadButton::x},
+    {SDL_CONTROLLER_BUTTON_START, PadButton::start},
+};
 }  // namespace
 
 bool KeyboardOverlay::handle(const SDL_Event& e, std::optional<pc::KeyStroke>& typed) {
@@ -57,36 +71,8 @@ bool KeyboardOverlay::pad_button(SDL_GameControllerButton b, std::optional<pc::K
         return true;
     }
     if (!osk_.is_open()) return false;
-    std::optional<PadButton> mine;
-    switch (b) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            mine = PadButton::up;
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            mine = PadButton::down;
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            mine = PadButton::left;
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            mine = PadButton::right;
-            break;
-        case SDL_CONTROLLER_BUTTON_A:
-            mine = PadButton::a;
-            break;
-        case SDL_CONTROLLER_BUTTON_B:
-            mine = PadButton::b;
-            break;
-        case SDL_CONTROLLER_BUTTON_X:
-            mine = PadButton::x;
-            break;
-        case SDL_CONTROLLER_BUTTON_START:
-            mine = PadButton::start;
-            break;
-        default:
-            break;
-    }
-    if (mine) typed = osk_.pad(*mine);
+    for (const auto& [sdl, mine] : pad_buttons)
+        if (sdl == b) typed = osk_.pad(mine);
     return true;  // no other button means anything while the keyboard is open
 }
 
