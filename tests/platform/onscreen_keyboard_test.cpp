@@ -123,7 +123,7 @@ TEST(OnscreenKeyboardPlace, ItNeverCoversTheFieldAndStartsOnTheKeyTheFieldWants)
         {{64, 75, 176, 36, 'p'}, bottom, "p"},  // the title's menu
         {{152, 80, 64, 8, 'a'}, bottom, "a"},   // the second name
         {{228, 126, 8, 8, '1'}, 0, "1"},        // the level, low on the screen
-        {{4, 80, 312, 38, 'y'}, bottom, "y"},   // play again
+        {{4, 80, 312, 46, 'y'}, 0, "y"},        // play again, down to the bottom of its N line
         {{0, 0, 0, 0, ' '}, bottom, "space"},   // a page: anywhere will do
     };
     for (const Case& c : cases) {
