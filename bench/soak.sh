@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
 # Soak and kill: many demonstration matches under AddressSanitizer, random key scripts replayed
-# from their recordings, SIGKILL at every system call of a score save and of a clear, and two
-# games saving at once. Takes minutes; CI does not run it.
+# from their recordings, SIGKILL at every system call of a score save and of a clear, two
+# games saving at once, and signals at random moments of snapfit and of a game saving in the
+# player's folder. Takes minutes; CI does not run it.
 #
-# Usage: bench/soak.sh [MATCHES [SCRIPTS [PAIRS]]]   (default 1000 200 50)
+# Usage: bench/soak.sh [MATCHES [SCRIPTS [PAIRS [SIGNALS]]]]   (default 1000 200 50 600)
 # Needs the default and asan builds (cmake --preset default / asan, then --build) and strace.
-# JOBS (default 8) runs that many programs at a time.
+# JOBS (default 8) runs that many programs at a time; PARTS (default "1 2 3 4 5") picks the parts.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 matches=${1:-1000}
 scripts=${2:-200}
 pairs=${3:-50}
+signals=${4:-600}
 jobs=${JOBS:-8}
+parts=" ${PARTS:-1 2 3 4 5} "
+wants() { [[ "$parts" == *" $1 "* ]]; }
 asan="$root/build-asan/bin"
 release="$root/build/bin"
 session="$root/docs/sessions/level2-game.keys"
-for f in "$asan/game" "$asan/title" "$release/game" "$release/VAR_OZOR.DB" "$release/QOB_ZANH.DB"; do
+needed=("$release/game" "$release/snapfit" "$release/VAR_OZOR.DB" "$release/QOB_ZANH.DB")
+if wants 1 || wants 2; then needed+=("$asan/game" "$asan/title"); fi
+for f in "${needed[@]}"; do
   [ -e "$f" ] || { echo "soak: $f is missing; build the default and asan presets first" >&2; exit 2; }
 done
 for tool in strace flock; do
@@ -36,6 +42,18 @@ fresh() {  # a scratch folder holding both data files
 export -f fresh
 export work release asan
 
+# The system calls of each save in a trace, as "NAME NTH" (the NTH call of that name in the run):
+# from the locked open of the score file to the close of that handle after the rename.
+save_calls() {
+  awk '
+    { sub(/^[0-9]+ +/, ""); n = $0; sub(/\(.*/, "", n); count[n]++ }
+    /^openat\(.*"QOB_ZANH.DB", O_RDWR/ { inside = 1; fd = $NF }
+    inside { print n, count[n] }
+    inside && /^rename/ { renamed = 1 }
+    inside && renamed && $0 ~ "^close\\(" fd "\\)" { inside = 0; renamed = 0 }' "$1"
+}
+
+if wants 1; then
 # --- 1. demonstration matches under ASan, each from its own tick count -----------------------
 demo() {  # N: one match; prints nothing when it ended well
   local d ticks start status
@@ -55,7 +73,9 @@ bad=$(seq 1 "$matches" | xargs -r -P "$jobs" -I{} bash -c 'demo {}')
 echo "${bad:-  all ended with status 0, nothing on stderr, the score file untouched}"
 [ -z "$bad" ] || failures=$((failures + 1))
 echo "  $(($(date +%s) - start)) s"
+fi
 
+if wants 2; then
 # --- 2. random key scripts, each replayed from its recording ---------------------------------
 make_script() {  # SEED: a script of random keys and stick changes over about a minute
   awk -v seed="$1" 'BEGIN {
@@ -115,7 +135,9 @@ for p in game title; do
   echo "  $p: $(grep -c "^$p 0" "$work/ends") ended by themselves (Esc, P or n), $(grep -c "^$p 3" "$work/ends") ran to the time limit"
 done
 echo "  $(($(date +%s) - start)) s"
+fi
 
+if wants 3; then
 # --- 3. SIGKILL at every system call of a score save and of a clear --------------------------
 # The session saves Pat's score; the clear variant then presses c on the score table. Each save
 # runs from the locked open of the score file to the close of that handle; strace kills the game
@@ -139,13 +161,7 @@ kill_test() {  # NAME KEYS START STATE...: a kill at each system call of each sa
   local name=$1 keys=$2 first=$3 d call nth status calls=0 mixed=0 missed=0 s
   shift 3
   declare -A ends=()
-  awk '
-    { sub(/^[0-9]+ +/, ""); n = $0; sub(/\(.*/, "", n); count[n]++ }
-    /^openat\(.*"QOB_ZANH.DB", O_RDWR/ { inside = 1; fd = $NF }
-    inside { print n, count[n] }
-    inside && /^rename/ { renamed = 1 }
-    inside && renamed && $0 ~ "^close\\(" fd "\\)" { inside = 0; renamed = 0 }' \
-    "$work/$name.trace" >"$work/$name.calls"
+  save_calls "$work/$name.trace" >"$work/$name.calls"
   while read -r call nth; do
     d=$(fresh)
     cp "$work/$first" "$d/QOB_ZANH.DB"
@@ -188,7 +204,9 @@ cp "$work/cleared.trace" "$work/clear.trace"
 kill_test save "$session" old old saved || failures=$((failures + 1))
 kill_test clear "$clear_keys" saved saved saved_twice cleared || failures=$((failures + 1))
 echo "  $(($(date +%s) - start)) s"
+fi
 
+if wants 4; then
 # --- 4. two games saving at once -------------------------------------------------------------
 echo "== $pairs pairs of games that save at the same moment in one folder"
 kim_keys="$work/kim.keys"
@@ -214,6 +232,78 @@ done
 echo "  $pairs pairs: $lost lost a score"
 [ "$lost" -eq 0 ] || failures=$((failures + 1))
 echo "  $(($(date +%s) - start)) s"
+fi
+
+if wants 5; then
+# --- 5. signals at random moments ------------------------------------------------------------
+# snapfit without --keys and snapfit replaying a session (on a scratch copy in TMPDIR), each sent
+# SIGTERM, SIGINT or SIGKILL after a random delay over the length of its run (half of them in its
+# first 3 ms, where the launcher sets up); and a game saving in the player's folder, which gets
+# the signal at a random system call of its save. Then the next start: TMPDIR must be empty, the
+# player's folder hold its three files and nothing else, and the table be one the run passes
+# through, whole.
+echo "== $signals signals at random moments of snapfit and of a game saving in the player's folder"
+start=$(date +%s)
+replay_keys="$root/docs/sessions/level2.keys"
+home0=$(mktemp -d "$work/home.XXXXXX")
+(export HOME="$home0" TMPDIR="$home0" XDG_DATA_HOME=; "$release/snapfit" --headless --until 10 >/dev/null 2>&1)
+cp "$home0/.local/share/snapfit/QOB_ZANH.DB" "$work/table.fresh"
+(cd "$home0/.local/share/snapfit" && strace -f -qq -o "$work/signal-save.trace" "$release/game" --headless \
+  --keys "$session" >/dev/null 2>&1)
+cp "$home0/.local/share/snapfit/QOB_ZANH.DB" "$work/table.saved"
+save_calls "$work/signal-save.trace" >"$work/signal-save.calls"
+export replay_keys session
+export -f save_calls
+signal_run() {  # N: one run, its signal and the next start; prints one line: kind signal verdict
+  local home tmpd folder kinds=(plain replay save) sigs=(TERM INT KILL) kind sig delay pid left call nth
+  home=$(mktemp -d "$work/home.XXXXXX")
+  tmpd="$home/tmp"
+  mkdir -p "$tmpd"
+  folder="$home/.local/share/snapfit"
+  export HOME="$home" TMPDIR="$tmpd" XDG_DATA_HOME=
+  "$release/snapfit" --headless --until 10 >/dev/null 2>&1
+  kind=${kinds[$((RANDOM % 3))]}
+  sig=${sigs[$((RANDOM % 3))]}
+  if [ $((RANDOM % 2)) -eq 0 ]; then delay=$((RANDOM % 3000)); else delay=$((RANDOM % 45000)); fi
+  case "$kind" in
+    plain) "$release/snapfit" --headless --until 60000 >/dev/null 2>&1 & pid=$! ;;
+    replay) "$release/snapfit" --headless --keys "$replay_keys" >/dev/null 2>&1 & pid=$! ;;
+    save)
+      read -r call nth < <(shuf -n 1 "$work/signal-save.calls")
+      (cd "$folder" && exec strace -f -qq -o /dev/null -e trace="$call" -e inject="$call:signal=$sig:when=$nth" \
+        "$release/game" --headless --keys "$session" >/dev/null 2>&1) &
+      pid=$! ;;
+  esac
+  if [ "$kind" != save ]; then
+    sleep "$(awk -v us="$delay" 'BEGIN { printf "%.6f", us / 1000000 }')"
+    kill -"$sig" "$pid" 2>/dev/null
+  fi
+  wait "$pid" 2>/dev/null
+  "$release/snapfit" --headless --until 10 >/dev/null 2>&1
+  left=$( (ls -A "$tmpd"; ls -A "$folder" | grep -vxE 'VAR_OZOR\.DB|QOB_ZANH\.DB|\.snapfit\.lock') | tr '\n' ' ')
+  if [ -n "$left" ]; then
+    echo "$kind $sig left: $left"
+  elif ! cmp -s "$folder/QOB_ZANH.DB" "$work/table.fresh" && ! cmp -s "$folder/QOB_ZANH.DB" "$work/table.saved"; then
+    echo "$kind $sig table: neither the fresh nor the saved one"
+  else
+    echo "$kind $sig clean"
+  fi
+  rm -rf "$home"
+}
+export -f signal_run
+seq 1 "$signals" | xargs -r -P "$jobs" -I{} bash -c 'signal_run {}' >"$work/signals"
+for kind in plain replay save; do
+  line="  $kind:"
+  for sig in TERM INT KILL; do
+    line="$line $sig $(grep -c "^$kind $sig clean" "$work/signals")/$(grep -c "^$kind $sig " "$work/signals") clean,"
+  done
+  echo "${line%,}"
+done
+bad=$(grep -v ' clean$' "$work/signals" | sort | uniq -c)
+echo "${bad:-  nothing left behind in TMPDIR or in the folder of the scores after the next start; every table whole}"
+[ -z "$bad" ] || failures=$((failures + 1))
+echo "  $(($(date +%s) - start)) s"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "soak: $failures part(s) failed" >&2

@@ -11,6 +11,8 @@
 
 #include "launcher/replays.h"
 #include "launcher/user_folder.h"
+#include "platform/host/host_common.h"
+#include "platform/host/key_script.h"
 #include "platform/host/player_folder.h"
 
 namespace launcher {
@@ -19,9 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int fail(const std::string& message) {
+int fail(const std::string& message, int status = 1) {
     std::fprintf(stderr, "snapfit: %s\n", message.c_str());
-    return 1;
+    return status;
 }
 
 // The programs open their files in the folder they play in; the files named on the command line
@@ -51,29 +53,36 @@ void keep_game(const fs::path& folder, const pc::ProgramEnd& game) {
 
 int launch(pc::HostOptions opts, const Play& play,
            const std::function<void(const pc::HostOptions&, const std::string&)>& tell) {
-    const auto fail = [&](const std::string& message) {
-        const int status = launcher::fail(message);
+    const auto fail = [&](const std::string& message, int status = 1) {
+        launcher::fail(message, status);
         if (tell) tell(opts, message);
         return status;
     };
+    // Before anything is made that the default action of a signal would leave behind: from here
+    // SIGINT and SIGTERM ask the session to close, and the scratch folder goes on the way out.
+    pc::install_close_signals();
+    std::error_code ec;
+    const fs::path caller = fs::current_path(ec);
+    if (ec) return fail("cannot tell which folder it was started in: " + ec.message());
+    make_absolute(opts.keys_file, caller);
+    make_absolute(opts.record_file, caller);
+    make_absolute(opts.wav_file, caller);
+    for (pc::SnapRequest& s : opts.snaps) make_absolute(s.file, caller);
+
     std::string error;
+    // A script that cannot be played is said before anything is set up for it.
+    if (pc::KeyScript script; !opts.keys_file.empty() && !pc::load_key_script(opts.keys_file, script, error))
+        return fail(error, 2);
     InstallPaths install;
     fs::path folder;
     if (!find_install(install, error) || !player_folder(folder, error) ||
         !prepare_user_folder(folder, install, error))
         return fail(error);
-
-    std::error_code ec;
-    const fs::path caller = fs::current_path(ec);
-    if (ec) return fail("cannot tell which folder it was started in: " + ec.message());
     // Absolute, as the session moves below: a relative HOME would then name another folder. The
     // hosts find the screenshots and the gamepad mappings there, and the replays are kept there.
     folder = (caller / folder).lexically_normal();
     pc::keep_player_folder(folder.string());
-    make_absolute(opts.keys_file, caller);
-    make_absolute(opts.record_file, caller);
-    make_absolute(opts.wav_file, caller);
-    for (pc::SnapRequest& s : opts.snaps) make_absolute(s.file, caller);
+    remove_dead_scratch_folders();
 
     ScratchFolder scratch;
     fs::path play_in = folder;

@@ -12,9 +12,11 @@ namespace launcher {
 
 using pc::GameEnded;
 
-// Runs play in the session's folder; gives play's status, or 1 with a message on stderr when the
-// folder cannot be set up, which tell (if any) also gets, for a player without a terminal. A live
-// session (no --keys) is handed a keeper that leaves each game a person played as a replay in the
+// Runs play in the session's folder; gives play's status, or with a message on stderr 2 when
+// the key script cannot be played and 1 when the folder cannot be set up, which tell (if any)
+// also gets, for a player without a terminal. SIGINT and SIGTERM ask the session to close from
+// the start, so that they leave nothing behind. A live session (no --keys) is handed a keeper
+// that leaves each game a person played as a replay in the
 // player's folder; a replay is handed none.
 using Play = std::function<int(const pc::HostOptions&, const GameEnded& after_game)>;
 int launch(pc::HostOptions opts, const Play& play,

@@ -1,11 +1,15 @@
 #include "launcher/user_folder.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
@@ -27,8 +31,13 @@ const char* const scores_name = "QOB_ZANH.DB";
 const char* const lock_name = ".snapfit.lock";
 // A temporary copy is "." + the file's name + "." + six characters from mkstemp.
 const std::string temp_suffix = ".XXXXXX";
+// A replay's scratch folder: this prefix, the launcher's process id, "-" and six characters.
+const std::string scratch_prefix = "snapfit-replay-";
+// What read_regular gives for a folder, a named pipe, a device: never read, as they may never end.
+constexpr int not_regular = -1;
 
 std::string text_of(int error_number) {
+    if (error_number == not_regular) return "not a regular file";
     return std::generic_category().message(error_number);
 }
 
@@ -40,6 +49,10 @@ class Fd {
     ~Fd() { close(); }
     int get() const { return fd_; }
     bool ok() const { return fd_ >= 0; }
+    void reset(int fd) {
+        close();
+        fd_ = fd;
+    }
     // The close's own result: a write can first fail here (on some file systems).
     int close() {
         int result = 0;
@@ -52,19 +65,45 @@ class Fd {
     int fd_;
 };
 
-// 0, or the errno of the failure.
-int read_all(const fs::path& path, std::string& bytes) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+// Opens a regular file (links followed) for reading without ever waiting on it: a named pipe
+// would block a plain open. 0, not_regular, or the errno.
+int open_regular(const fs::path& path, Fd& fd) {
+    fd.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.ok()) return errno;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return not_regular;
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return 0;
+}
+
+// Up to limit bytes of fd (all of them without a limit). 0, or the errno.
+int read_up_to(int fd, std::string& bytes, size_t limit = SIZE_MAX) {
     bytes.clear();
     char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    while (bytes.size() < limit) {
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
-        if (n == 0) return 0;
+        if (n == 0) break;
         bytes.append(buffer, static_cast<size_t>(n));
     }
+    return 0;
+}
+
+// A regular file's bytes. 0, not_regular, or the errno.
+int read_regular(const fs::path& path, std::string& bytes) {
+    Fd fd;
+    if (const int e = open_regular(path, fd)) return e;
+    return read_up_to(fd.get(), bytes);
+}
+
+// Whether path is a regular file holding exactly bytes; it is read no further than that.
+bool holds_exactly(const fs::path& path, const std::string& bytes) {
+    Fd fd;
+    std::string found;
+    return open_regular(path, fd) == 0 && read_up_to(fd.get(), found, bytes.size() + 1) == 0 &&
+           found == bytes;
 }
 
 int write_all(int fd, const std::string& bytes) {
@@ -117,13 +156,16 @@ int sync_folder(const fs::path& folder) {
 }
 
 // One launcher at a time sets up the folder (a lock needs only a file that can be read). Where no lock can be
-// had (a read-only folder, a file system without locks) the steps below are still atomic; only the clean-up
-// of dead launchers' temporaries waits for a lock.
+// had (a read-only folder, a file system without locks, anything but a regular file by that name) the steps
+// below are still atomic; only the clean-up of dead launchers' temporaries waits for a lock. A link there is
+// never followed, so that nothing is made where it points.
 class FolderLock {
   public:
     explicit FolderLock(const fs::path& folder)
-        : fd_(::open((folder / lock_name).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644)) {
-        if (!fd_.ok()) return;
+        : fd_(::open((folder / lock_name).c_str(),
+                     O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644)) {
+        struct stat st {};
+        if (!fd_.ok() || ::fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
         int r;
         do r = ::flock(fd_.get(), LOCK_EX);
         while (r != 0 && errno == EINTR);
@@ -144,19 +186,49 @@ bool is_temporary(const std::string& entry) {
     return false;
 }
 
+// A game's temporary beside its score table: the table's name, "." and six letters or digits.
+bool is_score_temporary(const std::string& entry) {
+    const std::string prefix = std::string(scores_name) + ".";
+    if (entry.size() != prefix.size() + temp_suffix.size() - 1 || !entry.starts_with(prefix)) return false;
+    return std::all_of(entry.begin() + static_cast<long>(prefix.size()), entry.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+void remove_entries(const fs::path& folder, bool (*dead)(const std::string&)) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (dead(it->path().filename().string())) ::unlink(it->path().c_str());
+    }
+}
+
 // Temporaries are only made under the lock, so with the lock held any that are left belong to a
 // launcher that was killed while it worked.
 void remove_dead_temporaries(const fs::path& folder) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (is_temporary(it->path().filename().string())) ::unlink(it->path().c_str());
-    }
+    remove_entries(folder, is_temporary);
+}
+
+// A game makes its temporary beside the table only while it holds the table's lock, and renames
+// it over the table before it lets go: with that lock held here, on the file the name gives now,
+// any temporary left is a killed game's. A game saving now holds the lock, and its temporary
+// stays. A linked table's temporaries lie beside its target, and are left alone.
+void remove_dead_score_temporaries(const fs::path& folder) {
+    const fs::path table = folder / scores_name;
+    struct stat named {
+    }, held{};
+    if (::lstat(table.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return;
+    const Fd fd(::open(table.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.ok() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;
+    if (::fstat(fd.get(), &held) != 0 || ::lstat(table.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+        held.st_ino != named.st_ino)
+        return;  // replaced meanwhile: its lock is another one
+    remove_entries(folder, is_score_temporary);
 }
 
 bool put_current_data(const fs::path& folder, const std::string& data, std::string& error) {
     const fs::path target = folder / data_name;
-    std::string current;
-    if (read_all(target, current) == 0 && current == data) return true;
+    // Anything but the current bytes in a regular file is replaced (a named pipe or a link to a
+    // device too, which are never read).
+    if (holds_exactly(target, data)) return true;
     fs::path temp;
     int e = make_temporary(folder, data_name, data, temp);
     if (e == 0 && ::rename(temp.c_str(), target.c_str()) != 0) {
@@ -173,7 +245,7 @@ bool put_current_data(const fs::path& folder, const std::string& data, std::stri
 
 // Reads a file the install ships.
 bool read_shipped(const fs::path& path, std::string& bytes, std::string& error) {
-    if (const int e = read_all(path, bytes)) {
+    if (const int e = read_regular(path, bytes)) {
         error = "cannot read " + path.string() + ": " + text_of(e) + "; reinstall or rebuild Snapfit";
         return false;
     }
@@ -207,13 +279,18 @@ bool make_scores_if_none(const fs::path& folder, const InstallPaths& install, st
     return true;
 }
 
+// Copies a regular file a piece at a time into a new file. 0, not_regular, or the errno.
 int copy_into_new(const fs::path& from, const fs::path& to) {
-    std::string bytes;
-    if (const int e = read_all(from, bytes)) return e;
-    Fd fd(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd.ok()) return errno;
-    if (const int e = write_all(fd.get(), bytes)) return e;
-    return fd.close();
+    Fd in;
+    if (const int e = open_regular(from, in)) return e;
+    Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out.ok()) return errno;
+    std::string piece;
+    for (;;) {
+        if (const int e = read_up_to(in.get(), piece, 65536)) return e;
+        if (piece.empty()) return out.close();
+        if (const int e = write_all(out.get(), piece)) return e;
+    }
 }
 
 fs::path temporary_base() {
@@ -287,6 +364,7 @@ bool prepare_user_folder(const fs::path& folder, const InstallPaths& install, st
 
     const FolderLock lock(folder);
     if (lock.held()) remove_dead_temporaries(folder);
+    remove_dead_score_temporaries(folder);
     return put_current_data(folder, data, error) && make_scores_if_none(folder, install, error);
 }
 
@@ -299,6 +377,8 @@ void ScratchFolder::remove() {
     std::error_code ec;
     fs::remove_all(path_, ec);
     path_.clear();
+    if (lock_ >= 0) ::close(lock_);
+    lock_ = -1;
 }
 
 bool ScratchFolder::make(const fs::path& from, std::string& error) {
@@ -312,13 +392,16 @@ bool ScratchFolder::make(const fs::path& from, const InstallPaths& install, std:
 bool ScratchFolder::make(const fs::path& from, const fs::path* fresh_scores, std::string& error) {
     remove();
     const fs::path base = temporary_base();
-    std::string pattern = (base / "snapfit-replay-XXXXXX").string();
+    std::string pattern = (base / (scratch_prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         const int e = errno;
         error = "cannot make a scratch folder in " + base.string() + ": " + text_of(e);
         return false;
     }
     path_ = pattern;
+    // Until the lock is taken the folder is known as this launcher's by its process id.
+    lock_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (lock_ >= 0) ::flock(lock_, LOCK_EX | LOCK_NB);
     struct Copy {
         fs::path from;
         const char* name;
@@ -336,6 +419,46 @@ bool ScratchFolder::make(const fs::path& from, const fs::path* fresh_scores, std
         }
     }
     return true;
+}
+
+namespace {
+
+// The process id in a scratch folder's name, or 0 when the name is none of theirs.
+pid_t scratch_owner(const std::string& entry) {
+    if (!entry.starts_with(scratch_prefix)) return 0;
+    const size_t dash = entry.find('-', scratch_prefix.size());
+    if (dash == std::string::npos || dash == scratch_prefix.size() ||
+        entry.size() != dash + temp_suffix.size())
+        return 0;
+    pid_t pid = 0;
+    for (size_t i = scratch_prefix.size(); i < dash; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(entry[i])) || pid > 99999999) return 0;
+        pid = pid * 10 + (entry[i] - '0');
+    }
+    return pid;
+}
+
+// Whether a scratch folder's launcher is gone: no such process (one that has its number now
+// keeps the folder until the next start), and the folder's lock is free.
+bool abandoned(const fs::path& folder, pid_t owner) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+    if (::kill(owner, 0) == 0 || errno != ESRCH) return false;
+    const Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return fd.ok() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
+}
+
+}  // namespace
+
+void remove_dead_scratch_folders() {
+    std::error_code ec;
+    for (fs::directory_iterator it(temporary_base(), ec), end; !ec && it != end; it.increment(ec)) {
+        const pid_t owner = scratch_owner(it->path().filename().string());
+        if (owner > 0 && abandoned(it->path(), owner)) {
+            std::error_code gone;
+            fs::remove_all(it->path(), gone);
+        }
+    }
 }
 
 }  // namespace launcher

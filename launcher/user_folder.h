@@ -40,7 +40,8 @@ bool prepare_user_folder(const std::filesystem::path& folder, const InstallPaths
                          std::string& error);
 
 // A private scratch folder holding copies of the folder's VAR_OZOR.DB and QOB_ZANH.DB, removed on
-// destruction. It is made under $TMPDIR when that is an absolute path, else under /tmp.
+// destruction. It is made under $TMPDIR when that is an absolute path, else under /tmp, named
+// "snapfit-replay-" with the launcher's process id, and locked while it is in use.
 class ScratchFolder {
   public:
     ScratchFolder() = default;
@@ -59,6 +60,11 @@ class ScratchFolder {
               std::string& error);
     void remove();
     std::filesystem::path path_;
+    int lock_ = -1;  // the folder, flock'ed while it is in use
 };
+
+// Removes the scratch folders that launchers killed before they could remove them left in the
+// temporary folder: this user's, whose launcher process is gone and whose lock is free.
+void remove_dead_scratch_folders();
 
 }  // namespace launcher

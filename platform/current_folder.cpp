@@ -2,14 +2,17 @@
 
 #include <unistd.h>
 
-#include <array>
+#include <cstdlib>
 
 namespace pc {
 
 std::string current_folder() {
-    std::array<char, 4096> buf{};
-    if (::getcwd(buf.data(), buf.size()) == nullptr) return "(the current folder)";
-    return buf.data();
+    // As long as the folder's path is: a folder may lie deeper than any fixed buffer.
+    char* path = ::getcwd(nullptr, 0);
+    if (path == nullptr) return "(the current folder)";
+    std::string folder(path);
+    std::free(path);
+    return folder;
 }
 
 }  // namespace pc

@@ -13,10 +13,7 @@ Machine::Machine() {
 }
 
 Machine::~Machine() {
-    for (FileSlot& f : files_) {
-        if (f.fd >= 0) ::close(f.fd);
-        f.fd = -1;
-    }
+    for (FileSlot& f : files_) release_slot(f);
 }
 
 // --- ending ----------------------------------------------------------------------------

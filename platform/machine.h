@@ -85,6 +85,15 @@ class HostHooks {
     // The program waits for typed input in this field, or is done with it (see TypedField).
     virtual void field_shown(Machine&, const TypedField&) {}
     virtual void field_done(Machine&) {}
+    // The program waits for a file's lock that another program holds, between two tries: the
+    // host lets host_pace.lock_retry_ns of real time pass, where that program lives (without
+    // it the tries are spent at once). No PC time passes.
+    virtual void file_lock_waits(Machine&) {}
+    // A program took the lock of the file name gives (dos_open_locked), and later let it go (the
+    // handle's close): a host whose files are shared with other machines brings the file up to
+    // date before the program reads it, and keeps what it wrote before another may take it.
+    virtual void file_locked(Machine&, const std::string& /*name*/) {}
+    virtual void file_unlocked(Machine&, const std::string& /*name*/) {}
 };
 
 // A match's result as the game showed it, handed to the host as a hint: the programs never read
@@ -112,6 +121,7 @@ inline constexpr int dos_too_many_files = 4;
 inline constexpr int dos_access_denied = 5;
 inline constexpr int dos_invalid_handle = 6;
 inline constexpr int dos_lock_violation = 33;
+inline constexpr int dos_disk_full = 39;  // the extended error "insufficient disk space"
 
 // The file services, as a test's file watch sees them.
 enum class FileService : uint8_t {
@@ -133,6 +143,7 @@ enum class FileFate : uint8_t {
     go,    // the call goes ahead
     fail,  // the call fails with an error and changes nothing
     kill,  // the program dies here: a write stops half-way, and no later call touches a file
+    full,  // the call fails as on a full disk and changes nothing
 };
 
 class Machine {
@@ -231,9 +242,11 @@ class Machine {
     // Open read-write, as dos_open, and take the file's lock, which other programs taking it
     // wait for; it is held until the handle is closed (DOS 5Ch, here for the whole file). A
     // file put in the name's place while this waited is opened again, so the lock always
-    // covers the file the name now gives. After about ten seconds of waiting: a lock violation.
+    // covers the file the name now gives. The lock is tried host_pace.lock_tries times, the
+    // host waiting between tries (HostHooks::file_lock_waits); then: a lock violation.
     int dos_open_locked(const std::string& name);
-    // Results: bytes moved, or a negative DOS error code.
+    // Results: bytes moved, or a negative DOS error code (dos_disk_full when a write, commit or
+    // new file finds no room).
     long dos_read(int handle, void* dst, size_t n);
     long dos_write(int handle, const void* src, size_t n);
     int dos_seek(int handle, uint32_t offset);
@@ -241,7 +254,9 @@ class Machine {
     // Push written data to the disk before going on (DOS 68h).
     int dos_commit(int handle);
     // Create a new, uniquely named, empty file beside the file name gives (beside a link's
-    // target), open read-write, with that file's permissions (DOS 5Ah). It stays a temporary
+    // target), open read-write, with that file's permissions, and its owner and group where
+    // this user may give them (DOS 5Ah). Its name is the file's, "." and six letters or digits,
+    // so that what a killed program leaves is known by its name. It stays a temporary
     // until dos_rename_over puts it in the file's place or dos_discard_temp removes it.
     int dos_create_temp(const std::string& name);
     // Put the temporary of handle in the place of the file it was made beside, in one step: the
@@ -333,16 +348,25 @@ class Machine {
     uint64_t ticks_serviced_ = 0;
 
     // files
+    // Names are kept relative to an open folder, never as whole paths, so that a folder deeper
+    // than any path buffer works as well as any other.
     struct FileSlot {
         int fd = -1;
-        std::string path;      // where the file is, a link's target followed
-        std::string replaces;  // a temporary: the file it is to replace; empty otherwise
+        int folder = -1;       // a temporary: the open folder that holds it and the file it replaces
+        std::string name;      // its name in that folder (a plain handle: the bare name it was opened by)
+        std::string replaces;  // a temporary: the name of the file it is to replace; empty otherwise
+        bool locked = false;   // a locked file (dos_open_locked): the host hears of its close
     };
     FileSlot* slot_of(int handle);
-    int take_slot(int fd, std::string path, std::string replaces);
+    int free_slot() const;
+    int take_slot(int fd, int folder, std::string name, std::string replaces);
+    int take_locked_slot(int fd, const std::string& name);
+    void release_slot(FileSlot& f);
     // The fate of one call: fail also when the program was killed before.
     FileFate watch(FileService s);
     int refuse(int error_number, int dos_error);
+    // What a test's file watch made of a call that does not go ahead.
+    int refuse(FileFate fate);
     static constexpr int max_handles = 16;
     std::array<FileSlot, max_handles> files_{};
     int last_errno_ = 0;

@@ -68,6 +68,11 @@ struct HostPace {
     uint64_t page_audio_delay_ns = 16000000;
     // The page's sound jumps when one post lies this far from its ideal frame.
     uint64_t page_audio_resync_ns = 5000000;
+    // A file's lock that another program holds is tried this many times, the host letting this
+    // much real time pass between tries (that program lives in real time): 10 s in all. No PC
+    // time passes meanwhile, so that a replay does not depend on another program's hold.
+    uint32_t lock_tries = 5000;
+    uint64_t lock_retry_ns = 2000000;
 };
 
 inline constexpr HostPace host_pace{};

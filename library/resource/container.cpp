@@ -61,6 +61,10 @@ const char* fault_text(ResourceFault f) {
             return "writing to the file failed";
         case ResourceFault::bad_picture:
             return "a picture is damaged";
+        case ResourceFault::disk_full:
+            return "the disk is full";
+        case ResourceFault::locked:
+            return "another program kept the file locked";
     }
     return "unknown fault";
 }

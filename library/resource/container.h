@@ -46,6 +46,8 @@ enum class ResourceFault : uint8_t {
     overlaps,          // resource_store on an entry that overlaps the directory or another entry
     write_failed,      // a write or the flush to disk failed
     bad_picture,       // a picture larger than its entry, its place on the screen or its buffer
+    disk_full,         // a write, the flush to disk or the new file found no room
+    locked,            // another program held the file's lock for all of the wait
 };
 
 // A short phrase for a message: "the file is missing".

@@ -58,8 +58,9 @@ PictureRoom game_picture_room(uint16_t n) {
         case en::title_right_pose_1:
         case en::title_right_pose_2:
             return title_right_pose;
+        // Drawn over the cleared screen at (0, 0): the slots it lacks are read as colour 0.
         case en::demo_backdrop:
-            return full_screen("the demonstration backdrop");
+            return drawn_at("the demonstration backdrop", 0, 0);
         case en::closing_picture:
             return full_screen("the closing picture");
         case en::board:
@@ -71,7 +72,9 @@ PictureRoom game_picture_room(uint16_t n) {
         default:
             break;
     }
-    if (n >= en::first_page && n < en::first_page + en::page_count) return full_screen("an instruction page");
+    // A page is drawn at (0, 0) over what is on the screen, so it need only fit on it.
+    if (n >= en::first_page && n < en::first_page + en::page_count)
+        return drawn_at("an instruction page", 0, 0);
     if (n >= en::first_piece && n < en::first_piece + en::shape_count) return piece;
     if (n >= en::first_slot && n < en::first_slot + en::shape_count) return on_screen("a slot picture");
     return on_screen("a picture");

@@ -79,6 +79,11 @@ std::string entry_detail(uint16_t n) {
     return " (entry " + std::to_string(n) + ")";
 }
 
+// A write, commit or new file that failed: a full disk is said as such.
+ResourceFault write_fault(long result) {
+    return result == -pc::dos_disk_full ? ResourceFault::disk_full : ResourceFault::write_failed;
+}
+
 ResourceFault open_fault(int result) {
     if (result == -pc::dos_file_not_found || result == -pc::dos_path_not_found) return ResourceFault::missing;
     return ResourceFault::unreadable;
@@ -210,8 +215,8 @@ Failure copy_file(int from, int to, uint32_t& size) {
         const long got = m.dos_read(from, chunk.data(), chunk.size());
         if (got < 0) return fail(ResourceFault::unreadable);
         if (got == 0) break;
-        if (m.dos_write(to, chunk.data(), static_cast<size_t>(got)) != got)
-            return fail(ResourceFault::write_failed);
+        if (const long put = m.dos_write(to, chunk.data(), static_cast<size_t>(got)); put != got)
+            return fail(write_fault(put));
         const size_t want = std::min(head_size - head.size(), static_cast<size_t>(got));
         head.insert(head.end(), chunk.begin(), chunk.begin() + static_cast<long>(want));
         if (static_cast<uint64_t>(size) + static_cast<uint64_t>(got) > UINT32_MAX)
@@ -235,7 +240,7 @@ Failure replace_file(const char* name, std::span<const EntryWrite> entries) {
     const int to = m.dos_create_temp(name);
     if (to < 0) {
         m.dos_close(from);
-        return fail(to == -pc::dos_file_not_found ? ResourceFault::missing : ResourceFault::write_failed,
+        return fail(to == -pc::dos_file_not_found ? ResourceFault::missing : write_fault(to),
                     " (no new file could be made beside it)");
     }
     uint32_t size = 0;
@@ -246,19 +251,33 @@ Failure replace_file(const char* name, std::span<const EntryWrite> entries) {
         // The entry must lie wholly inside the file: writing past its end would grow it.
         if (static_cast<uint64_t>(e.offset) + e.unpacked_size > size)
             r = fail(ResourceFault::short_file, entry_detail(entries[i].n));
-        else if (m.dos_seek(to, e.offset) < 0 ||
-                 m.dos_write(to, entries[i].bytes, e.unpacked_size) != static_cast<long>(e.unpacked_size))
+        else if (const int at = m.dos_seek(to, e.offset); at < 0)
             r = fail(ResourceFault::write_failed, entry_detail(entries[i].n));
+        else if (const long put = m.dos_write(to, entries[i].bytes, e.unpacked_size);
+                 put != static_cast<long>(e.unpacked_size))
+            r = fail(write_fault(put), entry_detail(entries[i].n));
     }
-    if (!r && (m.dos_commit(to) < 0 || m.dos_rename_over(to) < 0)) r = fail(ResourceFault::write_failed);
+    if (!r) {
+        if (const int c = m.dos_commit(to); c < 0)
+            r = fail(write_fault(c));
+        else if (const int n = m.dos_rename_over(to); n < 0)
+            r = fail(write_fault(n));
+    }
     if (r) {
         m.dos_discard_temp(to);
         return r;
     }
-    const bool committed = m.dos_commit_folder(to) >= 0;
-    const bool closed = m.dos_close(to) >= 0;
-    if (!committed || !closed) return fail(ResourceFault::write_failed, " (the new file is in place)");
+    const int committed = m.dos_commit_folder(to);
+    const int closed = m.dos_close(to);
+    if (committed < 0 || closed < 0)
+        return fail(write_fault(committed < 0 ? committed : closed), " (the new file is in place)");
     return {};
+}
+
+// How long a lock is waited for: "10 seconds".
+std::string lock_patience_text() {
+    const uint64_t seconds = pc::host_pace.lock_tries * pc::host_pace.lock_retry_ns / 1000000000;
+    return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
 
 std::string current_name() {
@@ -427,7 +446,7 @@ ResourceLock::ResourceLock(const char* name) {
     handle_ = pc::machine().dos_open_locked(name);
     if (handle_ >= 0) return;
     if (handle_ == -pc::dos_lock_violation)
-        report(name, ResourceFault::write_failed, " (another program held it locked for too long)");
+        report(name, ResourceFault::locked, " for " + lock_patience_text(), "the change is not written");
     else
         report(
             name,

@@ -117,6 +117,9 @@ class HeadlessHost : public pc::HostHooks {
         clock_.check_until(m);
     }
 
+    // Without it, a lock that another game holds for a moment would be given up at once.
+    void file_lock_waits(pc::Machine&) override { pc::wait_out_lock_try(); }
+
     void start(pc::Machine& m) {
         script_.start_program(clock_.offset_ns());
         m.set_deadline(next_deadline());

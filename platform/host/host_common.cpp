@@ -1,10 +1,12 @@
 #include "platform/host/host_common.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <exception>
 #include <string>
+#include <thread>
 
 namespace pc {
 
@@ -84,6 +86,10 @@ int run_program(Machine& m, const ProgramInfo& info, const char* host_name) {
         std::fprintf(stderr, "%s: internal error: %s\n", host_name, e.what());
         return internal_error_status;
     }
+}
+
+void wait_out_lock_try() {
+    std::this_thread::sleep_for(std::chrono::nanoseconds(host_pace.lock_retry_ns));
 }
 
 bool ended_by_user(const Machine& m) {

@@ -39,6 +39,10 @@ Machine& fresh_machine(double speed, uint32_t session_ticks, uint64_t session_ns
 // (internal_error_status when the code threw anything but the program exit).
 int run_program(Machine& m, const ProgramInfo& info, const char* host_name);
 
+// Lets the time between two tries at a file's lock pass in real time, where the program holding
+// the lock lives (HostHooks::file_lock_waits).
+void wait_out_lock_try();
+
 // Whether the user ended the program (Esc, a window close, a signal) rather than the program
 // itself.
 bool ended_by_user(const Machine& m);

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/cga_colours.h"
+#include "platform/host/host_common.h"
 #include "platform/host/player_folder.h"
 #include "platform/sdl/screenshot.h"
 
@@ -120,6 +121,13 @@ void WindowHost::field_shown(pc::Machine& m, const pc::TypedField& f) {
 void WindowHost::field_done(pc::Machine& m) {
     overlay_.field_done();
     (void)m;
+}
+
+// Another program holds a file's lock: the wait is in real time, and the window stays alive
+// through it (a close asks the program to end once the wait is over).
+void WindowHost::file_lock_waits(pc::Machine& m) {
+    pc::wait_out_lock_try();
+    if (clock_.now_ns() - last_pump_ns_ >= pc::host_pace.pump_ns) pump(m);
 }
 
 void WindowHost::look_in(pc::Machine& m) {

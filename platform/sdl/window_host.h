@@ -49,6 +49,7 @@ class WindowHost : public pc::HostHooks {
     void field_shown(pc::Machine& m, const pc::TypedField& f) override;
     void field_done(pc::Machine& m) override;
     const OnscreenKeyboard& onscreen_keyboard() const { return overlay_.model(); }
+    void file_lock_waits(pc::Machine& m) override;
     // A line over the bottom of the picture for a while (for_ns of real time).
     void show_message(std::string text, uint64_t for_ns);
     // The pace figures, for a report on stderr.

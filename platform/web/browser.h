@@ -26,8 +26,6 @@ int snapfit_audio_clock(double* context_s, double* page_ms);
 // Samples (48 kHz, signed 16-bit) to play from the context's sample frame `frame` on.
 void snapfit_audio_post(double frame, const int16_t* samples, int count);
 
-// Keeps the player's folder in the browser's storage now (the score table was saved).
-void snapfit_store_files();
 // The session ended with this status; the page offers a new one.
 void snapfit_session_ended(int status);
 // Whether the player has asked for a new session.

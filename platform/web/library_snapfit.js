@@ -3,7 +3,7 @@
 // sound, the events and the storage.
 mergeInto(LibraryManager.library, {
   snapfit_page_hidden: function () {
-    return document.hidden ? 1 : 0;
+    return SnapfitPage.standsStill() ? 1 : 0;
   },
   snapfit_frame_wanted: function () {
     return SnapfitPage.frameWanted() ? 1 : 0;
@@ -35,8 +35,14 @@ mergeInto(LibraryManager.library, {
   snapfit_audio_post: function (frame, samples, count) {
     SnapfitPage.audioPost(frame, HEAP16.slice(samples >> 1, (samples >> 1) + count));
   },
-  snapfit_store_files: function () {
-    SnapfitPage.storeFiles();
+  snapfit_storage_lock: function (name) {
+    SnapfitStorage.lock(UTF8ToString(name));
+  },
+  snapfit_storage_unlock: function (name) {
+    SnapfitStorage.unlock(UTF8ToString(name));
+  },
+  snapfit_storage_done: function () {
+    return SnapfitStorage.done() ? 1 : 0;
   },
   snapfit_session_ended: function (status) {
     SnapfitPage.sessionEnded(status);

@@ -1,7 +1,6 @@
 #include "platform/web/web_host.h"
 
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,18 +19,6 @@ namespace host {
 namespace {
 // While the clock is not paced yet, the page still gets a turn this often.
 constexpr uint64_t unpaced_yield_ns = 50 * ns_per_ms;
-// The score table is looked at no more often than this; a save is kept within that time.
-constexpr uint64_t scores_check_ns = 200 * ns_per_ms;
-// The player's file the browser keeps; the page's other file comes with the page.
-constexpr char scores_file[] = "QOB_ZANH.DB";
-
-int64_t file_stamp(const char* name) {
-    struct stat st {};
-    if (::stat(name, &st) != 0) return -1;
-    // A save puts a new file in the old one's place: a new inode, whatever the clock says.
-    return (static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec) ^
-           (static_cast<int64_t>(st.st_size) << 40) ^ (static_cast<int64_t>(st.st_ino) << 20);
-}
 }  // namespace
 
 uint64_t PageClock::now_ns() {
@@ -69,7 +56,6 @@ pc::ProgramEnd WebHost::run_program(const pc::ProgramInfo& info) {
         pacing_ = false;
         shown_graphics_ = false;
         dirty_ = true;
-        scores_stamp_ = file_stamp(scores_file);
         last_yield_ns_ = clock_.now_ns();
         set_next_deadline(m);
     };
@@ -77,8 +63,7 @@ pc::ProgramEnd WebHost::run_program(const pc::ProgramInfo& info) {
         // The last picture stays on the page: a stopped run shows the screen at its stopping time.
         dirty_ = true;
         present(m);
-        last_scores_check_ns_ = 0;
-        store_scores_if_saved();
+        storage_.program_ended();
         if (pacing_) {
             virtual_s_done_ += static_cast<double>(session_ns(m) - pacing_start_ns_) / 1e9;
             real_s_done_ += static_cast<double>(throttle_.paced_real_ns()) / 1e9;
@@ -104,8 +89,6 @@ void WebHost::keyboard_read(pc::Machine& m) {
     if (session_.key_admission(m)) {
         while (auto k = typematic_.take()) m.push_key(*k);
     }
-    // Never in the middle of a save: the program reads no key while it writes.
-    store_scores_if_saved();
     set_next_deadline(m);
 }
 
@@ -255,17 +238,6 @@ void WebHost::present(const pc::Machine& m) {
     snapfit_present(rgba_.data(), !graphics && !shown_graphics_ ? 1 : 0);
     presented_generation_ = m.video_generation();
     dirty_ = false;
-}
-
-void WebHost::store_scores_if_saved() {
-    const uint64_t now = clock_.now_ns();
-    if (last_scores_check_ns_ != 0 && now - last_scores_check_ns_ < scores_check_ns) return;
-    last_scores_check_ns_ = now;
-    const int64_t stamp = file_stamp(scores_file);
-    if (stamp == scores_stamp_) return;
-    scores_stamp_ = stamp;
-    // The whole folder goes into the browser's storage, each file whole in one transaction.
-    snapfit_store_files();
 }
 
 double WebHost::pace_virtual_s() const {

@@ -16,6 +16,7 @@
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/web/web_audio.h"
+#include "platform/web/web_storage.h"
 
 namespace host {
 
@@ -40,6 +41,8 @@ class WebHost final : public pc::HostHooks, public pc::ProgramRunner {
     void keyboard_read(pc::Machine& m) override;
     void deadline_reached(pc::Machine& m) override;
     void program_waits(pc::Machine& m) override;
+    void file_locked(pc::Machine&, const std::string& name) override { storage_.file_locked(name); }
+    void file_unlocked(pc::Machine&, const std::string& name) override { storage_.file_unlocked(name); }
 
     // Virtual time of the session.
     uint64_t session_ns() const;
@@ -64,7 +67,6 @@ class WebHost final : public pc::HostHooks, public pc::ProgramRunner {
     void present_if_changed(const pc::Machine& m);
     void present(const pc::Machine& m);
     void set_next_deadline(pc::Machine& m);
-    void store_scores_if_saved();
     // The program has shown its first picture or read its first key: the start-up calibration
     // is over, and from now on virtual time keeps step with real time.
     void start_pacing(pc::Machine& m);
@@ -91,9 +93,7 @@ class WebHost final : public pc::HostHooks, public pc::ProgramRunner {
     bool dirty_ = true;
     bool shown_graphics_ = false;
     std::array<uint8_t, 320 * 200 * 4> rgba_{};
-    // The score file as last stored: its change time and size.
-    int64_t scores_stamp_ = 0;
-    uint64_t last_scores_check_ns_ = 0;
+    WebStorage storage_;
     // Pace figures of the programs before this one.
     double virtual_s_done_ = 0;
     double real_s_done_ = 0;

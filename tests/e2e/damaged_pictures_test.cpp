@@ -130,14 +130,23 @@ const Case cases[] = {
      "lines tall)"},
     {"a piece whose size word lies", game, data, every(en::first_piece), picture(18, 51, 100, 924), to_puzzle,
      "a picture is damaged (entry @, a piece: 18 x 51 is 918 pixel bytes; its header says 100)"},
-    {"a demonstration backdrop of half a screen",
+    {"a demonstration backdrop wider than the screen",
      title,
      data,
      {en::demo_backdrop},
-     picture(80, 100),
+     picture(81, 100),
      "",
-     "a picture is damaged (entry 11, the demonstration backdrop: 80 x 100; it must be 80 bytes wide and 200 "
-     "lines tall)"},
+     "a picture is damaged (entry 11, the demonstration backdrop: 81 x 100; it must be 1 to 80 bytes wide "
+     "and 1 "
+     "to 200 lines tall)"},
+    {"a page taller than the screen",
+     title,
+     data,
+     {en::first_page},
+     picture(20, 201),
+     to_page,
+     "a picture is damaged (entry 13, an instruction page: 20 x 201; it must be 1 to 80 bytes wide and 1 to "
+     "200 lines tall)"},
     {"a right figure too tall for where it stands",
      title,
      data,
@@ -197,6 +206,26 @@ TEST(DamagedPictures, EachKindEndsTheProgramWithOneLineAndStatus4) {
             std::string("Cannot use ") + c.file + " in folder " + dir.path() + ": " + c.says + ".\n";
         EXPECT_TRUE(same_line(r.err, want)) << c.what << "\n got: " << r.err << "want: " << want;
     }
+}
+
+// The demonstration's backdrop and the pages are drawn at the top left over what is on the
+// screen, so any picture that fits on it is right: half a screen plays through without a word.
+TEST(DamagedPictures, PagesAndTheDemonstrationBackdropNeedOnlyFitOnTheScreen) {
+    ScratchDir dir;
+    write_damaged(dir, data, testing_support::read_file_bytes(SNAPFIT_GAME_DATA),
+                  {en::demo_backdrop, en::first_page}, picture(80, 100));
+    dir.write("keys.txt", to_page);
+    const auto r = run_program(
+        title, {"--headless", "--keys", "keys.txt", "--until", "150000", "--snap", "149000:page.png"},
+        dir.path());
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.err, "");
+    testing_support::Image img;
+    ASSERT_TRUE(testing_support::read_png(dir.file("page.png"), img));
+    // The page's colour-1 pixels fill the upper half; below it the screen shows through.
+    const int scale = img.width / 320;
+    EXPECT_EQ(img.pixel(0, 0), img.pixel(319 * scale, 99 * scale));
+    EXPECT_NE(img.pixel(0, 0), img.pixel(0, 150 * scale));
 }
 
 // The score is recorded before the table is shown; a damaged picture under it loses only the

@@ -1,8 +1,13 @@
 // The real game program in the headless host.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "tests/support/png_read.h"
 #include "tests/support/run_program.h"
@@ -226,6 +231,31 @@ TEST(GameHeadless, APipeOrAFolderInPlaceOfTheDataFileIsRefusedAtOnce) {
         EXPECT_NE(r.err.find("VAR_OZOR.DB"), std::string::npos) << what << ": " << r.err;
         EXPECT_NE(r.err.find("cannot be read"), std::string::npos) << what << ": " << r.err;
     }
+}
+
+// The headless game runs far ahead of real time, but another program holds the score file's
+// lock in real time: the game waits it out (a moment here, within the 10 s of patience), the
+// score is recorded, and the rest of the script plays as without the wait.
+TEST(GameHeadless, AScoreLockHeldForAMomentIsWaitedOutInRealTime) {
+    GameDir dir;
+    dir.write("QOB_ZANH.DB", testing_support::read_file_bytes(SNAPFIT_SCORE_FILE));
+    const int held = ::open(dir.file("QOB_ZANH.DB").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::thread let_go([held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ::close(held);
+    });
+    const auto r = run_program(SNAPFIT_GAME_EXE, {"--headless", "--keys", SNAPFIT_LEVEL2_KEYS}, dir.path());
+    let_go.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string table = testing_support::read_file_bytes(dir.file("QOB_ZANH.DB"));
+    EXPECT_NE(table.find("Pat"), std::string::npos) << "the score was not recorded";
+    GameDir free;
+    free.write("QOB_ZANH.DB", testing_support::read_file_bytes(SNAPFIT_SCORE_FILE));
+    ASSERT_EQ(
+        run_program(SNAPFIT_GAME_EXE, {"--headless", "--keys", SNAPFIT_LEVEL2_KEYS}, free.path()).status, 0);
+    EXPECT_EQ(testing_support::read_file_bytes(free.file("QOB_ZANH.DB")), table);
 }
 
 TEST(GameHeadless, HelpAndVersion) {

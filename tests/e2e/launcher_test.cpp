@@ -335,10 +335,12 @@ TEST(Launcher, ErrorsNameTheLauncher) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("snapfit: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("--no-such-option"), std::string::npos) << r.err;
+    // A script that cannot be read is the one thing said: nothing is set up for its replay.
     r = launch(home, {"--headless", "--keys", "missing.txt"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind("snapfit: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find("missing.txt"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "snapfit: cannot read key script '" + home.file("missing.txt") +
+                         "': No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists(folder_of(home)));
 }
 
 TEST(Launcher, InterruptedSessionEndsWithZero) {

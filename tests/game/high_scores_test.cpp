@@ -20,6 +20,7 @@
 #include "tests/game/game_fixture.h"
 #include "tests/game/screen_reader.h"
 #include "tests/game/test_player.h"
+#include "tests/support/real_time_locks.h"
 
 namespace game_test {
 namespace {
@@ -387,6 +388,10 @@ TEST_F(HighScores, TwoGamesSavingAtOnceKeepBothScores) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(held);  // the lock stays the third program's
+            // The lock is held in real time: the host lets each try's time pass, as the
+            // headless host does.
+            testing_support::RealTimeLocks host;
+            pc::machine().set_host(&host);
             finished(0, 1, left, name);
             ::_exit(game::record_score(0) == 1 ? 0 : 1);
         }
@@ -404,6 +409,25 @@ TEST_F(HighScores, TwoGamesSavingAtOnceKeepBothScores) {
     EXPECT_EQ(f.names[1], "Old");
     EXPECT_EQ(f.names[2], "Ann     ");
     EXPECT_EQ(f.values, (std::vector<uint16_t>{810, 700, 510, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// Another program never lets go of the lock: after the PC's patience the score is given up,
+// the table is left as it was, and the message says how long the game waited.
+TEST_F(HighScores, AScoreFileLockedForTooLongIsSaidAndLeftAsItWas) {
+    write_table({{"Old", 700}});
+    const std::string before = file_bytes("QOB_ZANH.DB");
+    const int held = ::open("QOB_ZANH.DB", O_RDWR);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    finished(0, 1, 40, "Pat");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(game::record_score(0), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ::close(held);
+    EXPECT_NE(err.find("QOB_ZANH.DB in folder " + dir->path() +
+                       ": another program kept the file locked for 10 seconds; the change is not written.\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(file_bytes("QOB_ZANH.DB"), before);
 }
 
 TEST_F(HighScores, ALinkedScoreFileIsFollowedAndStaysALink) {

@@ -18,40 +18,13 @@
 #include <optional>
 #include <vector>
 
+#include "tests/launcher/folder_fixture.h"
 #include "tests/support/png_read.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using launcher::InstallPaths;
-using testing_support::ScratchDir;
-
-std::string read_bytes(const fs::path& path) {
-    return testing_support::read_file_bytes(path.string());
-}
-
-void write_bytes(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Distinct, deterministic bytes; the data file is large enough that a copy takes a while.
-std::string pattern(size_t size, unsigned seed) {
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + seed * 7 + (i >> 9)) & 0xFF);
-    return bytes;
-}
-
-// The folder's entries other than the two files and the lock: leftovers of a launcher.
-std::vector<std::string> strays(const fs::path& folder) {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "VAR_OZOR.DB" && name != "QOB_ZANH.DB" && name != ".snapfit.lock") found.push_back(name);
-    }
-    return found;
-}
+using namespace folder_test;
 
 TEST(UserFolder, FollowsTheXdgRules) {
     struct Case {
@@ -135,22 +108,6 @@ TEST(FindInstall, AMissingShippedFileIsNamed) {
     }
 }
 
-class PrepareFolder : public testing::Test {
-  protected:
-    void SetUp() override {
-        write_bytes(install.shipped_data / "VAR_OZOR.DB", data);
-        write_bytes(install.fresh_scores / "QOB_ZANH.DB", fresh);
-    }
-    fs::path at(const std::string& name) const { return fs::path(dir.path()) / name; }
-
-    ScratchDir dir;
-    const std::string data = pattern(200000, 2);
-    const std::string old_data = pattern(190000, 1);
-    const std::string fresh = pattern(5060, 3);
-    const std::string players = pattern(5060, 4);
-    InstallPaths install{at("install/data"), at("install/fresh")};
-};
-
 TEST_F(PrepareFolder, AFreshFolderGetsTheDataAndAFreshScoreFile) {
     const fs::path folder = at("home/.local/share/snapfit");
     std::string error;
@@ -229,11 +186,7 @@ struct ChildResult {
 // prepare_user_folder in a child process, as an ordinary user, with a limit on the size of the files
 // it may write (a full disk, as far as the writer can tell).
 ChildResult prepare_in_child(const fs::path& folder, const InstallPaths& install, rlim_t file_size_limit) {
-    int out[2];
-    if (::pipe(out) != 0) return {false, "pipe failed"};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(out[0]);
+    const std::string report = in_child([&] {
         bool ready = true;
         if (::geteuid() == 0) {
             ready = ::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
@@ -243,19 +196,10 @@ ChildResult prepare_in_child(const fs::path& folder, const InstallPaths& install
         ready = ready && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
         std::string error = "could not become an ordinary user";
         const bool ok = ready && launcher::prepare_user_folder(folder, install, error);
-        const std::string report = (ok ? "1" : "0") + error;
-        const ssize_t written = ::write(out[1], report.data(), report.size());
-        ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
-    }
-    ::close(out[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, static_cast<size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+        return (ok ? "1" : "0") + error;
+    });
     if (report.empty()) return {false, "the child reported nothing"};
+    if (report[0] != '0' && report[0] != '1') return {false, report};
     return {report[0] == '1', report.substr(1)};
 }
 
@@ -396,26 +340,6 @@ TEST_F(PrepareFolder, LaunchersStartingTogetherAllSucceed) {
         EXPECT_EQ(failures, 0) << (outdated ? "outdated" : "fresh") << " folder";
     }
 }
-
-class Scratch : public PrepareFolder {
-  protected:
-    void SetUp() override {
-        PrepareFolder::SetUp();
-        fs::create_directories(tmp);
-        const char* old = std::getenv("TMPDIR");
-        old_tmpdir = old ? std::optional<std::string>(old) : std::nullopt;
-        ::setenv("TMPDIR", tmp.c_str(), 1);
-    }
-    void TearDown() override {
-        if (old_tmpdir) {
-            ::setenv("TMPDIR", old_tmpdir->c_str(), 1);
-        } else {
-            ::unsetenv("TMPDIR");
-        }
-    }
-    fs::path tmp = at("tmp");
-    std::optional<std::string> old_tmpdir;
-};
 
 TEST_F(Scratch, HoldsTheCurrentFilesAndNeverTouchesTheReal) {
     const fs::path folder = at("snapfit");

@@ -68,8 +68,16 @@ TEST(PictureCheck, EachLimitAtItsEdge) {
 TEST(PictureCheck, RoomsChangeWhereOneKindOfEntryMeetsTheNext) {
     namespace en = lib::entries;
     auto room = lib::game_picture_room;
-    EXPECT_EQ(room(en::page(0)).min_height, lib::screen_lines);
-    EXPECT_EQ(room(en::page(13)).min_height, lib::screen_lines);
+    // Full screen only where the programs rely on it; the pages and the demonstration's
+    // backdrop need only fit on the screen.
+    EXPECT_EQ(room(en::title_backdrop).min_height, lib::screen_lines);
+    EXPECT_EQ(room(en::closing_picture).min_height, lib::screen_lines);
+    for (const uint16_t n : {en::demo_backdrop, en::page(0), en::page(13)}) {
+        EXPECT_EQ(room(n).min_width, 1) << n;
+        EXPECT_EQ(room(n).min_height, 1) << n;
+        EXPECT_EQ(room(n).max_width, lib::screen_bytes) << n;
+        EXPECT_EQ(room(n).max_height, lib::screen_lines) << n;
+    }
     EXPECT_EQ(room(en::board).min_height, 1);
     EXPECT_EQ(room(en::piece(0)).buffer_size, lib::sprite_buffer_size);
     EXPECT_EQ(room(en::piece(60)).buffer_size, lib::sprite_buffer_size);

@@ -472,9 +472,10 @@ TEST_F(ResourceTest, AStoreKilledOrFailingAtAnyCallLeavesTheOldFileOrTheNew) {
     wanted.replace(2 + 3 * 8 + 4, 4, reinterpret_cast<const char*>(fresh), 4);
     wanted.replace(2 + 3 * 8 + 8, 8, reinterpret_cast<const char*>(fresh + 4), 8);
     const lib::EntryWrite both[] = {{1, fresh}, {2, fresh + 4}};
-    for (const pc::FileFate fate : {pc::FileFate::kill, pc::FileFate::fail}) {
+    for (const pc::FileFate fate : {pc::FileFate::kill, pc::FileFate::fail, pc::FileFate::full}) {
         int calls = 0;
         bool olds = false, news = false;
+        pc::FileService failed = pc::FileService::open;
         for (int at = 1;; ++at) {
             pc::reset_machine();
             lib::reset_arena();
@@ -483,8 +484,11 @@ TEST_F(ResourceTest, AStoreKilledOrFailingAtAnyCallLeavesTheOldFileOrTheNew) {
             write("S.DB", original);
             lib::resource_open("S.DB");
             int n = 0;
-            pc::machine().set_file_watch(
-                [&](pc::FileService) { return ++n == at ? fate : pc::FileFate::go; });
+            pc::machine().set_file_watch([&](pc::FileService s) {
+                if (++n != at) return pc::FileFate::go;
+                failed = s;
+                return fate;
+            });
             testing::internal::CaptureStderr();
             const bool ok = lib::resource_store("S.DB", both);
             const std::string err = testing::internal::GetCapturedStderr();
@@ -500,7 +504,14 @@ TEST_F(ResourceTest, AStoreKilledOrFailingAtAnyCallLeavesTheOldFileOrTheNew) {
                 calls = at - 1;
                 break;
             }
-            if (fate == pc::FileFate::fail && !ok) {
+            // Where a full disk can stop a store, the message says so.
+            using S = pc::FileService;
+            if (fate == pc::FileFate::full && !ok &&
+                (failed == S::write || failed == S::commit || failed == S::create_temp ||
+                 failed == S::rename_over)) {
+                EXPECT_NE(err.find(": the disk is full"), std::string::npos) << err;
+            }
+            if (fate != pc::FileFate::kill && !ok) {
                 EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
                 // A failed store leaves no temporary behind.
                 EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder()),

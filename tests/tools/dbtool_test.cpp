@@ -104,7 +104,7 @@ TEST(Verify, EachBrokenLimitIsReported) {
     const Broken cases[] = {
         {"entry count", [](auto& g, auto&) { g.entries.pop_back(); }},
         {"bitmaps", [](auto& g, auto&) { g.entries[40] = dbtool::plain_entry(Bytes(10, 1)); }},
-        {"picture places", [](auto& g, auto&) { g.entries[en::page(3)] = bitmap(80, 199); }},
+        {"picture places", [](auto& g, auto&) { g.entries[en::page(3)] = bitmap(81, 100); }},
         {"picture places", [](auto& g, auto&) { g.entries[en::entry_picture] = dbtool::plain_entry({}); }},
         {"picture places", [](auto& g, auto&) { g.entries[en::title_reveal] = bitmap(26, 62); }},
         {"picture places", [](auto& g, auto&) { g.entries[en::title_left_figure] = bitmap(24, 121); }},

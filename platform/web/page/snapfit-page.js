@@ -32,7 +32,8 @@ const SnapfitPage = (() => {
     return { w: Math.max(1, Math.round((ph * 4) / 3)), h: ph };
   }
 
-  // Sharp: nearest-neighbour to a whole multiple, then smooth to the size on screen.
+  // Sharp: nearest-neighbour to a whole multiple, then smooth to the size on screen. The CSS
+  // size follows every resize, zoom and pixel-ratio change, even when the device size stays.
   function paint() {
     const screen = $('screen');
     const ratio = window.devicePixelRatio || 1;
@@ -41,8 +42,11 @@ const SnapfitPage = (() => {
     if (screen.width !== size.w || screen.height !== size.h) {
       screen.width = size.w;
       screen.height = size.h;
-      screen.style.width = size.w / ratio + 'px';
-      screen.style.height = size.h / ratio + 'px';
+    }
+    const cssW = size.w / ratio + 'px', cssH = size.h / ratio + 'px';
+    if (screen.style.width !== cssW || screen.style.height !== cssH) {
+      screen.style.width = cssW;
+      screen.style.height = cssH;
     }
     const factor = Math.min(8, Math.max(1, Math.ceil(size.h / 200)));
     if (prescaled.height !== 200 * factor) {
@@ -56,6 +60,15 @@ const SnapfitPage = (() => {
     c.imageSmoothingEnabled = true;
     c.imageSmoothingQuality = 'medium';
     c.drawImage(prescaled, 0, 0, size.w, size.h);
+  }
+
+  // A zoom or a move to another screen changes the pixel ratio, not always the window's size.
+  function followPixelRatio() {
+    const ratio = window.devicePixelRatio || 1;
+    matchMedia(`(resolution: ${ratio}dppx)`).addEventListener('change', () => {
+      paint();
+      followPixelRatio();
+    }, { once: true });
   }
 
   function drawFrame() {
@@ -85,23 +98,33 @@ const SnapfitPage = (() => {
 
   // --- keys ----------------------------------------------------------------------------------
   const keys = [];
-  // Keys whose browser actions (scrolling, going back, help, find, focus moves) would get in the
-  // game's way while it has the focus.
+  // Keys whose browser actions (scrolling, going back, help, find) would get in the game's way
+  // while it has the focus. Tab is not among them: the game does not read it, so it moves the
+  // focus on to the page's buttons.
   const gameKeys = new Set([
-    'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Space', 'Backspace', 'Tab', 'Enter', 'NumpadEnter',
+    'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Space', 'Backspace', 'Enter', 'NumpadEnter',
     'F1', 'F2', 'F3', 'F10', 'Home', 'End', 'PageUp', 'PageDown', 'Slash', 'Quote', 'Escape',
   ]);
-  const flagDown = 1, flagUp = 2, flagShift = 4, flagCtrl = 8, flagAlt = 16, flagCaps = 32, flagNum = 64;
+  const flagDown = 1, flagUp = 2, flagShift = 4, flagCaps = 32, flagNum = 64;
   const flagReleaseAll = 128;
+  const held = new Set();  // the codes that went to the program down, and not up yet
 
   function queueKey(flags, code, key) {
     if (keys.length < 64) keys.push({ flags, code, key });
   }
 
+  // The programs read no Ctrl, Alt or Meta combination: those belong to the browser (zoom,
+  // bookmarks, tabs). AltGr typing a character is typing, not a combination.
+  function browsersKey(e) {
+    const altGr = e.getModifierState && e.getModifierState('AltGraph') && e.key.length === 1;
+    return (e.ctrlKey || e.altKey || e.metaKey) && !altGr;
+  }
+
   function onKey(e, down) {
     if (state === 'ready') {
-      // The first key starts the session (and the sound); the program never sees it.
-      if (down) {
+      // The first key starts the session (and the sound); the program never sees it. Tab and
+      // the browser's combinations keep their own work.
+      if (down && e.code !== 'Tab' && !browsersKey(e)) {
         e.preventDefault();
         begin();
       }
@@ -113,17 +136,38 @@ const SnapfitPage = (() => {
       if (!e.repeat) toggleFullscreen();
       return;
     }
-    const typed = e.key.length === 1 && !e.ctrlKey && !e.metaKey;
+    // Keys reach the program only while its picture has the focus.
+    if (document.activeElement !== $('screen')) return;
+    if (down && (e.code === 'Tab' || browsersKey(e))) return;
+    if (!down && !held.has(e.code)) return;
+    const typed = e.key.length === 1;
     if (gameKeys.has(e.code) || typed) e.preventDefault();
     // The PC repeats a held key itself.
     if (e.repeat) return;
+    if (down) held.add(e.code);
+    else held.delete(e.code);
     let flags = down ? flagDown : flagUp;
     if (e.shiftKey) flags |= flagShift;
-    if (e.ctrlKey) flags |= flagCtrl;
-    if (e.altKey) flags |= flagAlt;
     if (e.getModifierState && e.getModifierState('CapsLock')) flags |= flagCaps;
     if (e.getModifierState && e.getModifierState('NumLock')) flags |= flagNum;
     queueKey(flags, e.code, e.key);
+  }
+
+  function releaseAll() {
+    held.clear();
+    queueKey(flagReleaseAll, '', '');
+  }
+
+  // --- the focus -----------------------------------------------------------------------------
+  // The page pauses as the window does when the focus goes elsewhere (the address bar, another
+  // window), unless ?no-pause; the host asks through snapfit_page_hidden.
+  let focused = true;
+  let pauseOnBlur = true;
+
+  function standsStill() {
+    const still = document.hidden || (pauseOnBlur && !focused);
+    $('paused').hidden = !still || state !== 'running';
+    return still;
   }
 
   // --- the gamepad ---------------------------------------------------------------------------
@@ -187,32 +231,7 @@ const SnapfitPage = (() => {
   }
 
   // --- the player's folder -------------------------------------------------------------------
-  let storing = false;
-  let storeAgain = false;
-
-  function storeFiles() {
-    if (storing) {
-      storeAgain = true;
-      return;
-    }
-    storing = true;
-    FS.syncfs(false, (err) => {
-      storing = false;
-      if (err) {
-        note('The scores could not be kept in this browser: ' + err);
-      } else {
-        page.stores++;
-      }
-      if (storeAgain) {
-        storeAgain = false;
-        storeFiles();
-      }
-    });
-  }
-
-  function syncFrom() {
-    return new Promise((resolve, reject) => FS.syncfs(true, (err) => (err ? reject(err) : resolve())));
-  }
+  const tableName = 'QOB_ZANH.DB';
 
   function exists(path) {
     try {
@@ -223,9 +242,14 @@ const SnapfitPage = (() => {
     }
   }
 
-  async function fetchFile(name, kind) {
-    const response = await fetch(name, { cache: 'no-cache' });
-    if (!response.ok) throw new Error(`${kind} ${name}: ${response.status} ${response.statusText}`);
+  async function fetchFile(url, kind, name = url) {
+    let response;
+    try {
+      response = await fetch(url, { cache: 'no-cache' });
+    } catch (e) {
+      throw new Error(`the ${kind} ${name} did not load (${e.message})`);
+    }
+    if (!response.ok) throw new Error(`the ${kind} ${name} did not load (${response.status} ${response.statusText})`);
     return new Uint8Array(await response.arrayBuffer());
   }
 
@@ -234,14 +258,8 @@ const SnapfitPage = (() => {
     const base = new URL('.', location.href);
     const url = new URL(name, base);
     if (url.origin !== base.origin || !url.pathname.startsWith(base.pathname) || url.search || url.hash)
-      throw new Error(`the key script must be a file in the page's folder: ${name}`);
+      throw new Error(`keys must name a key script in the page's folder, not "${name}"`);
     return url.href;
-  }
-
-  function sameBytes(a, b) {
-    if (a.length !== b.length) return false;
-    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
-    return true;
   }
 
   function copyInto(to, names) {
@@ -249,10 +267,57 @@ const SnapfitPage = (() => {
     for (const n of names) FS.writeFile(`${to}/${n}`, FS.readFile(`${folder}/${n}`));
   }
 
+  // The table as the player has it: in storage, or in the folder when nothing is kept.
+  async function currentTable() {
+    const stored = await SnapfitStorage.read(tableName).catch(() => null);
+    return stored || FS.readFile(`${folder}/${tableName}`);
+  }
+
+  async function exportScores() {
+    const bytes = await currentTable();
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = tableName;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  // A table from elsewhere (the desktop's, an export) replaces this one whole, once the game's
+  // own loader has read it; a damaged one is refused and the table stays as it was.
+  async function importScores(file) {
+    if (state === 'running' || state === 'starting') {
+      note('Scores can be imported when the session has ended.');
+      return false;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const dir = '/import';
+    if (!exists(dir)) FS.mkdir(dir);
+    FS.writeFile(`${dir}/${tableName}`, bytes);
+    const reason = Module.ccall('snapfit_check_score_table', 'string', ['string'], [dir]);
+    FS.unlink(`${dir}/${tableName}`);
+    if (reason) {
+      note(`${file.name} was not imported: ${reason}. The scores are as they were.`);
+      return false;
+    }
+    try {
+      if (SnapfitStorage.kept()) await SnapfitStorage.replace(tableName, bytes);
+    } catch (e) {
+      note(`${file.name} was not imported: ${e.message}. The scores are as they were.`);
+      return false;
+    }
+    FS.writeFile(`${folder}/${tableName}`, bytes);
+    note(`The scores of ${file.name} are now the table.`);
+    page.imports++;
+    return true;
+  }
+
   // --- the session ---------------------------------------------------------------------------
-  let state = 'loading';  // loading, ready, running, ended, failed
+  let state = 'loading';  // loading, ready, starting, running, ended, failed
   let newSession = false;
-  const args = [];
+  let args = [];
   let replay = false;
 
   function note(text) {
@@ -262,64 +327,101 @@ const SnapfitPage = (() => {
     n.hidden = false;
   }
 
+  function status(text) {
+    $('status').textContent = text;
+  }
+
   function show(id, text) {
-    for (const o of ['start', 'ended']) $(o).hidden = o !== id;
-    if (id === 'start' && text) $('start').textContent = text;
+    for (const o of ['prompt', 'ended']) $(o).hidden = o !== id;
     if (id === 'ended' && text) $('ended-text').textContent = text;
   }
 
-  function readOptions() {
-    const params = new URLSearchParams(location.search);
-    const known = new Set(['skip-title', 'keys', 'speed', 'pace', 'until', 'ticks']);
-    for (const [name] of params) if (!known.has(name)) note(`unknown URL option "${name}" (known: ${[...known].join(', ')})`);
-    if (params.has('skip-title')) args.push('--skip-title');
-    for (const name of ['speed', 'pace', 'until', 'ticks']) if (params.has(name)) args.push('--' + name, params.get(name));
-    return params.get('keys');
+  // Nothing can start: the page says why, with the problems one a line, and offers a reload.
+  function cannotStart(problems, reload) {
+    state = 'failed';
+    show('prompt');
+    $('start').hidden = true;
+    const list = $('problems');
+    list.replaceChildren(...problems.map((p) => Object.assign(document.createElement('li'), { textContent: p })));
+    $('problems-title').hidden = false;
+    list.hidden = false;
+    $('reload').hidden = !reload;
+    $('reload').focus();
+  }
+
+  async function keepStorage() {
+    const kept = await SnapfitStorage.open(note, () => page.stores++);
+    if (!kept) {
+      status(`Scores are not kept: ${SnapfitStorage.why()}.`);
+      return;
+    }
+    let persisted = false;
+    try {
+      persisted = navigator.storage && navigator.storage.persist ? await navigator.storage.persist() : false;
+    } catch (e) {
+      persisted = false;
+    }
+    status(persisted ? 'Scores are kept in this browser.'
+      : 'Scores are kept in this browser, which may clear them if the page goes unused: Export scores keeps a copy.');
+  }
+
+  async function prepare() {
+    try {
+      const options = SnapfitOptions.read(location.search);
+      pauseOnBlur = !options.flags.has('no-pause');
+      if (options.problems.length > 0) {
+        cannotStart(options.problems, false);
+        return;
+      }
+      args = options.args;
+      FS.mkdir(folder);
+      const [data, scores] = await Promise.all([fetchFile('VAR_OZOR.DB', 'data file'), fetchFile(tableName, 'score file'),
+        keepStorage()]);
+      // The pictures always come with the page; the score table is the player's, the page's
+      // never-played one only when there is none yet.
+      FS.writeFile(`${folder}/VAR_OZOR.DB`, data);
+      FS.writeFile(`${folder}/${tableName}`, (await SnapfitStorage.read(tableName).catch(() => null)) || scores);
+      if (options.values.has('keys')) {
+        const name = options.values.get('keys');
+        FS.writeFile(scriptPath, await fetchFile(pageFileUrl(name), 'key script', name));
+        const reason = Module.ccall('snapfit_check_key_script', 'string', ['string'], [scriptPath]);
+        if (reason) {
+          cannotStart([`the key script ${name}: ${reason.split(scriptPath + ': ').join('')}`], false);
+          return;
+        }
+        args.push('--keys', scriptPath);
+        replay = true;
+        SnapfitStorage.share(false);
+        note('A replay plays on a scratch copy of the scores; the player\'s table is untouched.');
+      }
+      state = 'ready';
+      show('prompt');
+      $('start').disabled = false;
+      $('start').textContent = 'Click or press a key to start';
+      $('start').focus();
+    } catch (e) {
+      console.error(e);
+      cannotStart([e.message], true);
+    }
   }
 
   function useFolder() {
     if (replay) {
-      copyInto(scratch, ['VAR_OZOR.DB', 'QOB_ZANH.DB']);
+      copyInto(scratch, ['VAR_OZOR.DB', tableName]);
       FS.chdir(scratch);
     } else {
       FS.chdir(folder);
     }
   }
 
-  async function prepare() {
-    try {
-      const keysName = readOptions();
-      FS.mkdir(folder);
-      FS.mount(IDBFS, {}, folder);
-      await syncFrom();
-      const [data, scores] = await Promise.all([fetchFile('VAR_OZOR.DB', 'data file'), fetchFile('QOB_ZANH.DB', 'score file')]);
-      // The pictures always come with the page; the score table is the player's, made only
-      // when there is none yet.
-      const dataPath = `${folder}/VAR_OZOR.DB`;
-      if (!exists(dataPath) || !sameBytes(FS.readFile(dataPath), data)) FS.writeFile(dataPath, data);
-      if (!exists(`${folder}/QOB_ZANH.DB`)) FS.writeFile(`${folder}/QOB_ZANH.DB`, scores);
-      storeFiles();
-      if (keysName !== null) {
-        FS.writeFile(scriptPath, await fetchFile(pageFileUrl(keysName), 'key script'));
-        args.push('--keys', scriptPath);
-        replay = true;
-        console.warn('snapfit: a replay plays on a scratch copy of the scores; the player\'s table is untouched');
-      }
-      state = 'ready';
-      show('start', 'Click or press a key to start');
-    } catch (e) {
-      state = 'failed';
-      show('start', 'Snapfit cannot start: ' + e.message);
-      console.error(e);
-    }
-  }
-
   async function begin() {
+    if (state !== 'ready') return;
     state = 'starting';
     show(null);
     await startAudio();
     useFolder();
     state = 'running';
+    focused = true;
     $('screen').focus();
     page.sessions++;
     Module.callMain(args.slice());
@@ -329,6 +431,8 @@ const SnapfitPage = (() => {
     state = 'ended';
     page.lastStatus = status;
     keys.length = 0;
+    held.clear();
+    $('paused').hidden = true;
     show('ended', status === 0 ? 'The session has ended.' : status === 3 ? 'The session stopped at the ?until time.' : `The session has ended (status ${status}).`);
     $('new-session').focus();
   }
@@ -349,15 +453,22 @@ const SnapfitPage = (() => {
     return wanted;
   }
 
+  // The program did not load: the page says which file and offers a reload.
+  function loadFailed(file, why) {
+    if (state === 'failed' || state === 'running' || state === 'ended') return;
+    cannotStart([`the program ${file} did not load${why ? ` (${why})` : ''}`], true);
+  }
+
   const page = {
     // Figures and hooks for the tests.
     framesDrawn: 0,
     stores: 0,
+    imports: 0,
     sessions: 0,
     lastStatus: null,
     source,
     state: () => state,
-    storing: () => storing || storeAgain,
+    storing: () => SnapfitStorage.holding(),
     audioStats: () =>
       new Promise((resolve) => {
         if (!audio) return resolve(null);
@@ -365,6 +476,7 @@ const SnapfitPage = (() => {
         audio.node.port.postMessage({ stats: true });
       }),
     audioContext: () => (audio ? audio.context : null),
+    importScores,
 
     // For library_snapfit.js.
     frameWanted: () => !framePending,
@@ -373,30 +485,44 @@ const SnapfitPage = (() => {
     gamepad,
     audioClock,
     audioPost,
-    storeFiles,
+    standsStill,
     sessionEnded,
     takeNewSession,
     prepare,
+    loadFailed,
   };
 
-  window.addEventListener('DOMContentLoaded', () => {
+  function listen() {
     $('stage').appendChild(source);
     window.addEventListener('keydown', (e) => onKey(e, true));
     window.addEventListener('keyup', (e) => onKey(e, false));
-    window.addEventListener('blur', () => queueKey(flagReleaseAll, '', ''));
-    document.addEventListener('visibilitychange', () => {
-      if (document.hidden) queueKey(flagReleaseAll, '', '');
+    window.addEventListener('blur', () => {
+      focused = false;
+      releaseAll();
     });
+    window.addEventListener('focus', () => (focused = true));
+    document.addEventListener('visibilitychange', () => {
+      if (document.hidden) releaseAll();
+    });
+    $('screen').addEventListener('blur', releaseAll);
     window.addEventListener('gamepadconnected', () => padsConnected++);
     window.addEventListener('gamepaddisconnected', () => (padsConnected = Math.max(0, padsConnected - 1)));
     $('stage').addEventListener('click', () => {
       if (state === 'ready') begin();
       else if (state === 'running') $('screen').focus();
     });
-    $('fullscreen').addEventListener('click', (e) => {
+    $('start').addEventListener('click', (e) => {
       e.stopPropagation();
-      toggleFullscreen();
-      e.currentTarget.blur();
+      begin();
+    });
+    $('reload').addEventListener('click', () => location.reload());
+    $('fullscreen').addEventListener('click', () => toggleFullscreen());
+    $('export').addEventListener('click', () => exportScores().catch((e) => note('No export: ' + e.message)));
+    $('import').addEventListener('click', () => $('import-file').click());
+    $('import-file').addEventListener('change', (e) => {
+      const file = e.target.files[0];
+      e.target.value = '';
+      if (file) importScores(file).catch((err) => note('No import: ' + err.message));
     });
     $('new-session').addEventListener('click', (e) => {
       e.stopPropagation();
@@ -404,8 +530,17 @@ const SnapfitPage = (() => {
     });
     window.addEventListener('resize', paint);
     document.addEventListener('fullscreenchange', paint);
+    followPixelRatio();
     paint();
-  });
+  }
+
+  window.addEventListener('DOMContentLoaded', listen);
+  // Installed, the page plays without the network: every file of one build, cached together.
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('snapfit: no offline play: ' + e.message));
+    });
+  }
 
   return page;
 })();
@@ -422,4 +557,5 @@ var Module = {
     }
   },
   onRuntimeInitialized: () => SnapfitPage.prepare(),
+  onAbort: (what) => SnapfitPage.loadFailed('snapfit.wasm', what),
 };

@@ -1,0 +1,24 @@
+#pragma once
+// The score table in the browser's storage, which every tab of the site shares. The game saves
+// under the file's lock: while it holds it, the page holds the site's lock on the table, so the
+// game reads the table as it stands in storage, and its save is in storage before the lock goes
+// and before the game goes on. Without storage (a replay's scratch copy, a browser that gives the
+// page none) the file is the program's alone.
+#include <string>
+
+namespace host {
+
+class WebStorage {
+  public:
+    // The program took the file's lock: waits for the site's lock and the file as stored.
+    void file_locked(const std::string& name);
+    // The program let the lock go: waits until the file is stored, then lets the site's lock go.
+    void file_unlocked(const std::string& name);
+    // At a program's end: a lock it still held (it was stopped) is let go, what it wrote kept.
+    void program_ended();
+
+  private:
+    std::string held_;
+};
+
+}  // namespace host

@@ -1,0 +1,211 @@
+// What the browser tests share: the built page served from a scratch copy, Debian's chromium
+// headless through puppeteer-core, and the headless host's pictures and score tables as
+// references. Environment: SNAPFIT_PAGE_DIR (the built page), SNAPFIT_GAME_EXE (the native
+// `game`, for the references), CHROMIUM (the browser; /usr/bin/chromium by default).
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+import { readPng } from '../../platform/web/png.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, '../..');
+export const pageDir = process.env.SNAPFIT_PAGE_DIR || path.join(root, 'build-web/page');
+const gameExe = process.env.SNAPFIT_GAME_EXE || path.join(root, 'build/bin/game');
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+export const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'snapfit-web-test-'));
+export const shots = process.env.SNAPFIT_SHOTS || scratch;
+export const level1 = fs.readFileSync(path.join(here, 'level1.keys'), 'utf8');
+// A person's level-2 match as the game alone records it, with the score it saves.
+export const level2 = fs.readFileSync(path.join(root, 'docs/sessions/level2-game.keys'), 'utf8');
+export const cgaBlue = [0x00, 0x00, 0xaa];
+
+// --- the page, served from a copy with the test's key script beside it ---------------------
+export const served = path.join(scratch, 'page');
+fs.cpSync(pageDir, served, { recursive: true });
+fs.copyFileSync(path.join(here, 'level1.keys'), path.join(served, 'level1.keys'));
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json' };
+// Files the server answers 404 for, as if they were not there (a test's missing file).
+export const missing = new Set();
+const server = http.createServer((req, res) => {
+  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+  const file = path.join(served, name.endsWith('/') ? name + 'index.html' : name);
+  if (!file.startsWith(served + path.sep) || missing.has(path.basename(file)) || !fs.existsSync(file) ||
+      !fs.statSync(file).isFile()) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+  fs.createReadStream(file).pipe(res);
+});
+export let base;
+export let browser;
+
+export async function start() {
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  base = `http://127.0.0.1:${server.address().port}/`;
+  const args = [
+    '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${path.join(scratch, 'profile')}`,
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({ executablePath: chromium, headless: false, args, defaultViewport: null });
+}
+
+export async function stop() {
+  if (browser) await browser.close();
+  server.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+}
+
+// --- helpers -------------------------------------------------------------------------------
+export const debug = (...what) => process.env.SNAPFIT_DEBUG && console.error(new Date().toISOString(), ...what);
+
+// A page in a window of its own: headless chromium hides every tab but a window's front one,
+// and the PC stands still while nobody can see it.
+async function newWindow(context) {
+  const session = await browser.target().createCDPSession();
+  const { targetId } = await session.send('Target.createTarget', {
+    url: 'about:blank', newWindow: true, ...(context.id ? { browserContextId: context.id } : {}),
+  });
+  await session.detach();
+  const target = await browser.waitForTarget((t) => t._targetId === targetId);
+  return target.page();
+}
+
+// A new window with the page. state: the page's state to wait for (null: none).
+export async function open(query = '', state = 'ready', context = browser) {
+  const page = await newWindow(context);
+  await page.setViewport({ width: 1000, height: 700 });
+  await page.bringToFront();
+  // Headless, only one page has the focus; the page pauses without it.
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+  page.cdp = cdp;
+  page.on('pageerror', (e) => console.error('page error:', e.message));
+  await page.goto(base + query);
+  if (state) await waitForState(page, state);
+  return page;
+}
+
+export async function waitForState(page, state, timeout = 30000) {
+  await page.waitForFunction((s) => typeof SnapfitPage !== 'undefined' && SnapfitPage.state() === s, { timeout }, state);
+}
+
+// The PC's screen as the page last drew it: 320x200 RGBA.
+export async function screenPixels(page) {
+  const b64 = await page.evaluate(() => {
+    const data = SnapfitPage.source.getContext('2d').getImageData(0, 0, 320, 200).data;
+    let s = '';
+    for (let i = 0; i < data.length; i += 0x8000) s += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return btoa(s);
+  });
+  return new Uint8Array(Buffer.from(b64, 'base64'));
+}
+
+export function differingPixels(a, b) {
+  let n = 0;
+  for (let i = 0; i < a.length; i += 4) if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++n;
+  return n;
+}
+
+export function commonestColour(rgba) {
+  const counts = new Map();
+  for (let i = 0; i < rgba.length; i += 4) {
+    const key = (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2];
+    counts.set(key, (counts.get(key) || 0) + 1);
+  }
+  const [key] = [...counts.entries()].sort((x, y) => y[1] - x[1])[0];
+  return [key >> 16, (key >> 8) & 0xff, key & 0xff];
+}
+
+export async function until(what, check, timeoutMs, everyMs = 100) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const result = await check();
+    if (result) return result;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, everyMs));
+  }
+}
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A fresh folder with the page's two files, for the headless host.
+function headlessFolder() {
+  const dir = fs.mkdtempSync(path.join(scratch, 'headless-'));
+  for (const f of ['VAR_OZOR.DB', 'QOB_ZANH.DB']) fs.copyFileSync(path.join(pageDir, f), path.join(dir, f));
+  return dir;
+}
+
+function runGame(dir, keys, extra) {
+  fs.writeFileSync(path.join(dir, 'keys'), keys);
+  try {
+    execFileSync(gameExe, ['--headless', '--keys', 'keys', ...extra], { cwd: dir, stdio: 'pipe', timeout: 60000 });
+  } catch (e) {
+    if (e.status !== 3) throw e;  // --until ends the run with 3
+  }
+}
+
+// The headless host's picture of the game at virtual time ms, with these keys.
+export function headlessSnap(name, ms, keys) {
+  const dir = headlessFolder();
+  const png = path.join(dir, name + '.png');
+  runGame(dir, keys, ['--snap', `${ms}:${png}`, '--until', String(ms)]);
+  return readPng(fs.readFileSync(png)).rgba;
+}
+
+// The score table after these matches, one after another on a fresh table, in the headless host.
+export function headlessTable(...matches) {
+  const dir = headlessFolder();
+  // A script that no longer ends the game (the game changed) fails here instead of running on.
+  for (const keys of matches) runGame(dir, keys, ['--until', '200000']);
+  return fs.readFileSync(path.join(dir, 'QOB_ZANH.DB'));
+}
+
+export const freshTable = () => fs.readFileSync(path.join(pageDir, 'QOB_ZANH.DB'));
+
+export async function waitForScreen(page, what, reference, timeoutMs, everyMs = 100) {
+  let last = null;
+  try {
+    await until(what, async () => {
+      last = await screenPixels(page);
+      return differingPixels(last, reference) === 0;
+    }, timeoutMs, everyMs);
+  } catch (e) {
+    throw new Error(`${e.message}: ${differingPixels(last, reference)} pixels differ`);
+  }
+}
+
+const typed = (name) => ({ Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Space: 'Space', Enter: 'Enter', Esc: 'Escape', Backspace: 'Backspace' })[name] || name;
+
+// The timed keys of a key script, as [ms, key].
+export const scriptKeys = (script) => script.split('\n').filter((l) => /^\d+ /.test(l)).map((l) => l.split(' '));
+
+// Starts the session standing at the script's first key: at a pace above 1 the program would
+// be past it before the test could ask.
+export async function beginHeld(page, script) {
+  await page.evaluate((t) => Module._snapfit_hold_at(t), Number(scriptKeys(script)[0][0]));
+  await page.keyboard.press('Enter');
+  await until('the session', () => page.evaluate(() => SnapfitPage.state() === 'running'), 10000);
+}
+
+// Types a key script's keys live (those up to lastMs), each sent while the program stands at
+// its time; then lets the program run on.
+export async function typeScript(page, script, lastMs = Infinity) {
+  for (const [ms, key] of scriptKeys(script).filter(([ms]) => Number(ms) <= lastMs)) {
+    await page.evaluate((t) => Module._snapfit_hold_at(t), Number(ms));
+    await until(`the program at ${ms} ms`, () => page.evaluate(() => Module._snapfit_holding() === 1), 30000, 10);
+    await page.keyboard.press(typed(key));
+  }
+  await page.evaluate(() => Module._snapfit_hold_at(-1));
+}
+
+// The score table as the page keeps it in the browser's storage.
+export async function storedTable(page) {
+  return Buffer.from(await page.evaluate(async () => Array.from((await SnapfitStorage.read('QOB_ZANH.DB')) || [])));
+}
