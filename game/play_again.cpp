@@ -21,6 +21,8 @@ void play_again() {
     lib::draw_text(4, 180, "If you are finished playing for now,");
     lib::draw_text(18, 190, "turn off the computer.");
 
+    // The two answers, each in double height: lines 80 to 125.
+    const lib::FieldHint hint(1, 80, 39, 46, 'y');
     for (;;) {
         uint16_t key = lib::wait_key();
         if (key >= 'A' && key <= 'Z') key = static_cast<uint16_t>(key + 32);

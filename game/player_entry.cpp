@@ -110,6 +110,8 @@ int16_t parse_number(const char* text) {
 
 int16_t edit_field(int16_t x, int16_t y, int16_t length, char* text) {
     GameState& g = state();
+    // A one-character field is the level's.
+    const lib::FieldHint hint(x, y, length, 8, length == 1 ? '1' : 'a');
     int16_t count = 0;
     std::memset(text, ' ', static_cast<size_t>(length));
     g.idle_countdown = idle_polls;

@@ -61,6 +61,14 @@ struct PaletteWrite {
     uint8_t value;
 };
 
+// A place where the program waits for typed input (a name, the level, a menu's letter), in
+// pixels of the 320x200 screen, with the key a pad's player most likely wants first. A hint
+// for a host that offers an on-screen keyboard: nothing the program can observe depends on it.
+struct TypedField {
+    int16_t x = 0, y = 0, w = 0, h = 0;
+    char first_key = 0;
+};
+
 class Machine;
 
 // What a host provides from below. All calls happen on the program's thread.
@@ -74,6 +82,9 @@ class HostHooks {
     virtual void deadline_reached(Machine&) {}
     // The program waits (a keyboard read or a pass of a delay loop): what it drew is complete.
     virtual void program_waits(Machine&) {}
+    // The program waits for typed input in this field, or is done with it (see TypedField).
+    virtual void field_shown(Machine&, const TypedField&) {}
+    virtual void field_done(Machine&) {}
     // The program waits for a file's lock that another program holds, between two tries: the
     // host lets host_pace.lock_retry_ns of real time pass, where that program lives (without
     // it the tries are spent at once). No PC time passes.
@@ -202,6 +213,13 @@ class Machine {
     // DOS 0Ch AL=06h: flush the type-ahead, then one direct input whose character is dropped.
     // The host admits the keys due first, as before a read, and the flush charges one poll.
     void dos_flush_input();
+    // Passes the program's hint about a typed field on to the host; costs nothing.
+    void show_field(const TypedField& f) {
+        if (host_ != nullptr) host_->field_shown(*this, f);
+    }
+    void field_done() {
+        if (host_ != nullptr) host_->field_done(*this);
+    }
     // Tests: a function called at every console read, before the buffer is looked at.
     void set_key_source(std::function<void(Machine&)> source) { key_source_ = std::move(source); }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "library/graphics/graphics.h"
+#include "library/input/field_hint.h"
 #include "library/sound/sound.h"
 #include "title/pages.h"
 #include "title/title_input.h"
@@ -52,6 +53,7 @@ void menu() {
     for (;;) {
         draw_menu();
         for (;;) {
+            const lib::FieldHint hint(16, 75, 24, 36, 'p');
             // Kept on purpose: an extended key's second code counts like a letter, so the down
             // arrow (80) starts the program like "P" and PgUp (73) opens the pages like "I".
             const uint16_t key = wait_key();

@@ -1,6 +1,7 @@
 #include "title/pages.h"
 
 #include "library/graphics/graphics.h"
+#include "library/input/field_hint.h"
 #include "library/resource/entries.h"
 #include "library/resource/resource.h"
 #include "title/menu.h"
@@ -18,6 +19,8 @@ void show_pages() {
         lib::set_background(9);
         // Drawn over whatever is on the screen; the pages cover it whole.
         put_bitmap_unclipped(0, 0, s.page);
+        // The page waits for Space; the whole screen is the page.
+        const lib::FieldHint hint(0, 0, 0, 0, ' ');
         while (wait_input() != ' ') refuse_key();
     }
 }

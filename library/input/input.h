@@ -1,6 +1,7 @@
 #pragma once
 // The input and timing subsystem: keyboard and joystick polls, the timer hook, ticks and
 // random numbers.
+#include "library/input/field_hint.h"
 #include "library/input/input_state.h"
 #include "library/input/joystick.h"
 #include "library/input/keyboard.h"

@@ -2,13 +2,12 @@
 // The host's own captions: over the black text-mode screen while a program starts, so that the
 // window never looks frozen during the calibration; "paused"; where a screenshot went. They are
 // drawn over the picture only, never into the PC's screen.
-#include <array>
 #include <cstdint>
 #include <string_view>
 
-namespace host {
+#include "platform/host/host_font.h"
 
-using Frame = std::array<uint8_t, 320 * 200 * 3>;
+namespace host {
 
 // Draws text (letters, shown in lower case, digits, spaces, ". - _ / : ~" and "…") centred on
 // line y of a 320x200 RGB frame; `backed` puts a black band behind it.

@@ -99,7 +99,7 @@ void WindowHost::deadline_reached(pc::Machine& m) {
     script_.admit(m, /*at_read=*/false, recorder_);
     // Stick changes enter only here, at a whole-millisecond deadline, where a replay of the
     // recorded line makes the same change at the same moment.
-    stick_.sense(gamepad_.state());
+    stick_.sense(overlay_.filter(gamepad_.state()));
     stick_.enter(m, session_ns(m) / ns_per_ms, recorder_);
     session_.check_until(m);
     if (starting_ && pc::shows_graphics(m.video_mode(), m.mode_control_port())) end_start_up(m);
@@ -111,6 +111,16 @@ void WindowHost::deadline_reached(pc::Machine& m) {
 void WindowHost::program_waits(pc::Machine& m) {
     picker_.settled(m);
     quit_.at_wait(m, session_, recorder_);
+}
+
+void WindowHost::field_shown(pc::Machine& m, const pc::TypedField& f) {
+    overlay_.field_shown(f);
+    (void)m;
+}
+
+void WindowHost::field_done(pc::Machine& m) {
+    overlay_.field_done();
+    (void)m;
 }
 
 // Another program holds a file's lock: the wait is in real time, and the window stays alive
@@ -140,7 +150,7 @@ void WindowHost::look_in(pc::Machine& m) {
 
 void WindowHost::set_next_deadline(pc::Machine& m) {
     // The pad as the last look at the window's events left it: a change is due at once.
-    stick_.sense(gamepad_.state());
+    stick_.sense(overlay_.filter(gamepad_.state()));
     m.set_deadline(session_.live_deadline(m, stick_.waiting(), script_.next_joystick_ns()));
 }
 
@@ -155,6 +165,12 @@ uint64_t WindowHost::pump(pc::Machine& m) {
 }
 
 void WindowHost::handle(const SDL_Event& e) {
+    // The on-screen keyboard sees the pad, the mouse and the keys first.
+    std::optional<pc::KeyStroke> typed;
+    if (!paused_ && overlay_.handle(e, typed)) {
+        if (typed) keyboard_.press(*typed);
+        return;
+    }
     switch (e.type) {
         case SDL_QUIT:
             quit_.request();
@@ -291,8 +307,8 @@ std::string WindowHost::caption_now(uint64_t now) const {
 uint64_t WindowHost::present_if_due() {
     const uint64_t now = clock_.now_ns();
     const std::string caption = caption_now(now);
-    // A caption coming or going shows the picture again.
-    const bool again = dirty_ || caption != shown_caption_;
+    // A caption or the on-screen keyboard coming, going or changing shows the picture again.
+    const bool again = dirty_ || caption != shown_caption_ || overlay_.look() != shown_overlay_;
     const pc::ScreenState* screen = picker_.take(again);
     uint64_t next = picker_.next_due_ns();
     if (now < message_until_ns_) next = std::min(next, message_until_ns_);
@@ -306,11 +322,13 @@ uint64_t WindowHost::present_if_due() {
         draw_caption(frame, info_->name, 88, caption_rgb);
         draw_caption(frame, "starting\xE2\x80\xA6", 104, caption_rgb);
     }
+    overlay_.draw(frame);
     if (paused_) draw_caption(frame, "paused", 96, notice_rgb, /*backed=*/true);
     if (now < message_until_ns_) draw_caption(frame, message_, 186, notice_rgb, /*backed=*/true);
     presenter_.present(frame, /*whole=*/dirty_);
     ++presents_;
     shown_caption_ = caption;
+    shown_overlay_ = overlay_.look();
     dirty_ = false;
     return std::min(picker_.next_due_ns(), now < message_until_ns_ ? message_until_ns_ : UINT64_MAX);
 }

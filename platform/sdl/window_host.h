@@ -19,6 +19,7 @@
 #include "platform/sdl/frame_picker.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/keyboard_overlay.h"
 #include "platform/sdl/pointer.h"
 #include "platform/sdl/presenter.h"
 
@@ -45,6 +46,9 @@ class WindowHost : public pc::HostHooks {
     void keyboard_read(pc::Machine& m) override;
     void deadline_reached(pc::Machine& m) override;
     void program_waits(pc::Machine& m) override;
+    void field_shown(pc::Machine& m, const pc::TypedField& f) override;
+    void field_done(pc::Machine& m) override;
+    const OnscreenKeyboard& onscreen_keyboard() const { return overlay_.model(); }
     void file_lock_waits(pc::Machine& m) override;
     // A line over the bottom of the picture for a while (for_ns of real time).
     void show_message(std::string text, uint64_t for_ns);
@@ -89,6 +93,8 @@ class WindowHost : public pc::HostHooks {
     FramePicker picker_;
     Keyboard keyboard_;
     Gamepad gamepad_;
+    KeyboardOverlay overlay_;
+    uint64_t shown_overlay_ = 0;  // the overlay's look when the picture was last shown
     LiveStick stick_;
     PointerHider pointer_;
     uint64_t last_pump_ns_ = 0;

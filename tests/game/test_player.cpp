@@ -126,49 +126,49 @@ void TestPlayer::end_screens(pc::Machine& m) {
     }
 }
 
+Steer steering_key(const game::GameState& g, bool extra_flip) {
+    const bool in_column = g.piece_x >= 0 && g.piece_x <= game::flip_column_last;
+    auto go_to_zone = [&](int top, int bottom, Steer::What flip) {
+        if (g.piece_y > bottom) return Steer{"Up", Steer::move};
+        if (g.piece_y < top) return Steer{"Down", Steer::move};
+        if (!in_column) return Steer{"Left", Steer::move};
+        return Steer{"Space", flip};
+    };
+    if (g.level > 0 && (extra_flip || (g.flip_flags & game::flip_upside_down) != 0))
+        return go_to_zone(game::upper_zone.first_y, game::upper_zone.last_y, Steer::flip_upper);
+    if (g.level > 0 && (g.flip_flags & game::flip_mirrored) != 0)
+        return go_to_zone(game::lower_zone.first_y, 149,
+                          Steer::flip_lower);  // 149: the lowest line a piece reaches
+    if (g.piece_x != g.target_x) return Steer{g.piece_x < g.target_x ? "Right" : "Left", Steer::move};
+    if (g.piece_y != g.target_y) return Steer{g.piece_y < g.target_y ? "Down" : "Up", Steer::move};
+    return Steer{"Space", Steer::drop};
+}
+
 void TestPlayer::steer(pc::Machine& m) {
     const game::GameState& g = game::state();
     if (opts_.idle_while_steering) return;
 
-    const bool in_column = g.piece_x >= 0 && g.piece_x <= game::flip_column_last;
-    auto go_to_zone = [&](int top, int bottom) {
-        if (g.piece_y > bottom) return "Up";
-        if (g.piece_y < top) return "Down";
-        if (!in_column) return "Left";
-        return "";
-    };
-    std::string key;
     if (wrong_drops_left_ > 0) {
         --wrong_drops_left_;
         ++log_.wrong_drops;
-        key = "Space";
-    } else if (g.level > 0 && (extra_flips_left_ > 0 || (g.flip_flags & game::flip_upside_down) != 0)) {
-        key = go_to_zone(game::upper_zone.first_y, game::upper_zone.last_y);
-        if (key.empty()) {
-            key = "Space";
-            ++log_.flips_upper;
-            if (extra_flips_left_ > 0) --extra_flips_left_;
-        }
-    } else if (g.level > 0 && (g.flip_flags & game::flip_mirrored) != 0) {
-        key = go_to_zone(game::lower_zone.first_y, 149);  // 149: the lowest line a piece reaches
-        if (key.empty()) {
-            key = "Space";
-            ++log_.flips_lower;
-        }
-    } else if (g.piece_x != g.target_x) {
-        key = g.piece_x < g.target_x ? "Right" : "Left";
-    } else if (g.piece_y != g.target_y) {
-        key = g.piece_y < g.target_y ? "Down" : "Up";
-    } else {
+        press(m, "Space");
+        return;
+    }
+    const Steer next = steering_key(g, extra_flips_left_ > 0);
+    if (next.what == Steer::flip_upper) {
+        ++log_.flips_upper;
+        if (extra_flips_left_ > 0) --extra_flips_left_;
+    } else if (next.what == Steer::flip_lower) {
+        ++log_.flips_lower;
+    } else if (next.what == Steer::drop) {
         // Holding back the match's last drop until both clocks read the same.
         const bool last_drop = g.pieces_left == 0 && g.turns_played == g.turns_total - 1;
         if (opts_.second_player_ties && g.current_player == 1 && last_drop &&
             (g.clock_seconds > g.players[0].seconds_left || g.clock_polls < 50))
             return;
-        key = "Space";
         ++log_.drops;
     }
-    press(m, key);
+    press(m, next.key);
 }
 
 }  // namespace game_test

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state.h"
 #include "platform/machine.h"
 
 namespace game_test {
@@ -102,6 +103,16 @@ class TestPlayer {
     int wrong_drops_left_ = 0;
     int extra_flips_left_ = 0;
 };
+
+// The next step that brings the piece home: an arrow toward the flip zone it still needs (or,
+// with extra_flip, the upper one anyway), then toward its slot; Space to turn it in a zone or
+// to drop it on the slot.
+struct Steer {
+    enum What { move, flip_upper, flip_lower, drop };
+    const char* key;
+    What what;
+};
+Steer steering_key(const game::GameState& g, bool extra_flip);
 
 // Whether the message panel is on the screen: its box rows are solid colour 3.
 bool panel_visible();

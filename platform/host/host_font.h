@@ -1,0 +1,25 @@
+#pragma once
+// The hosts' own small font (5x7 glyphs: lower-case letters, digits, ". - _ / : ~" and an
+// ellipsis as '\x01'), for what a host draws over the picture: captions, the on-screen keyboard.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace host {
+
+using Frame = std::array<uint8_t, 320 * 200 * 3>;
+
+inline constexpr int glyph_w = 5;
+inline constexpr int glyph_h = 7;
+inline constexpr int glyph_advance = 6;
+
+// The width in pixels of n cells of text.
+constexpr int text_width(size_t n) {
+    return n == 0 ? 0 : static_cast<int>(n) * glyph_advance - 1;
+}
+
+// Draws text whose top left is at (x, y) of a 320x200 RGB frame, clipped to it. Upper-case
+// letters are drawn in lower case; characters without a glyph leave their cell empty.
+void draw_text(Frame& frame, std::string_view text, int x, int y, uint32_t rgb);
+
+}  // namespace host
