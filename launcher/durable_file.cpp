@@ -22,6 +22,8 @@ bool go(const char* call) {
     return !watch() || watch()(call);
 }
 
+}  // namespace
+
 int write_all(int fd, const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -32,6 +34,8 @@ int write_all(int fd, const std::string& bytes) {
     }
     return 0;
 }
+
+namespace {
 
 int sync_folder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "launcher/durable_file.h"
 #include "platform/host/player_folder.h"
 
 #if !defined(SNAPFIT_FOLDER_DATA) || !defined(SNAPFIT_FOLDER_FRESH)
@@ -104,17 +105,6 @@ bool holds_exactly(const fs::path& path, const std::string& bytes) {
     std::string found;
     return open_regular(path, fd) == 0 && read_up_to(fd.get(), found, bytes.size() + 1) == 0 &&
            found == bytes;
-}
-
-int write_all(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        done += static_cast<size_t>(n);
-    }
-    return 0;
 }
 
 // What a file made with open() would get (mkstemp's files are the user's alone), but always
