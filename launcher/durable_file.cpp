@@ -1,6 +1,7 @@
 #include "launcher/durable_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,21 @@ bool go(const char* call) {
 
 }  // namespace
 
+FolderLock::FolderLock(const std::filesystem::path& folder, const char* lock_name)
+    : fd_(::open((folder / lock_name).c_str(),
+                 O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644)) {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    int r;
+    do r = ::flock(fd_, LOCK_EX);
+    while (r != 0 && errno == EINTR);
+    held_ = r == 0;
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
 int write_all(int fd, const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -35,8 +51,6 @@ int write_all(int fd, const std::string& bytes) {
     return 0;
 }
 
-namespace {
-
 int sync_folder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -44,8 +58,6 @@ int sync_folder(const std::filesystem::path& folder) {
     ::close(fd);
     return e;
 }
-
-}  // namespace
 
 void set_write_watch(std::function<bool(const char*)> w) {
     watch() = std::move(w);

@@ -10,6 +10,26 @@ namespace launcher {
 bool write_file_durably(const std::filesystem::path& folder, const std::string& name,
                         const std::string& bytes, std::string& error);
 
+// An exclusive lock on a lock file in a folder, held while the object lives. The lock file is
+// made if missing, never through a link, and anything but a regular file there (a pipe that would
+// block the open, a device) means no lock: the work goes on without it, as on a file system
+// without locks.
+class FolderLock {
+  public:
+    FolderLock(const std::filesystem::path& folder, const char* lock_name);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return held_; }
+
+  private:
+    int fd_ = -1;
+    bool held_ = false;
+};
+
+// Syncs the folder, so that a rename or link in it survives a crash; 0, or the errno.
+int sync_folder(const std::filesystem::path& folder);
+
 // Writes all of bytes to fd, going on after an interrupted write; 0, or the errno.
 int write_all(int fd, const std::string& bytes);
 

@@ -102,24 +102,16 @@ bool entry_bytes(const std::string& file, uint16_t n, uint16_t size, std::string
            lib::ResourceFault::none;
 }
 
-// Held while a launcher changes the replays folder, so two games ending at once keep both.
-class FolderLock {
-  public:
-    explicit FolderLock(const fs::path& folder)
-        : fd_(::open((folder / lock_name).c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644)) {
-        if (fd_ < 0) return;
-        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-        }
-    }
-    ~FolderLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-  private:
-    int fd_;
-};
+// What "places" says: each place on the table and the name of its replay in the folder.
+std::map<int, std::string> read_places(const fs::path& folder) {
+    std::map<int, std::string> places;
+    std::ifstream in(folder / places_name);
+    int place = 0;
+    std::string file;
+    while (in >> place >> file)
+        if (file.find('/') == std::string::npos && !places.count(place)) places[place] = file;
+    return places;
+}
 
 // Temporaries are made only under the folder's lock: with it held, any left are a killed launcher's.
 void remove_dead_temporaries(const fs::path& folder) {
@@ -264,7 +256,8 @@ fs::path ReplayFolder::keep(const std::string& date, const pc::ProgramEnd& game,
         error = "cannot make " + path_.string() + ": " + std::strerror(errno);
         return {};
     }
-    const FolderLock lock(path_);
+    // Held while a launcher changes the folder, so two games ending at once keep both.
+    const FolderLock lock(path_, lock_name);
     remove_dead_temporaries(path_);
     const std::string base = replay_file_name(date, game.matches);
     std::string name = base;
@@ -292,12 +285,9 @@ std::vector<fs::path> ReplayFolder::list() const {
 }
 
 fs::path ReplayFolder::of_place(int n) const {
-    std::ifstream in(path_ / places_name);
-    int place = 0;
-    std::string file;
-    while (in >> place >> file)
-        if (place == n && file.find('/') == std::string::npos) return path_ / file;
-    return {};
+    const std::map<int, std::string> places = read_places(path_);
+    const auto it = places.find(n);
+    return it == places.end() ? fs::path() : path_ / it->second;
 }
 
 bool ReplayFolder::tidy(std::string& error) {
@@ -312,11 +302,9 @@ bool ReplayFolder::tidy(std::string& error) {
     }
     // Each place keeps the replay it had while that replay still holds its score; otherwise
     // the newest replay that holds it.
-    std::vector<std::string> previous(table.size() + 1);
-    for (size_t n = 1; n <= table.size(); ++n) {
-        const fs::path p = of_place(static_cast<int>(n));
-        if (!p.empty()) previous[n] = p.filename().string();
-    }
+    std::vector<std::string> previous;
+    for (const auto& [n, file] : read_places(path_))
+        if (n >= 1 && static_cast<size_t>(n) <= table.size()) previous.push_back(file);
     std::set<std::string> used;
     std::string places_text;
     for (size_t n = 1; n <= table.size(); ++n) {

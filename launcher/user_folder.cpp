@@ -137,37 +137,6 @@ int make_temporary(const fs::path& folder, const std::string& name, const std::s
     return 0;
 }
 
-// So that a rename or link in the folder survives a crash.
-int sync_folder(const fs::path& folder) {
-    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.ok()) return errno;
-    if (::fsync(fd.get()) != 0) return errno;
-    return 0;
-}
-
-// One launcher at a time sets up the folder (a lock needs only a file that can be read). Where no lock can be
-// had (a read-only folder, a file system without locks, anything but a regular file by that name) the steps
-// below are still atomic; only the clean-up of dead launchers' temporaries waits for a lock. A link there is
-// never followed, so that nothing is made where it points.
-class FolderLock {
-  public:
-    explicit FolderLock(const fs::path& folder)
-        : fd_(::open((folder / lock_name).c_str(),
-                     O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644)) {
-        struct stat st {};
-        if (!fd_.ok() || ::fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-        int r;
-        do r = ::flock(fd_.get(), LOCK_EX);
-        while (r != 0 && errno == EINTR);
-        held_ = r == 0;
-    }
-    bool held() const { return held_; }
-
-  private:
-    Fd fd_;
-    bool held_ = false;
-};
-
 bool is_temporary(const std::string& entry) {
     for (const std::string name : {data_name, scores_name}) {
         const std::string prefix = "." + name + ".";
@@ -352,7 +321,10 @@ bool prepare_user_folder(const fs::path& folder, const InstallPaths& install, st
     std::string data;
     if (!read_shipped(install.shipped_data / data_name, data, error)) return false;
 
-    const FolderLock lock(folder);
+    // One launcher at a time sets up the folder. Where no lock can be had (a read-only folder, a file
+    // system without locks, anything but a regular file by that name) the steps below are still
+    // atomic; only the clean-up of dead launchers' temporaries waits for a lock.
+    const FolderLock lock(folder, lock_name);
     if (lock.held()) remove_dead_temporaries(folder);
     remove_dead_score_temporaries(folder);
     return put_current_data(folder, data, error) && make_scores_if_none(folder, install, error);
