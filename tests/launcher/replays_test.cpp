@@ -1,6 +1,7 @@
 // Replays: a live session keeps each game a person played; the replay plays that game alone to the
 // same results; the folder keeps the table's replays however many games come after.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -265,6 +266,19 @@ TEST(ReplayFolderKeeps, TheTablesReplaysThroughAHundredLaterGames) {
     // Two games in the same second by the same players get two files.
     const fs::path again = replays.keep("2026-01-03 10:00:00", game_of("Kim", 20), error);
     EXPECT_EQ(again.filename(), "20260103-100000-Kim-2.keys");
+}
+
+// A pipe planted at the lock's name would block a plain open for ever: the keep goes on unlocked.
+TEST(ReplayFolderKeeps, APipeAtTheLocksNameNeitherHangsNorStopsTheKeep) {
+    testing_support::ScratchDir player;
+    write_table(player.file("QOB_ZANH.DB"), {{"Pat", 3180}});
+    ASSERT_EQ(::mkdir(player.file("replays").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo(player.file("replays/.lock").c_str(), 0644), 0);
+    launcher::ReplayFolder replays(player.path());
+    std::string error;
+    const fs::path kept = replays.keep("2026-01-01 10:00:00", game_of("Pat", 3180), error);
+    ASSERT_FALSE(kept.empty()) << error;
+    EXPECT_EQ(replays.of_place(1), kept);
 }
 
 // A kill at each system call of keeping a replay leaves each file whole, old or new, and the next
