@@ -182,7 +182,7 @@ for run in $(seq "$runs"); do
 done
 exit 0
 INSIDE
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$dir/inside.sh" "$dir" "${builds[*]}" "$seconds" "$runs" \
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$dir/inside.sh" "$dir" "${builds[*]}" "$seconds" "$runs" \
   "$cases" "$audios" "$renderers" "$warm" "$calibration" "$vias"
 
 hz=$(getconf CLK_TCK)

@@ -97,7 +97,7 @@ wait $pid
 echo $? >box-status.txt
 INSIDE
 
-xvfb-run -a -s "-screen 0 1280x1024x24 -ac" bash "$dir/inside.sh" "$dir" "$game" "$bin_dir" "${as_player[@]}"
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset -ac" bash "$dir/inside.sh" "$dir" "$game" "$bin_dir" "${as_player[@]}"
 chmod 755 "$dir/ro"  # so that the clean-up can empty it
 
 # 2. The whole window on the screen.

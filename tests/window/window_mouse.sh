@@ -34,7 +34,7 @@ xdotool mousemove $(at 20 192) click 1   # esc
 wait "$pid"
 echo $? >status.txt
 INSIDE
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$dir/inside.sh" "$dir" "$game" "$(scaled 7)"
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$dir/inside.sh" "$dir" "$game" "$(scaled 7)"
 cd "$dir"
 fail=0
 if [ "$(cat status.txt)" != 0 ]; then echo "FAIL: the game ended with $(cat status.txt)"; sed 's/^/  /' err.txt; fail=1; fi

@@ -14,7 +14,7 @@ SDL_AUDIODRIVER=alsa AUDIODEV=snapfit-no-such-device "$2" --keys keys.txt >out.t
 echo "$?" >result.txt
 INSIDE
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$dir/inside.sh" "$dir" "$game"
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$dir/inside.sh" "$dir" "$game"
 
 read -r status <"$dir/result.txt"
 echo "exit status $status"

@@ -55,7 +55,7 @@ xdotool key F12
 wait "$pid"
 echo $? >status_session.txt
 INSIDE
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$dir/inside.sh" "$dir" "$game" "$bin_dir"
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$dir/inside.sh" "$dir" "$game" "$bin_dir"
 cd "$dir"
 fail=0
 for path in software gpu default; do

@@ -56,7 +56,7 @@ xdotool key Escape
 wait "$pid"
 echo $? >status3.txt
 INSIDE
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$dir/inside.sh" "$dir" "$game" "$bin_dir"
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$dir/inside.sh" "$dir" "$game" "$bin_dir"
 cd "$dir"
 fail=0
 check() { if ! "$@"; then fail=1; fi; }

@@ -65,7 +65,7 @@ wait "$pid"
 echo $? >snapfit-status.txt
 INSIDE
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$dir/inside.sh" "$dir" "$game" "$bin_dir"
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$dir/inside.sh" "$dir" "$game" "$bin_dir"
 
 fail=0
 check_run() {  # mode low high
