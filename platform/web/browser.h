@@ -5,6 +5,9 @@
 
 extern "C" {
 
+// Gives the browser its turn for ms milliseconds, or until a key, a focus change or a new
+// gamepad wants the program: returns 1 when woken by such input, else 0.
+int snapfit_wait(int ms);
 // Whether the page is hidden (a background tab, a minimised window).
 int snapfit_page_hidden();
 // Whether the page is ready for a new picture: the last one has been drawn by an animation frame.

@@ -2,6 +2,11 @@
 // to the page's own object, SnapfitPage (page/snapfit-page.js), which owns the canvas, the
 // sound, the events and the storage.
 mergeInto(LibraryManager.library, {
+  // The host's sleep: its whole stack unwinds to the browser until the time is up, or until
+  // input comes that the program should see at once (then it returns 1).
+  snapfit_wait: function (ms) {
+    return Asyncify.handleSleep((wakeUp) => SnapfitPage.wait(ms, wakeUp));
+  },
   snapfit_page_hidden: function () {
     return SnapfitPage.standsStill() ? 1 : 0;
   },

@@ -16,7 +16,6 @@ const SnapfitPage = (() => {
   source.id = 'pc-screen';
   const sourceContext = source.getContext('2d');
   const image = sourceContext.createImageData(320, 200);
-  const prescaled = document.createElement('canvas');
   let framePending = false;
   let caption = false;
 
@@ -32,34 +31,28 @@ const SnapfitPage = (() => {
     return { w: Math.max(1, Math.round((ph * 4) / 3)), h: ph };
   }
 
-  // Sharp: nearest-neighbour to a whole multiple, then smooth to the size on screen. The CSS
-  // size follows every resize, zoom and pixel-ratio change, even when the device size stays.
+  // Sharp: nearest-neighbour to a whole multiple of the PC's pixels on the canvas, which the
+  // page's compositor scales smoothly to the size on screen. The CSS size follows every resize,
+  // zoom and pixel-ratio change, even when the canvas stays. One copy a frame: a smooth scale
+  // on the canvas as well costs the page more than all else while the picture moves.
   function paint() {
     const screen = $('screen');
     const ratio = window.devicePixelRatio || 1;
     const stage = $('stage');
     const size = pictureSize(Math.floor(stage.clientWidth * ratio), Math.floor(stage.clientHeight * ratio));
-    if (screen.width !== size.w || screen.height !== size.h) {
-      screen.width = size.w;
-      screen.height = size.h;
+    const factor = Math.min(8, Math.max(1, Math.ceil(size.h / 200)));
+    if (screen.height !== 200 * factor) {
+      screen.width = 320 * factor;
+      screen.height = 200 * factor;
     }
     const cssW = size.w / ratio + 'px', cssH = size.h / ratio + 'px';
     if (screen.style.width !== cssW || screen.style.height !== cssH) {
       screen.style.width = cssW;
       screen.style.height = cssH;
     }
-    const factor = Math.min(8, Math.max(1, Math.ceil(size.h / 200)));
-    if (prescaled.height !== 200 * factor) {
-      prescaled.width = 320 * factor;
-      prescaled.height = 200 * factor;
-    }
-    const p = prescaled.getContext('2d');
-    p.imageSmoothingEnabled = false;
-    p.drawImage(source, 0, 0, prescaled.width, prescaled.height);
     const c = screen.getContext('2d');
-    c.imageSmoothingEnabled = true;
-    c.imageSmoothingQuality = 'medium';
-    c.drawImage(prescaled, 0, 0, size.w, size.h);
+    c.imageSmoothingEnabled = false;
+    c.drawImage(source, 0, 0, screen.width, screen.height);
   }
 
   // A zoom or a move to another screen changes the pixel ratio, not always the window's size.
@@ -74,7 +67,7 @@ const SnapfitPage = (() => {
   function drawFrame() {
     framePending = false;
     sourceContext.putImageData(image, 0, 0);
-    $('caption').hidden = !caption;
+    if ($('caption').hidden !== !caption) $('caption').hidden = !caption;
     paint();
     page.framesDrawn++;
   }
@@ -96,6 +89,33 @@ const SnapfitPage = (() => {
     }
   }
 
+  // --- the host's sleep ------------------------------------------------------------------------
+  // The program sleeps until its next thing is due; input it should see cuts the sleep short,
+  // so that a key reaches the screen in the next frame however long the sleep was.
+  let waking = null;
+
+  function wait(ms, wakeUp) {
+    let timer = 0;
+    const done = (early) => {
+      if (waking !== done) return;
+      waking = null;
+      clearTimeout(timer);
+      wakeUp(early ? 1 : 0);
+    };
+    waking = done;
+    timer = setTimeout(() => done(false), ms);
+  }
+
+  // After the event's own handlers: the program then runs from an empty stack, as from a timer.
+  function wakeHost() {
+    if (!waking) return;
+    queueMicrotask(() => {
+      if (!waking) return;
+      page.inputWakes++;
+      waking(true);
+    });
+  }
+
   // --- keys ----------------------------------------------------------------------------------
   const keys = [];
   // Keys whose browser actions (scrolling, going back, help, find) would get in the game's way
@@ -111,6 +131,7 @@ const SnapfitPage = (() => {
 
   function queueKey(flags, code, key) {
     if (keys.length < 64) keys.push({ flags, code, key });
+    wakeHost();
   }
 
   // The programs read no Ctrl, Alt or Meta combination: those belong to the browser (zoom,
@@ -166,7 +187,9 @@ const SnapfitPage = (() => {
 
   function standsStill() {
     const still = document.hidden || (pauseOnBlur && !focused);
-    $('paused').hidden = !still || state !== 'running';
+    // Written only when it changes: any write, even of the same value, costs the page a frame.
+    const hide = !still || state !== 'running';
+    if ($('paused').hidden !== hide) $('paused').hidden = hide;
     return still;
   }
 
@@ -444,6 +467,7 @@ const SnapfitPage = (() => {
     state = 'running';
     newSession = true;
     page.sessions++;
+    wakeHost();
     $('screen').focus();
   }
 
@@ -462,6 +486,8 @@ const SnapfitPage = (() => {
   const page = {
     // Figures and hooks for the tests.
     framesDrawn: 0,
+    inputWakes: 0,  // sleeps of the program cut short by input
+    asleep: () => waking !== null,
     stores: 0,
     imports: 0,
     sessions: 0,
@@ -479,6 +505,9 @@ const SnapfitPage = (() => {
     importScores,
 
     // For library_snapfit.js.
+    wait,
+    // For the page's other input (touch): the program should see it now.
+    wakeHost,
     frameWanted: () => !framePending,
     present,
     takeKey: () => keys.shift(),
@@ -500,13 +529,23 @@ const SnapfitPage = (() => {
       focused = false;
       releaseAll();
     });
-    window.addEventListener('focus', () => (focused = true));
+    window.addEventListener('focus', () => {
+      focused = true;
+      wakeHost();
+    });
     document.addEventListener('visibilitychange', () => {
       if (document.hidden) releaseAll();
+      wakeHost();
     });
     $('screen').addEventListener('blur', releaseAll);
-    window.addEventListener('gamepadconnected', () => padsConnected++);
-    window.addEventListener('gamepaddisconnected', () => (padsConnected = Math.max(0, padsConnected - 1)));
+    window.addEventListener('gamepadconnected', () => {
+      padsConnected++;
+      wakeHost();
+    });
+    window.addEventListener('gamepaddisconnected', () => {
+      padsConnected = Math.max(0, padsConnected - 1);
+      wakeHost();
+    });
     $('stage').addEventListener('click', () => {
       if (state === 'ready') begin();
       else if (state === 'running') $('screen').focus();
