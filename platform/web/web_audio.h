@@ -43,7 +43,7 @@ class WebAudio {
     std::optional<double> next_frame_;
     std::optional<double> clock_gap_s_;  // the audio context's time less the page's, smoothed
     bool last_block_silent_ = true;
-    std::array<int16_t, 2048> block_{};
+    std::array<int16_t, 4096> block_{};
 };
 
 }  // namespace host

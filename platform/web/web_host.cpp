@@ -150,6 +150,13 @@ void WebHost::look_in(pc::Machine& m, bool keys_wait) {
     // need a look here only when the program cannot get ahead of real time.
     if (clock_.now_ns() - last_pump_ns_ >= pc::host_pace.pump_ns) pump(m);
     present_if_changed(m);
+    // A new picture that the page cannot take yet (it has not drawn the last): the program, when
+    // ahead of real time, waits for the page's next frame, so that it shows every picture.
+    const bool picture_waits = dirty_ || m.video_generation() != presented_generation_;
+    const bool still = clock_.now_ns() - last_present_ns_ >= pc::host_pace.page_still_ns;
+    throttle_.set_lead_ns(picture_waits ? 0
+                          : still       ? pc::host_pace.page_still_lead_ns
+                                        : pc::host_pace.page_lead_ns);
     const uint64_t now_v = session_ns(m);
     const bool sleeps = throttle_.would_sleep(now_v) && !keys_wait;
     // Sound at another pace would be another sound: the page plays on without it. What the
@@ -162,10 +169,8 @@ void WebHost::look_in(pc::Machine& m, bool keys_wait) {
         throttle_.pace(now_v, nullptr);
         return;
     }
-    // The page draws the newest picture it has at its next frame: the last one goes to it now.
-    if (dirty_ || m.video_generation() != presented_generation_) present(m);
-    // A key, a focus change or a new pad ends the sleep at once; only a pad's stick, which
-    // sends no events, needs a look every display frame.
+    // A key, a focus change, a new pad or the page's frame ends the sleep at once; a pad, which
+    // sends no events, is looked at every display frame, and a change there ends the sleep too.
     clock_.take_input_wake();
     const auto next_look = [this] {
         return pad_present_ ? clock_.now_ns() + pc::host_pace.pump_ns : UINT64_MAX;
@@ -173,8 +178,10 @@ void WebHost::look_in(pc::Machine& m, bool keys_wait) {
     throttle_.pace(
         now_v,
         [this, &m, &next_look] {
+            const size_t keys = typematic_.waiting();
             pump(m);
-            return clock_.take_input_wake() ? Throttle::go_on : next_look();
+            const bool input = clock_.take_input_wake() || stick_.waiting() || typematic_.waiting() > keys;
+            return input ? Throttle::go_on : next_look();
         },
         next_look());
 }
@@ -270,6 +277,7 @@ void WebHost::present(const pc::Machine& m) {
     snapfit_present(rgba_.data(), !graphics && !shown_graphics_ ? 1 : 0);
     presented_generation_ = m.video_generation();
     dirty_ = false;
+    last_present_ns_ = clock_.now_ns();
 }
 
 double WebHost::pace_virtual_s() const {

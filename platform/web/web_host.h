@@ -98,6 +98,7 @@ class WebHost final : public pc::HostHooks, public pc::ProgramRunner {
     uint64_t last_yield_ns_ = 0;
     uint64_t last_pump_ns_ = 0;
     uint64_t presented_generation_ = 0;
+    uint64_t last_present_ns_ = 0;  // real time
     bool dirty_ = true;
     bool shown_graphics_ = false;
     std::array<uint8_t, 320 * 200 * 4> rgba_{};

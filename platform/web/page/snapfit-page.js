@@ -17,6 +17,7 @@ const SnapfitPage = (() => {
   const sourceContext = source.getContext('2d');
   const image = sourceContext.createImageData(320, 200);
   let framePending = false;
+  let frameWake = false;  // the host waits for this frame to give the page its next picture
   let caption = false;
 
   // The picture at 4:3, as large as the window allows; its height a whole multiple of 200
@@ -70,6 +71,10 @@ const SnapfitPage = (() => {
     if ($('caption').hidden !== !caption) $('caption').hidden = !caption;
     paint();
     page.framesDrawn++;
+    if (frameWake) {
+      frameWake = false;
+      wakeHost(false);
+    }
   }
 
   function present(pixels, showCaption) {
@@ -107,11 +112,11 @@ const SnapfitPage = (() => {
   }
 
   // After the event's own handlers: the program then runs from an empty stack, as from a timer.
-  function wakeHost() {
+  function wakeHost(input = true) {
     if (!waking) return;
     queueMicrotask(() => {
       if (!waking) return;
-      page.inputWakes++;
+      if (input) page.inputWakes++;
       waking(true);
     });
   }
@@ -508,7 +513,10 @@ const SnapfitPage = (() => {
     wait,
     // For the page's other input (touch): the program should see it now.
     wakeHost,
-    frameWanted: () => !framePending,
+    frameWanted: () => {
+      if (framePending) frameWake = true;
+      return !framePending;
+    },
     present,
     takeKey: () => keys.shift(),
     gamepad,
