@@ -296,7 +296,7 @@ const SnapfitPage = (() => {
     const dir = '/import';
     if (!exists(dir)) FS.mkdir(dir);
     FS.writeFile(`${dir}/${tableName}`, bytes);
-    const reason = Module.ccall('snapfit_check_score_table', 'string', ['string'], [dir]);
+    const reason = callNow('snapfit_check_score_table', dir);
     FS.unlink(`${dir}/${tableName}`);
     if (reason) {
       note(`${file.name} was not imported: ${reason}. The scores are as they were.`);
@@ -309,9 +309,29 @@ const SnapfitPage = (() => {
       return false;
     }
     FS.writeFile(`${folder}/${tableName}`, bytes);
+    await SnapfitReplays.follow().catch((e) => console.warn('snapfit: the replays kept: ' + e.message));
     note(`The scores of ${file.name} are now the table.`);
     page.imports++;
     return true;
+  }
+
+  // --- the program's checks ------------------------------------------------------------------
+  // One of the program's exported C functions of strings, called at once. ccall would not do:
+  // while the program sleeps (a session that has ended waits so) it hands back a promise that
+  // settles only when the program next wakes.
+  function callNow(name, ...args) {
+    const top = Module.stackSave();
+    try {
+      const pointers = args.map((s) => {
+        const size = s.length * 4 + 1;
+        const p = Module.stackAlloc(size);
+        Module.stringToUTF8(s, p, size);
+        return p;
+      });
+      return Module.UTF8ToString(Module['_' + name](...pointers));
+    } finally {
+      Module.stackRestore(top);
+    }
   }
 
   // --- the session ---------------------------------------------------------------------------
@@ -319,6 +339,7 @@ const SnapfitPage = (() => {
   let newSession = false;
   let args = [];
   let replay = false;
+  let watched = null;  // the replay this session watches
 
   function note(text) {
     console.warn('snapfit: ' + text);
@@ -381,10 +402,11 @@ const SnapfitPage = (() => {
       // never-played one only when there is none yet.
       FS.writeFile(`${folder}/VAR_OZOR.DB`, data);
       FS.writeFile(`${folder}/${tableName}`, (await SnapfitStorage.read(tableName).catch(() => null)) || scores);
+      SnapfitReplays.list().catch((e) => console.warn('snapfit: the replays kept: ' + e.message));
       if (options.values.has('keys')) {
         const name = options.values.get('keys');
         FS.writeFile(scriptPath, await fetchFile(pageFileUrl(name), 'key script', name));
-        const reason = Module.ccall('snapfit_check_key_script', 'string', ['string'], [scriptPath]);
+        const reason = callNow('snapfit_check_key_script', scriptPath);
         if (reason) {
           cannotStart([`the key script ${name}: ${reason.split(scriptPath + ': ').join('')}`], false);
           return;
@@ -406,12 +428,22 @@ const SnapfitPage = (() => {
   }
 
   function useFolder() {
-    if (replay) {
+    watched = SnapfitReplays.watching() ? watched : null;
+    if (replay || watched) {
       copyInto(scratch, ['VAR_OZOR.DB', tableName]);
       FS.chdir(scratch);
     } else {
       FS.chdir(folder);
     }
+    SnapfitStorage.share(!replay && !watched);
+  }
+
+  // A replay the player gave (SnapfitReplays has read it): the next session plays it.
+  function watch(name) {
+    watched = name;
+    if (state === 'ready') begin();
+    else startNewSession();
+    note(`${name} plays on a scratch copy of the scores; the player's table is untouched.`);
   }
 
   async function begin() {
@@ -433,7 +465,8 @@ const SnapfitPage = (() => {
     keys.length = 0;
     held.clear();
     $('paused').hidden = true;
-    show('ended', status === 0 ? 'The session has ended.' : status === 3 ? 'The session stopped at the ?until time.' : `The session has ended (status ${status}).`);
+    const what = watched ? `The replay ${watched}` : 'The session';
+    show('ended', status === 0 ? `${what} has ended.` : status === 3 ? 'The session stopped at the ?until time.' : `The session has ended (status ${status}).`);
     $('new-session').focus();
   }
 
@@ -464,6 +497,8 @@ const SnapfitPage = (() => {
     framesDrawn: 0,
     stores: 0,
     imports: 0,
+    replaysMade: 0,
+    refusals: 0,
     sessions: 0,
     lastStatus: null,
     source,
@@ -477,6 +512,7 @@ const SnapfitPage = (() => {
       }),
     audioContext: () => (audio ? audio.context : null),
     importScores,
+    callNow,
 
     // For library_snapfit.js.
     frameWanted: () => !framePending,
@@ -487,6 +523,7 @@ const SnapfitPage = (() => {
     audioPost,
     standsStill,
     sessionEnded,
+    watch,
     takeNewSession,
     prepare,
     loadFailed,
@@ -516,6 +553,7 @@ const SnapfitPage = (() => {
       begin();
     });
     $('reload').addEventListener('click', () => location.reload());
+    SnapfitReplays.listen(note);
     $('fullscreen').addEventListener('click', () => toggleFullscreen());
     $('export').addEventListener('click', () => exportScores().catch((e) => note('No export: ' + e.message)));
     $('import').addEventListener('click', () => $('import-file').click());
