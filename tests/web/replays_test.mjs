@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
   start, stop, open, until, typeScript, beginHeld, storedTable, waitForScreen, waitForState, screenPixels,
-  differingPixels, scratch, shots, level1, level2, gameExe,
+  differingPixels, freshTable, scratch, shots, level1, level2, gameExe,
 } from './harness.mjs';
 import { readPng } from '../../platform/web/png.mjs';
 
@@ -156,5 +156,15 @@ test('the replay of a score that makes the table is kept in the browser\'s stora
   assert.equal(await page.$eval('#replays', (p) => p.hidden), true);
   await waitForState(page, 'ended', 60000);
   assert.equal(await page.evaluate(() => SnapfitPage.lastStatus), 0);
+
+  // A table imported after the session (the page's checks run while the program waits) takes
+  // the places with it: Pat's score is not on a fresh table, so neither is Pat's replay.
+  const fresh = path.join(scratch, 'fresh', 'QOB_ZANH.DB');
+  fs.mkdirSync(path.dirname(fresh));
+  fs.writeFileSync(fresh, freshTable());
+  await (await page.$('#import-file')).uploadFile(fresh);
+  await until('the import', () => page.evaluate(() => SnapfitPage.imports === 1), 10000);
+  assert.deepEqual(await page.evaluate(async () => (await SnapfitReplays.stored()).length), 0);
+  assert.equal(await page.$eval('#best-replays', (b) => b.hidden), true);
   await page.close();
 });

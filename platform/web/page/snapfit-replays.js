@@ -52,7 +52,8 @@ const SnapfitReplays = (() => {
     return name;
   }
 
-  const keeps = () => SnapfitStorage.kept() && SnapfitStorage.shared();
+  // The program makes no replay of a replay, so whatever it makes is the player's own.
+  const keeps = () => SnapfitStorage.kept();
 
   function save(name, bytes) {
     const url = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));

@@ -176,7 +176,6 @@ const SnapfitStorage = (() => {
     kept: () => db !== null,
     why: () => why,
     share: (on) => (shared = on),
-    shared: () => shared,
     holding: () => release !== null || pending,
   };
 })();
