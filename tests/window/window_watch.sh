@@ -38,12 +38,10 @@ if [ "$(cat status.txt)" != 0 ]; then
 fi
 HOME="$dir/home" XDG_DATA_HOME= "$bin_dir/snapfit" --headless --skip-title --keys "$replay" \
   --snap "$((esc_ms - 1)):headless_end.png" 2>/dev/null
-# The window's picture (1067x800 at the centre of the screen), brought back to 320x200, against
-# the headless replay's last screen: the same picture up to the window's smoothing.
-convert watched.png -crop 1067x800+106+112 -resize 320x200! window_end.png
-rmse=$( (compare -metric RMSE window_end.png headless_end.png null: 2>&1 || true) | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
+# The window's picture against the headless replay's last screen, up to the window's smoothing.
+rmse=$(window_rmse watched.png headless_end.png)
 echo "the watched replay's last screen in the window against the headless replay's: RMSE $rmse"
-if ! awk -v r="$rmse" 'BEGIN {exit !(r != "" && r < 0.08)}'; then
+if ! below "$rmse" "$same_picture_rmse"; then
   echo "FAIL: the window shows another last screen than the headless replay (RMSE $rmse)"
   fail=1
 fi

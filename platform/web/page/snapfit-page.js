@@ -273,16 +273,20 @@ const SnapfitPage = (() => {
     return stored || FS.readFile(`${folder}/${tableName}`);
   }
 
-  async function exportScores() {
-    const bytes = await currentTable();
-    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+  // A real download of the bytes, under the file's own name.
+  function saveFile(name, bytes, type = 'application/octet-stream') {
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
     const a = document.createElement('a');
     a.href = url;
-    a.download = tableName;
+    a.download = name;
     document.body.appendChild(a);
     a.click();
     a.remove();
     setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  async function exportScores() {
+    saveFile(tableName, await currentTable());
   }
 
   // A table from elsewhere (the desktop's, an export) replaces this one whole, once the game's
@@ -513,6 +517,7 @@ const SnapfitPage = (() => {
     audioContext: () => (audio ? audio.context : null),
     importScores,
     callNow,
+    saveFile,
 
     // For library_snapfit.js.
     frameWanted: () => !framePending,

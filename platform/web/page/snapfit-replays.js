@@ -55,17 +55,6 @@ const SnapfitReplays = (() => {
   // The program makes no replay of a replay, so whatever it makes is the player's own.
   const keeps = () => SnapfitStorage.kept();
 
-  function save(name, bytes) {
-    const url = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
-    const a = document.createElement('a');
-    a.href = url;
-    a.download = name;
-    document.body.appendChild(a);
-    a.click();
-    a.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 10000);
-  }
-
   // The last game's replay, a real download under its own name.
   function offer(name, bytes) {
     const link = $('replay-download');
@@ -130,7 +119,7 @@ const SnapfitReplays = (() => {
           $('replays').hidden = true;
           watch(r.bytes, r.file);
         }),
-        button('Download', `Download ${r.file}`, () => save(r.file, r.bytes)));
+        button('Download', `Download ${r.file}`, () => SnapfitPage.saveFile(r.file, r.bytes, 'text/plain')));
       return li;
     }));
   }
