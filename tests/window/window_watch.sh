@@ -12,6 +12,7 @@ cp "$bin_dir/VAR_OZOR.DB" "$bin_dir/../shipped/QOB_ZANH.DB" "$dir/data/"
 replay=$(ls "$dir"/out/replays/*.keys)
 # The key that brings up the play-again screen, and the Esc that ends the replay's session.
 again_ms=$(awk '$2 == "Space" {t=$1} END {print t}' "$replay")
+n_ms=$(awk '$2 == "n" {t=$1} END {print t}' "$replay")
 esc_ms=$(awk '$2 == "Esc" {print $1}' "$replay")
 
 cat >"$dir/inside.sh" <<'INSIDE'
@@ -20,15 +21,21 @@ cd "$1"
 export SDL_AUDIODRIVER=dummy HOME="$1/home" XDG_DATA_HOME=
 "$2/snapfit" --watch "$3" --pace 4 --no-pause --record watched.txt 2>err.txt &
 pid=$!
-# The play-again screen is up from the last Space for 3 s of the game's time, 0.75 s here.
+# The play-again screen is up from the last Space for 3 s of the game's time, 0.75 s here: the
+# screen is taken until the "n" that ends it is admitted, and the last shot taken whole before
+# it is the window's last screen of the game.
 until grep -q "^$4 Space$" watched.txt 2>/dev/null || ! kill -0 "$pid" 2>/dev/null; do sleep 0.02; done
-sleep 0.35
-import -window root watched.png
+for shot in 1 2 3 4 5 6 7 8 9 10; do
+  sleep 0.05
+  import -window root shot.png
+  grep -q "^$5 n$" watched.txt && break
+  mv shot.png watched.png
+done
 wait "$pid"
 echo $? >status.txt
 INSIDE
 timeout "$(scaled 90)" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  bash "$dir/inside.sh" "$dir" "$bin_dir" "$replay" "$again_ms"
+  bash "$dir/inside.sh" "$dir" "$bin_dir" "$replay" "$again_ms" "$n_ms"
 cd "$dir"
 fail=0
 if [ "$(cat status.txt)" != 0 ]; then
@@ -36,6 +43,7 @@ if [ "$(cat status.txt)" != 0 ]; then
   sed 's/^/  /' err.txt
   fail=1
 fi
+if [ ! -f watched.png ]; then echo "FAIL: no screenshot was taken before the replay's n"; exit 1; fi
 HOME="$dir/home" XDG_DATA_HOME= "$bin_dir/snapfit" --headless --skip-title --keys "$replay" \
   --snap "$((esc_ms - 1)):headless_end.png" 2>/dev/null
 # The window's picture against the headless replay's last screen, up to the window's smoothing.
