@@ -22,13 +22,11 @@ constexpr const char* made_folder = "/replay-made";
 
 void hand_replay_to_page(const std::string& name, const std::string& text) {
     const std::string path = std::string(made_folder) + "/" + name;
-    (void)std::remove(path.c_str());
     std::error_code ec;
     std::filesystem::create_directories(made_folder, ec);
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return;
-    const bool whole = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (std::fclose(f) != 0 || !whole) {
+    const bool whole = f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f == nullptr || std::fclose(f) != 0 || !whole) {
         std::fprintf(stderr, "snapfit: the game's replay could not be made\n");
         return;
     }

@@ -69,8 +69,15 @@ const SnapfitReplays = (() => {
   // The program made a game's replay (at path): offered, and kept when it is a place's.
   function made(path) {
     pending = true;
-    const bytes = FS.readFile(path);
     const name = path.split('/').pop();
+    let bytes;
+    try {
+      bytes = FS.readFile(path);
+    } catch (e) {
+      pending = false;
+      note(`The game's replay ${name} could not be read: ${e.message}`);
+      return;
+    }
     const kept = keeps() ? SnapfitStorage.withLock(() => tidy(path)) : Promise.resolve(name);
     kept.then((as) => offer(as || name, bytes))
       .catch((e) => {
