@@ -300,7 +300,7 @@ const SnapfitPage = (() => {
     const dir = '/import';
     if (!exists(dir)) FS.mkdir(dir);
     FS.writeFile(`${dir}/${tableName}`, bytes);
-    const reason = callNow('snapfit_check_score_table', dir);
+    const reason = SnapfitProgram.call('snapfit_check_score_table', dir);
     FS.unlink(`${dir}/${tableName}`);
     if (reason) {
       note(`${file.name} was not imported: ${reason}. The scores are as they were.`);
@@ -317,25 +317,6 @@ const SnapfitPage = (() => {
     note(`The scores of ${file.name} are now the table.`);
     page.imports++;
     return true;
-  }
-
-  // --- the program's checks ------------------------------------------------------------------
-  // One of the program's exported C functions of strings, called at once. ccall would not do:
-  // while the program sleeps (a session that has ended waits so) it hands back a promise that
-  // settles only when the program next wakes.
-  function callNow(name, ...args) {
-    const top = Module.stackSave();
-    try {
-      const pointers = args.map((s) => {
-        const size = s.length * 4 + 1;
-        const p = Module.stackAlloc(size);
-        Module.stringToUTF8(s, p, size);
-        return p;
-      });
-      return Module.UTF8ToString(Module['_' + name](...pointers));
-    } finally {
-      Module.stackRestore(top);
-    }
   }
 
   // --- the session ---------------------------------------------------------------------------
@@ -410,7 +391,7 @@ const SnapfitPage = (() => {
       if (options.values.has('keys')) {
         const name = options.values.get('keys');
         FS.writeFile(scriptPath, await fetchFile(pageFileUrl(name), 'key script', name));
-        const reason = callNow('snapfit_check_key_script', scriptPath);
+        const reason = SnapfitProgram.call('snapfit_check_key_script', scriptPath);
         if (reason) {
           cannotStart([`the key script ${name}: ${reason.split(scriptPath + ': ').join('')}`], false);
           return;
@@ -516,7 +497,6 @@ const SnapfitPage = (() => {
       }),
     audioContext: () => (audio ? audio.context : null),
     importScores,
-    callNow,
     saveFile,
 
     // For library_snapfit.js.

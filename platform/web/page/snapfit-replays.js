@@ -40,7 +40,7 @@ const SnapfitReplays = (() => {
     if (table) FS.writeFile(`${work}/QOB_ZANH.DB`, table);
     const stored = (await SnapfitStorage.readAll(prefix)).map(([key, bytes]) => [key.slice(prefix.length), bytes]);
     for (const [name, bytes] of stored) FS.writeFile(`${work}/${name}`, bytes);
-    const name = SnapfitPage.callNow('snapfit_replays_tidy', work, fresh || '');
+    const name = SnapfitProgram.call('snapfit_replays_tidy', work, fresh || '');
     const placesBytes = FS.readFile(`${work}/places`);
     const kept = new Set(places(placesBytes).map((p) => p.file));
     const storedNames = new Set(stored.map(([n]) => n));
@@ -142,9 +142,9 @@ const SnapfitReplays = (() => {
       return false;
     }
     FS.writeFile(watchPath, bytes);
-    let reason = SnapfitPage.callNow('snapfit_check_replay', watchPath, name);
+    let reason = SnapfitProgram.call('snapfit_check_replay', watchPath, name);
     if (!reason) {
-      reason = SnapfitPage.callNow('snapfit_check_key_script', watchPath);
+      reason = SnapfitProgram.call('snapfit_check_key_script', watchPath);
       if (reason) reason = `${name} cannot be played: ${reason.split(watchPath + ': ').join('')}`;
     }
     if (reason) {
