@@ -1,6 +1,6 @@
-// The page's side of platform/web/browser.h, linked into snapfit.js. Each function hands over
-// to the page's own object, SnapfitPage (page/snapfit-page.js), which owns the canvas, the
-// sound, the events and the storage.
+// The page's side of platform/web/browser.h (and web_storage.cpp, web_replays.cpp), linked into
+// snapfit.js. Each function hands over to the page's own objects (page/snapfit-*.js), which own
+// the canvas, the sound, the events, the storage and the replays.
 mergeInto(LibraryManager.library, {
   // The host's sleep: its whole stack unwinds to the browser until the time is up, or until
   // input comes that the program should see at once (then it returns 1).
@@ -48,6 +48,18 @@ mergeInto(LibraryManager.library, {
   },
   snapfit_storage_done: function () {
     return SnapfitStorage.done() ? 1 : 0;
+  },
+  snapfit_replay_made: function (path) {
+    SnapfitReplays.made(UTF8ToString(path));
+  },
+  snapfit_replays_done: function () {
+    return SnapfitReplays.done() ? 1 : 0;
+  },
+  snapfit_watch_file: function (path, size) {
+    const file = SnapfitReplays.takeWatch();
+    if (!file) return 0;
+    stringToUTF8(file, path, size);
+    return 1;
   },
   snapfit_session_ended: function (status) {
     SnapfitPage.sessionEnded(status);
