@@ -77,10 +77,11 @@ async function newWindow(context) {
   return target.page();
 }
 
-// A new window with the page. state: the page's state to wait for (null: none).
-export async function open(query = '', state = 'ready', context = browser) {
+// A new window with the page. state: the page's state to wait for (null: none); viewport: as
+// puppeteer's setViewport takes it (a phone's: its size, deviceScaleFactor, hasTouch, isMobile).
+export async function open(query = '', state = 'ready', context = browser, viewport = { width: 1000, height: 700 }) {
   const page = await newWindow(context);
-  await page.setViewport({ width: 1000, height: 700 });
+  await page.setViewport(viewport);
   await page.bringToFront();
   // Headless, only one page has the focus; the page pauses without it.
   const cdp = await page.createCDPSession();
