@@ -195,6 +195,10 @@ export async function beginHeld(page, script) {
   await until('the session', () => page.evaluate(() => SnapfitPage.state() === 'running'), 10000);
 }
 
+// While the program stands, the page draws the picture of that moment at its next frames.
+export const pictureOfTheMoment = (page) =>
+  page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+
 // Types a key script's keys live (those up to lastMs), each sent while the program stands at
 // its time; then lets the program run on.
 export async function typeScript(page, script, lastMs = Infinity) {

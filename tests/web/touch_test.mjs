@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  start, stop, open, until, sleep, screenPixels, differingPixels, headlessSnap, headlessTable, storedTable,
-  scriptKeys, shots, root, level2,
+  start, stop, open, until, sleep, screenPixels, differingPixels, headlessSnap, waitForScreen, headlessTable, storedTable,
+  scriptKeys, shots, root, level2, pictureOfTheMoment,
 } from './harness.mjs';
 
 before(start);
@@ -36,6 +36,11 @@ const centre = (r) => [(r.left + r.right) / 2, (r.top + r.bottom) / 2];
 async function standAt(page, ms) {
   await page.evaluate((t) => Module._snapfit_hold_at(t), ms);
   await until(`the program at ${ms} ms`, () => page.evaluate(() => Module._snapfit_holding() === 1), 30000, 5);
+}
+// The picture of the moment the program stands at.
+async function pixelsNow(page) {
+  await pictureOfTheMoment(page);
+  return screenPixels(page);
 }
 const oskOpen = (page) => page.evaluate(() => Module._snapfit_osk_open() === 1);
 
@@ -95,13 +100,15 @@ async function touchKey(page, ms, key) {
 // The picture and the controls, in this orientation: 4:3, side by side or one over the other,
 // never overlapping, and every control big enough for a thumb.
 async function checkLayout(page, orientation) {
+  // The page lays the picture out again at the next frame when the room changes.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   const picture = await rect(page, '#screen');
   const layer = await rect(page, '#keyboard');
   assert.deepEqual(layer, picture, `${orientation}: the keyboard's layer lies exactly over the picture`);
   assert.ok(Math.abs(picture.width / picture.height - 4 / 3) < 0.01, `${orientation}: the picture is 4:3`);
   const { w, h } = await page.evaluate(() => ({ w: innerWidth, h: innerHeight }));
   assert.ok(picture.left >= 0 && picture.top >= 0 && picture.right <= w && picture.bottom <= h,
-    `${orientation}: the picture is on the screen`);
+    `${orientation}: the picture ${JSON.stringify(picture)} is on the screen ${w}x${h}`);
   for (const group of ['#dpad', '#actions']) {
     const g = await rect(page, group);
     assert.ok(g.width > 0, `${orientation}: ${group} is shown`);
@@ -140,8 +147,8 @@ for (const orientation of ['portrait', 'landscape']) {
       if (!shotOpen && key === 't') {
         const gameMs = Number(ms) - titleMs;
         const alone = scriptKeys(level2).filter(([t]) => Number(t) < gameMs).map(([t, k]) => `${t} ${k}`).join('\n');
-        assert.equal(differingPixels(await screenPixels(page), headlessSnap(`name-${orientation}`, gameMs, `ticks 1000000\n${alone}\n`)), 0,
-          'the page\'s picture with the keyboard open equals the headless host\'s');
+        // The page's picture with the keyboard open is the headless host's.
+        await waitForScreen(page, 'the name field', headlessSnap(`name-${orientation}`, gameMs, `ticks 1000000\n${alone}\n`), 2000, 20);
         await sleep(100);
         await page.screenshot({ path: path.join(shots, `touch_${orientation}_keyboard.png`) });
         shotOpen = true;
@@ -162,3 +169,110 @@ for (const orientation of ['portrait', 'landscape']) {
     await page.close();
   });
 }
+
+// --- a gamepad alone -------------------------------------------------------------------------
+// A pad in the standard layout, plugged into the page: what the Gamepad API would show.
+async function plugPad(page) {
+  await page.evaluate(() => {
+    const pad = {
+      id: 'test pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
+    };
+    window.testPad = pad;
+    Object.defineProperty(navigator, 'getGamepads', { value: () => [pad], configurable: true });
+    window.dispatchEvent(new Event('gamepadconnected'));
+  });
+}
+const buttons = { a: 0, b: 1, x: 2, back: 8, start: 9, up: 12, down: 13, left: 14, right: 15 };
+
+// The program stands still between the pad's changes, and looks at the pad each time it goes
+// on: a press is down for one millisecond of the session, then up for one.
+function padPlayer(page) {
+  let at = 0;
+  const player = {
+    presses: 0,
+    async wait(ms) {
+      at = Math.max(at, await page.evaluate(() => Module._snapfit_virtual_ms())) + ms;
+      await standAt(page, at);
+    },
+    // held: how long the button stays down; the game polls the joystick's buttons now and then.
+    async press(name, held = 1) {
+      await page.evaluate((b) => { window.testPad.buttons[b] = { pressed: true, value: 1 }; }, buttons[name]);
+      await player.wait(held);
+      await page.evaluate((b) => { window.testPad.buttons[b] = { pressed: false, value: 0 }; }, buttons[name]);
+      await player.wait(1);
+      player.presses++;
+    },
+    async stick(x) {
+      await page.evaluate((v) => { window.testPad.axes[0] = v; }, x);
+      await player.wait(1);
+    },
+    // Lets the program run on, a step at a time, until check() holds.
+    async until(what, check, stepMs = 100, limitMs = 60000) {
+      for (let waited = 0; !(await check()); waited += stepMs) {
+        assert.ok(waited < limitMs, `${what} within ${limitMs} ms of the session`);
+        await player.wait(stepMs);
+      }
+    },
+  };
+  return player;
+}
+
+test('a gamepad alone: the menu, a name and the level on the on-screen keyboard, then the piece steered', async () => {
+  const page = await open(`?ticks=${sessionTicks}&pace=8`);
+  await plugPad(page);
+  await page.evaluate(() => Module._snapfit_hold_at(1000));
+  await page.mouse.click(500, 350);  // the page's gesture: a pad's button is none
+  await until('the session', () => page.evaluate(() => SnapfitPage.state() === 'running'), 10000);
+  const pad = padPlayer(page);
+  await pad.wait(0);
+  const highlighted = () => page.evaluate(() => Module._snapfit_osk_highlighted());
+  const keyIndex = async (label) => (await oskKey(page, label)).index;
+
+  // The title's menu: the keyboard opens by itself for the pad, on "p".
+  await pad.until('the menu with the keyboard open', () => oskOpen(page));
+  assert.equal(await highlighted(), await keyIndex('p'));
+  await pad.press('a');
+  // The game's name field: the keyboard opens again, on "a".
+  await pad.until('the name field with the keyboard open', () => oskOpen(page));
+  assert.equal(await highlighted(), await keyIndex('a'));
+  for (const name of ['a', 'right', 'a', 'right', 'a', 'start']) await pad.press(name);
+  await pad.until('the second name field', () => oskOpen(page));
+  await pad.press('start');  // nobody else
+  await pad.until('the level field', () => oskOpen(page));
+  assert.equal(await highlighted(), await keyIndex('1'));
+  const names = headlessSnap('pad_names', 7000, 'ticks 1000000\n5100 a\n5200 b\n5300 c\n5400 Enter\n5500 Enter\n');
+  await waitForScreen(page, 'the names "abc" and nobody, and the level asked', names, 2000, 20);
+  await pad.press('a');
+  await pad.press('start');
+  await pad.until('the keyboard shut when the level was done', async () => !(await oskOpen(page)), 10);
+  // Start is F2 again with the keyboard shut: the joystick on. A goes on after each message.
+  // The turn's message, its box in the corner yellow: once it is all there (the keyboard's Space
+  // comes 10 s after the level; a key before that is flushed), Start is F2 again with the
+  // keyboard shut, the joystick on, and A goes on.
+  const messageUp = async () => (await pixelsNow(page)).slice(8 * 320 * 4 + 8 * 4, 8 * 320 * 4 + 8 * 4 + 3).join() === '255,255,85';
+  await pad.until('the turn\'s message', messageUp, 500);
+  await pad.wait(8000);
+  await pad.press('start');
+  for (let tries = 0; await messageUp(); ++tries) {
+    assert.ok(tries < 5, 'A goes on after the message');
+    await pad.press('a', 150);
+    await pad.wait(1500);
+  }
+  // The puzzle's first piece waits at the left edge: nothing moves until the stick does.
+  const waiting = await pixelsNow(page);
+  await pad.wait(1000);
+  assert.equal(differingPixels(await pixelsNow(page), waiting), 0, 'the piece waits for the player');
+  await pad.stick(1);
+  await pad.wait(600);
+  await pad.stick(0);
+  await pad.wait(100);
+  const steered = await pixelsNow(page);
+  assert.notEqual(differingPixels(steered, waiting), 0, 'the stick steered the piece');
+  const pressesToPlay = pad.presses;
+  await page.screenshot({ path: path.join(shots, 'pad_play.png') });
+  assert.ok(pressesToPlay <= 15, `${pressesToPlay} presses from the menu to the first piece`);
+  console.log(`pad: ${pressesToPlay} presses from the title's menu to the first falling piece`);
+  await page.evaluate(() => Module._snapfit_hold_at(-1));
+  await page.close();
+});

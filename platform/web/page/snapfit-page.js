@@ -37,8 +37,9 @@ const SnapfitPage = (() => {
   function paint() {
     const screen = $('screen');
     const ratio = window.devicePixelRatio || 1;
-    const view = $('view');  // the stage less the touch controls, when they show
-    const size = pictureSize(Math.floor(view.clientWidth * ratio), Math.floor(view.clientHeight * ratio));
+    // The stage less the touch controls, when they show; its exact size, as it may end in a fraction.
+    const room = $('view').getBoundingClientRect();
+    const size = pictureSize(Math.floor(room.width * ratio), Math.floor(room.height * ratio));
     if (screen.width !== size.w || screen.height !== size.h) {
       screen.width = size.w;
       screen.height = size.h;
