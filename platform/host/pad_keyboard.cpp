@@ -10,7 +10,14 @@ constexpr int stick_threshold = 16384;
 
 bool PadKeyboard::button_down(PadButton b, std::optional<pc::KeyStroke>& typed) {
     typed.reset();
+    const bool was_open = osk_.is_open();
     osk_.input_from(InputSource::pad);
+    if (osk_.is_open() != was_open) {
+        // The press that brings the pad in at a field opened the keyboard by itself: that is
+        // all it does (Back would shut it again at once, A would type on a keyboard not seen).
+        held_ = true;
+        return true;
+    }
     if (b == PadButton::back) {
         toggle();
         return true;
