@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  start, stop, open, until, sleep, screenPixels, differingPixels, headlessSnap, waitForScreen, headlessTable, storedTable,
+  start, stop, open, browser, until, sleep, screenPixels, differingPixels, headlessSnap, waitForScreen, headlessTable, storedTable,
   scriptKeys, shots, root, level2, pictureOfTheMoment,
 } from './harness.mjs';
 
@@ -130,7 +130,9 @@ async function checkLayout(page, orientation) {
 for (const orientation of ['portrait', 'landscape']) {
   test(`a phone in ${orientation}: a tap starts, then the menu, the name, the level and a whole level-2 match by touch, and the score is kept`, async () => {
     const expected = headlessTable(level2);
-    const page = await open(`?ticks=${sessionTicks}&pace=8`, 'ready', undefined, phones[orientation]);
+    // A profile of its own: a table of its own in the page's storage.
+    const context = await browser.createBrowserContext();
+    const page = await open(`?ticks=${sessionTicks}&pace=8`, 'ready', context, phones[orientation]);
     assert.equal(await page.evaluate(() => document.body.classList.contains('touch')), true, 'the controls show on a touch screen');
     await checkLayout(page, orientation);
     const keys = scriptKeys(session).filter(([, k]) => k !== 'Esc');
@@ -141,8 +143,24 @@ for (const orientation of ['portrait', 'landscape']) {
     assert.ok(await page.evaluate(() => SnapfitPage.audioContext() !== null), 'the tap started the sound');
     let shotOpen = false, shotClosed = false;
     const byItself = [];
-    for (const [ms, key] of keys) {
+    let steeringFinger = null;
+    // One piece is steered and dropped with two fingers: the last arrow's finger is still down
+    // when the drop's comes.
+    const arrows = ['Up', 'Down', 'Left', 'Right'];
+    const twoFingers = keys.findIndex(([, k], i) => k === 'Space' && i > 0 && arrows.includes(keys[i - 1][1]));
+    for (const [i, [ms, key]] of keys.entries()) {
       await standAt(page, Number(ms));
+      if (i === twoFingers - 1 || i === twoFingers) {
+        const [x, y] = centre(await rect(page, controls[key]));
+        if (i === twoFingers - 1) {
+          await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+          steeringFinger = { x, y, id: 1 };
+        } else {
+          await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [steeringFinger, { x, y, id: 2 }] });
+          await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+        }
+        continue;
+      }
       // The name field with the keyboard open: the picture is still the game's own.
       if (!shotOpen && key === 't') {
         const gameMs = Number(ms) - titleMs;
@@ -166,7 +184,7 @@ for (const orientation of ['portrait', 'landscape']) {
     await page.evaluate(() => Module._snapfit_hold_at(-1));
     await until('the score stored', () => page.evaluate(() => SnapfitPage.stores >= 1 && !SnapfitPage.storing()), 30000);
     assert.deepEqual(await storedTable(page), expected, 'the stored table holds the score the same game saves alone');
-    await page.close();
+    await context.close();
   });
 }
 

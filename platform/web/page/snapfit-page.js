@@ -442,7 +442,7 @@ const SnapfitPage = (() => {
     page.lastStatus = status;
     keys.length = 0;
     held.clear();
-    SnapfitTouch.releaseAll();
+    SnapfitTouch.sessionEnded();
     $('paused').hidden = true;
     show('ended', status === 0 ? 'The session has ended.' : status === 3 ? 'The session stopped at the ?until time.' : `The session has ended (status ${status}).`);
     $('new-session').focus();

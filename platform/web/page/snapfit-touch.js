@@ -92,6 +92,14 @@ const SnapfitTouch = (() => {
     held.clear();
   }
 
+  // The session is over: its keyboard goes with it.
+  function sessionEnded() {
+    releaseAll();
+    events.length = 0;
+    layer.getContext('2d').clearRect(0, 0, 320, 200);
+    layer.dataset.open = 'no';
+  }
+
   function listen(pageHooks) {
     hooks = pageHooks;
     layer = $('keyboard');
@@ -119,6 +127,7 @@ const SnapfitTouch = (() => {
     present,
     fit,
     releaseAll,
+    sessionEnded,
     takePointer: () => events.shift(),
     // The player started the session with a tap or a click: no keyboard in hand.
     pointerUsed: () => queue(pointerUsed),
