@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
   start, stop, open, screenPixels, differingPixels, commonestColour, until, headlessSnap, headlessTable,
-  waitForScreen, typeScript, beginHeld, freshTable, pictureOfTheMoment, waitForState, debug, shots, level1, level2, cgaBlue, served,
+  waitForScreen, typeScript, beginHeld, freshTable, pictureOfTheMoment, plugPad, waitForState, debug, shots, level1, level2, cgaBlue, served,
 } from './harness.mjs';
 
 const youDidItMs = Number(/"YOU DID IT!" is up at (\d+) ms/.exec(level1)[1]);
@@ -19,18 +19,6 @@ fs.writeFileSync(path.join(served, 'pad-play.keys'), upTo(15624));
 before(start);
 after(stop);
 
-// A gamepad in the standard layout, plugged into the page: what the Gamepad API would show.
-async function plugPad(page) {
-  await page.evaluate(() => {
-    const pad = {
-      id: 'test pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
-      buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
-    };
-    window.testPad = pad;
-    Object.defineProperty(navigator, 'getGamepads', { value: () => [pad], configurable: true });
-    window.dispatchEvent(new Event('gamepadconnected'));
-  });
-}
 // The headless host's script for a pad test: the level-1 keys up to upToMs, the pad plugged in
 // at rest, and F2 (the pad's Start) at f2Ms.
 const padReference = (upToMs, f2Ms) =>

@@ -195,6 +195,19 @@ export async function beginHeld(page, script) {
   await until('the session', () => page.evaluate(() => SnapfitPage.state() === 'running'), 10000);
 }
 
+// A gamepad in the standard layout, plugged into the page: what the Gamepad API would show.
+export async function plugPad(page) {
+  await page.evaluate(() => {
+    const pad = {
+      id: 'test pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
+    };
+    window.testPad = pad;
+    Object.defineProperty(navigator, 'getGamepads', { value: () => [pad], configurable: true });
+    window.dispatchEvent(new Event('gamepadconnected'));
+  });
+}
+
 // While the program stands, the page draws the picture of that moment at its next frames.
 export const pictureOfTheMoment = (page) =>
   page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));

@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
   start, stop, open, browser, until, sleep, screenPixels, differingPixels, headlessSnap, waitForScreen, headlessTable, storedTable,
-  scriptKeys, shots, root, level2, pictureOfTheMoment,
+  scriptKeys, shots, root, level2, pictureOfTheMoment, plugPad,
 } from './harness.mjs';
 
 before(start);
@@ -189,18 +189,6 @@ for (const orientation of ['portrait', 'landscape']) {
 }
 
 // --- a gamepad alone -------------------------------------------------------------------------
-// A pad in the standard layout, plugged into the page: what the Gamepad API would show.
-async function plugPad(page) {
-  await page.evaluate(() => {
-    const pad = {
-      id: 'test pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
-      buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
-    };
-    window.testPad = pad;
-    Object.defineProperty(navigator, 'getGamepads', { value: () => [pad], configurable: true });
-    window.dispatchEvent(new Event('gamepadconnected'));
-  });
-}
 const buttons = { a: 0, b: 1, x: 2, back: 8, start: 9, up: 12, down: 13, left: 14, right: 15 };
 
 // The program stands still between the pad's changes, and looks at the pad each time it goes
