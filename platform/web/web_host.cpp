@@ -57,8 +57,10 @@ pc::ProgramEnd WebHost::run_program(const pc::ProgramInfo& info) {
         dirty_ = true;
         last_yield_ns_ = clock_.now_ns();
         set_next_deadline(m);
+        recorder_.start_program_log(m);
     };
-    setup.after = [this](pc::Machine& m, pc::ProgramEnd&) {
+    setup.after = [this](pc::Machine& m, pc::ProgramEnd& end) {
+        end.script = recorder_.take_program_log();
         // The last picture stays on the page: a stopped run shows the screen at its stopping time.
         dirty_ = true;
         present(m);
@@ -84,15 +86,18 @@ void WebHost::keyboard_read(pc::Machine& m) {
     if (!pacing_) start_pacing(m);
     // Pace first: keys pressed while the host slept enter at this very read.
     look_in(m);
-    script_.admit(m, /*at_read=*/true, no_recorder_);
-    if (session_.key_admission(m)) {
-        while (auto k = typematic_.take()) m.push_key(*k);
+    script_.admit(m, /*at_read=*/true, recorder_);
+    if (const auto ms = session_.key_admission(m)) {
+        while (auto k = typematic_.take()) {
+            m.push_key(*k);
+            recorder_.key(*ms, *k);
+        }
     }
     set_next_deadline(m);
 }
 
 void WebHost::program_waits(pc::Machine& m) {
-    quit_.at_wait(m, session_, no_recorder_);
+    quit_.at_wait(m, session_, recorder_);
 }
 
 void WebHost::hold_at(double ms) {
@@ -104,7 +109,7 @@ void WebHost::hold_at(double ms) {
 void WebHost::deadline_reached(pc::Machine& m) {
     if (session_ns(m) >= hold_ns_) {
         holding_ = true;
-        // The page shows the picture of the very moment it stands at.
+        // The picture as it stands is shown, even when a frame was still pending at the stop.
         while (session_ns(m) >= hold_ns_) {
             present_if_changed(m);
             emscripten_sleep(5);
@@ -113,8 +118,8 @@ void WebHost::deadline_reached(pc::Machine& m) {
         // The keys sent while it stood enter at the next read.
         pump(m);
     }
-    script_.admit(m, /*at_read=*/false, no_recorder_);
-    stick_.enter(m, session_ns(m) / ns_per_ms, no_recorder_);
+    script_.admit(m, /*at_read=*/false, recorder_);
+    stick_.enter(m, session_ns(m) / ns_per_ms, recorder_);
     session_.check_until(m);
     if (!pacing_ && pc::shows_graphics(m.video_mode(), m.mode_control_port())) start_pacing(m);
     look_in(m);

@@ -79,7 +79,8 @@ class WebHost final : public pc::HostHooks, public pc::ProgramRunner {
     pc::ScriptPlayer script_;
     uint32_t start_ticks_ = 0;
     SessionClock session_;
-    pc::KeyRecorder no_recorder_;
+    // Writes no file: it keeps each program's own script, which becomes the game's replay.
+    pc::KeyRecorder recorder_;
     PageClock clock_;
     Throttle throttle_;
     Typematic typematic_;

@@ -14,7 +14,7 @@ import { readPng } from '../../platform/web/png.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../..');
 export const pageDir = process.env.SNAPFIT_PAGE_DIR || path.join(root, 'build-web/page');
-const gameExe = process.env.SNAPFIT_GAME_EXE || path.join(root, 'build/bin/game');
+export const gameExe = process.env.SNAPFIT_GAME_EXE || path.join(root, 'build/bin/game');
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 export const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'snapfit-web-test-'));
 export const shots = process.env.SNAPFIT_SHOTS || scratch;

@@ -281,16 +281,20 @@ const SnapfitPage = (() => {
     return stored || FS.readFile(`${folder}/${tableName}`);
   }
 
-  async function exportScores() {
-    const bytes = await currentTable();
-    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+  // A real download of the bytes, under the file's own name.
+  function saveFile(name, bytes, type = 'application/octet-stream') {
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
     const a = document.createElement('a');
     a.href = url;
-    a.download = tableName;
+    a.download = name;
     document.body.appendChild(a);
     a.click();
     a.remove();
     setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  async function exportScores() {
+    saveFile(tableName, await currentTable());
   }
 
   // A table from elsewhere (the desktop's, an export) replaces this one whole, once the game's
@@ -304,7 +308,7 @@ const SnapfitPage = (() => {
     const dir = '/import';
     if (!exists(dir)) FS.mkdir(dir);
     FS.writeFile(`${dir}/${tableName}`, bytes);
-    const reason = Module.ccall('snapfit_check_score_table', 'string', ['string'], [dir]);
+    const reason = SnapfitProgram.call('snapfit_check_score_table', dir);
     FS.unlink(`${dir}/${tableName}`);
     if (reason) {
       note(`${file.name} was not imported: ${reason}. The scores are as they were.`);
@@ -317,6 +321,7 @@ const SnapfitPage = (() => {
       return false;
     }
     FS.writeFile(`${folder}/${tableName}`, bytes);
+    await SnapfitReplays.follow().catch((e) => console.warn('snapfit: the replays kept: ' + e.message));
     note(`The scores of ${file.name} are now the table.`);
     page.imports++;
     return true;
@@ -327,6 +332,7 @@ const SnapfitPage = (() => {
   let newSession = false;
   let args = [];
   let replay = false;
+  let watched = null;  // the replay this session watches
 
   function note(text) {
     console.warn('snapfit: ' + text);
@@ -389,10 +395,11 @@ const SnapfitPage = (() => {
       // never-played one only when there is none yet.
       FS.writeFile(`${folder}/VAR_OZOR.DB`, data);
       FS.writeFile(`${folder}/${tableName}`, (await SnapfitStorage.read(tableName).catch(() => null)) || scores);
+      SnapfitReplays.list().catch((e) => console.warn('snapfit: the replays kept: ' + e.message));
       if (options.values.has('keys')) {
         const name = options.values.get('keys');
         FS.writeFile(scriptPath, await fetchFile(pageFileUrl(name), 'key script', name));
-        const reason = Module.ccall('snapfit_check_key_script', 'string', ['string'], [scriptPath]);
+        const reason = SnapfitProgram.call('snapfit_check_key_script', scriptPath);
         if (reason) {
           cannotStart([`the key script ${name}: ${reason.split(scriptPath + ': ').join('')}`], false);
           return;
@@ -414,12 +421,22 @@ const SnapfitPage = (() => {
   }
 
   function useFolder() {
-    if (replay) {
+    watched = SnapfitReplays.watching() ? watched : null;
+    if (replay || watched) {
       copyInto(scratch, ['VAR_OZOR.DB', tableName]);
       FS.chdir(scratch);
     } else {
       FS.chdir(folder);
     }
+    SnapfitStorage.share(!replay && !watched);
+  }
+
+  // A replay the player gave (SnapfitReplays has read it): the next session plays it.
+  function watch(name) {
+    watched = name;
+    if (state === 'ready') begin();
+    else startNewSession();
+    note(`${name} plays on a scratch copy of the scores; the player's table is untouched.`);
   }
 
   // pointer: the gesture was a tap or a click, not a key.
@@ -444,7 +461,8 @@ const SnapfitPage = (() => {
     held.clear();
     SnapfitTouch.sessionEnded();
     $('paused').hidden = true;
-    show('ended', status === 0 ? 'The session has ended.' : status === 3 ? 'The session stopped at the ?until time.' : `The session has ended (status ${status}).`);
+    const what = watched ? `The replay ${watched}` : 'The session';
+    show('ended', status === 0 ? `${what} has ended.` : status === 3 ? 'The session stopped at the ?until time.' : `The session has ended (status ${status}).`);
     $('new-session').focus();
   }
 
@@ -475,6 +493,8 @@ const SnapfitPage = (() => {
     framesDrawn: 0,
     stores: 0,
     imports: 0,
+    replaysMade: 0,
+    refusals: 0,
     sessions: 0,
     lastStatus: null,
     source,
@@ -488,18 +508,18 @@ const SnapfitPage = (() => {
       }),
     audioContext: () => (audio ? audio.context : null),
     importScores,
+    saveFile,
 
     // For library_snapfit.js.
     frameWanted: () => !framePending,
     present,
-    presentKeyboard: (pixels, open) => SnapfitTouch.present(pixels, open),
-    takePointer: () => SnapfitTouch.takePointer(),
     takeKey: () => keys.shift(),
     gamepad,
     audioClock,
     audioPost,
     standsStill,
     sessionEnded,
+    watch,
     takeNewSession,
     prepare,
     loadFailed,
@@ -507,13 +527,8 @@ const SnapfitPage = (() => {
 
   function listen() {
     $('stage').appendChild(source);
-    SnapfitTouch.listen({
-      running: () => state === 'running',
-      ready: () => state === 'ready',
-      begin,
-      key: (down, code, key) => queueKey((down ? flagDown : flagUp) | flagTouch, code, key),
-      layoutChanged: paint,
-    });
+    SnapfitTouch.listen({ running: () => state === 'running', ready: () => state === 'ready', begin, layoutChanged: paint,
+      key: (down, code, key) => queueKey((down ? flagDown : flagUp) | flagTouch, code, key) });
     window.addEventListener('keydown', (e) => onKey(e, true));
     window.addEventListener('keyup', (e) => onKey(e, false));
     window.addEventListener('blur', () => {
@@ -536,6 +551,7 @@ const SnapfitPage = (() => {
       begin(e.detail !== 0);  // a key on the focused button gives a click of detail 0
     });
     $('reload').addEventListener('click', () => location.reload());
+    SnapfitReplays.listen(note);
     $('fullscreen').addEventListener('click', () => toggleFullscreen());
     $('export').addEventListener('click', () => exportScores().catch((e) => note('No export: ' + e.message)));
     $('import').addEventListener('click', () => $('import-file').click());
