@@ -16,6 +16,16 @@ mergeInto(LibraryManager.library, {
   snapfit_present: function (rgba, caption) {
     SnapfitPage.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), caption !== 0);
   },
+  snapfit_present_keyboard: function (rgba, open) {
+    SnapfitTouch.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), open !== 0);
+  },
+  snapfit_take_pointer: function (xy) {
+    const e = SnapfitTouch.takePointer();
+    if (!e) return 0;
+    HEAP16[xy >> 1] = e.x;
+    HEAP16[(xy >> 1) + 1] = e.y;
+    return e.kind;
+  },
   snapfit_take_key: function (code, codeSize, key, keySize) {
     const e = SnapfitPage.takeKey();
     if (!e) return 0;

@@ -10,7 +10,6 @@
 #include "platform/cga_colours.h"
 #include "platform/host/host_common.h"
 #include "platform/host/keyboard_layout.h"
-#include "platform/host/pad_mapping.h"
 #include "platform/web/browser.h"
 #include "platform/web/dom_keys.h"
 
@@ -222,6 +221,7 @@ void WebHost::pump(pc::Machine& m) {
             typematic_.key_up(id);
             continue;
         }
+        keyboard_.key_from((flags & web::key_event_touch) != 0);
         DomModifiers mods;
         mods.shift = (flags & web::key_event_shift) != 0;
         mods.ctrl = (flags & web::key_event_ctrl) != 0;
@@ -231,28 +231,12 @@ void WebHost::pump(pc::Machine& m) {
         if (const auto stroke = stroke_for_dom_key(code, key, mods)) typematic_.key_down(id, *stroke, now_ms);
     }
     typematic_.repeat(now_ms);
-
+    // Taps and the pad after the keys: a key pressed since closes the on-screen keyboard first.
+    keyboard_.take_pointer_events(typematic_);
     int16_t axes[2] = {0, 0};
     const int buttons = snapfit_read_gamepad(axes);
     pad_present_ = buttons >= 0;
-    // Start types F2, as in the window: the joystick on and off.
-    const bool start = buttons >= 0 && (buttons & web::pad_button_start) != 0;
-    if (start && !start_held_) typematic_.press(pc::KeyStroke{pc::scan::f2, 0});
-    start_held_ = start;
-    if (buttons < 0) {
-        stick_.sense(pc::JoystickState{});
-    } else {
-        PadReading pad;
-        pad.left_x = axes[0];
-        pad.left_y = axes[1];
-        pad.a = (buttons & web::pad_button_a) != 0;
-        pad.b = (buttons & web::pad_button_b) != 0;
-        pad.dpad_left = (buttons & web::pad_button_left) != 0;
-        pad.dpad_right = (buttons & web::pad_button_right) != 0;
-        pad.dpad_up = (buttons & web::pad_button_up) != 0;
-        pad.dpad_down = (buttons & web::pad_button_down) != 0;
-        stick_.sense(stick_for_pad(pad));
-    }
+    stick_.sense(keyboard_.pad_reading(buttons, axes[0], axes[1], typematic_));
 }
 
 void WebHost::wait_while_hidden(pc::Machine& m) {
@@ -265,6 +249,7 @@ void WebHost::wait_while_hidden(pc::Machine& m) {
 }
 
 void WebHost::present_if_changed(const pc::Machine& m) {
+    keyboard_.present_if_changed();
     if (!dirty_ && m.video_generation() == presented_generation_) return;
     // At most once an animation frame: the page says when it has drawn the last picture.
     if (snapfit_frame_wanted() == 0) return;

@@ -16,6 +16,7 @@
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/web/web_audio.h"
+#include "platform/web/web_keyboard.h"
 #include "platform/web/web_storage.h"
 
 namespace host {
@@ -47,6 +48,8 @@ class WebHost final : public pc::HostHooks, public pc::ProgramRunner {
     void keyboard_read(pc::Machine& m) override;
     void deadline_reached(pc::Machine& m) override;
     void program_waits(pc::Machine& m) override;
+    void field_shown(pc::Machine&, const pc::TypedField& f) override { keyboard_.field_shown(f); }
+    void field_done(pc::Machine&) override { keyboard_.field_done(); }
     void file_locked(pc::Machine&, const std::string& name) override { storage_.file_locked(name); }
     void file_unlocked(pc::Machine&, const std::string& name) override { storage_.file_unlocked(name); }
 
@@ -90,7 +93,7 @@ class WebHost final : public pc::HostHooks, public pc::ProgramRunner {
     Typematic typematic_;
     WebAudio audio_;
     LiveStick stick_;
-    bool start_held_ = false;  // the pad's Start button, as last read
+    WebKeyboard keyboard_;
     bool pad_present_ = false;
     bool pacing_ = false;
     uint64_t hold_ns_ = UINT64_MAX;

@@ -39,8 +39,9 @@ const SnapfitPage = (() => {
   function paint() {
     const screen = $('screen');
     const ratio = window.devicePixelRatio || 1;
-    const stage = $('stage');
-    const size = pictureSize(Math.floor(stage.clientWidth * ratio), Math.floor(stage.clientHeight * ratio));
+    // The stage less the touch controls, when they show; its exact size, as it may end in a fraction.
+    const room = $('view').getBoundingClientRect();
+    const size = pictureSize(Math.floor(room.width * ratio), Math.floor(room.height * ratio));
     const factor = Math.min(8, Math.max(1, Math.ceil(size.h / 200)));
     if (screen.height !== 200 * factor) {
       screen.width = 320 * factor;
@@ -51,6 +52,7 @@ const SnapfitPage = (() => {
       screen.style.width = cssW;
       screen.style.height = cssH;
     }
+    SnapfitTouch.fit(screen);
     const c = screen.getContext('2d');
     c.imageSmoothingEnabled = false;
     c.drawImage(source, 0, 0, screen.width, screen.height);
@@ -131,7 +133,7 @@ const SnapfitPage = (() => {
     'F1', 'F2', 'F3', 'F10', 'Home', 'End', 'PageUp', 'PageDown', 'Slash', 'Quote', 'Escape',
   ]);
   const flagDown = 1, flagUp = 2, flagShift = 4, flagCaps = 32, flagNum = 64;
-  const flagReleaseAll = 128;
+  const flagReleaseAll = 128, flagTouch = 256;
   const held = new Set();  // the codes that went to the program down, and not up yet
 
   function queueKey(flags, code, key) {
@@ -176,11 +178,13 @@ const SnapfitPage = (() => {
     if (e.shiftKey) flags |= flagShift;
     if (e.getModifierState && e.getModifierState('CapsLock')) flags |= flagCaps;
     if (e.getModifierState && e.getModifierState('NumLock')) flags |= flagNum;
+    if (down) SnapfitTouch.hide();
     queueKey(flags, e.code, e.key);
   }
 
   function releaseAll() {
     held.clear();
+    SnapfitTouch.releaseAll();
     queueKey(flagReleaseAll, '', '');
   }
 
@@ -215,8 +219,12 @@ const SnapfitPage = (() => {
         if (held(12)) buttons |= 16;
         if (held(13)) buttons |= 32;
         if (held(9)) buttons |= 64; // Start: F2, the joystick on and off
+        if (held(8)) buttons |= 128; // Back (Select): the on-screen keyboard
+        if (held(2)) buttons |= 256; // X: capitals on the on-screen keyboard
       }
-      return { x: axis(p.axes[0]), y: axis(p.axes[1]), buttons };
+      const x = axis(p.axes[0]), y = axis(p.axes[1]);
+      if (buttons !== 0 || Math.abs(x) > 16384 || Math.abs(y) > 16384) SnapfitTouch.hide();
+      return { x, y, buttons };
     }
     return null;
   }
@@ -459,9 +467,11 @@ const SnapfitPage = (() => {
     note(`${name} plays on a scratch copy of the scores; the player's table is untouched.`);
   }
 
-  async function begin() {
+  // pointer: the gesture was a tap or a click, not a key.
+  async function begin(pointer = false) {
     if (state !== 'ready') return;
     state = 'starting';
+    if (pointer) SnapfitTouch.pointerUsed();
     show(null);
     await startAudio();
     useFolder();
@@ -477,6 +487,7 @@ const SnapfitPage = (() => {
     page.lastStatus = status;
     keys.length = 0;
     held.clear();
+    SnapfitTouch.sessionEnded();
     $('paused').hidden = true;
     const what = watched ? `The replay ${watched}` : 'The session';
     show('ended', status === 0 ? `${what} has ended.` : status === 3 ? 'The session stopped at the ?until time.' : `The session has ended (status ${status}).`);
@@ -553,6 +564,8 @@ const SnapfitPage = (() => {
 
   function listen() {
     $('stage').appendChild(source);
+    SnapfitTouch.listen({ running: () => state === 'running', ready: () => state === 'ready', begin, layoutChanged: paint, wake: wakeHost,
+      key: (down, code, key) => queueKey((down ? flagDown : flagUp) | flagTouch, code, key) });
     window.addEventListener('keydown', (e) => onKey(e, true));
     window.addEventListener('keyup', (e) => onKey(e, false));
     window.addEventListener('blur', () => {
@@ -577,12 +590,12 @@ const SnapfitPage = (() => {
       wakeHost();
     });
     $('stage').addEventListener('click', () => {
-      if (state === 'ready') begin();
+      if (state === 'ready') begin(true);
       else if (state === 'running') $('screen').focus();
     });
     $('start').addEventListener('click', (e) => {
       e.stopPropagation();
-      begin();
+      begin(e.detail !== 0);  // a key on the focused button gives a click of detail 0
     });
     $('reload').addEventListener('click', () => location.reload());
     SnapfitReplays.listen(note);
@@ -599,6 +612,8 @@ const SnapfitPage = (() => {
       startNewSession();
     });
     window.addEventListener('resize', paint);
+    // The room for the picture changes without a resize too: the bar wraps, the controls come and go.
+    if (window.ResizeObserver) new ResizeObserver(() => paint()).observe($('view'));
     document.addEventListener('fullscreenchange', paint);
     followPixelRatio();
     paint();
