@@ -18,6 +18,9 @@ class SpeakerSynth;
 
 namespace host {
 
+// Whether sound sent to SDL's audio driver of this name reaches anyone (the dummy one drops it).
+bool driver_is_heard(const char* driver);
+
 class AudioOutput {
   public:
     AudioOutput();
@@ -25,7 +28,8 @@ class AudioOutput {
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
-    // Opens the default device. Without one, says so once on stderr and stays silent.
+    // Opens the default device. Without one, says so once on stderr and stays silent; with a
+    // driver that nobody hears, stays silent without a word.
     bool open(const char* program);
     bool is_open() const { return device_ != 0; }
     void close();
