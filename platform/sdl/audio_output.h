@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/machine.h"
 #include "platform/pace.h"
@@ -32,6 +33,8 @@ class AudioOutput {
     // driver that nobody hears, stays silent without a word.
     bool open(const char* program);
     bool is_open() const { return device_ != 0; }
+    // For the pace report: which of SDL's drivers plays the sound, if any.
+    std::string description() const { return is_open() ? "sound through " + driver_ : "no sound device"; }
     void close();
 
     // Program thread: one speaker change. Dropped if the callback has fallen far behind.
@@ -63,6 +66,7 @@ class AudioOutput {
     double drift_ns_ = 0.0;  // the synth's position less the clock's, averaged over a few blocks
     bool last_block_silent_ = false;
     SDL_AudioDeviceID device_ = 0;
+    std::string driver_;
     pc::HostPace pace_ = pc::host_pace;
 };
 

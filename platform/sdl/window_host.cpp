@@ -345,10 +345,11 @@ void WindowHost::report_pace() const {
     const double real_s = static_cast<double>(paced_real_ns_) / 1e9;
     std::fprintf(stderr,
                  "%s: pace: %.3f s of virtual time in %.3f s of real time (ratio %.4f), %llu resyncs, "
-                 "%llu pictures shown, %s, %llu sound jumps\n",
+                 "%llu pictures shown, %s, %s, %llu sound jumps\n",
                  name_.c_str(), virtual_s, real_s, real_s > 0 ? virtual_s / real_s : 0.0,
                  static_cast<unsigned long long>(resyncs_), static_cast<unsigned long long>(presents_),
-                 presenter_.description().c_str(), static_cast<unsigned long long>(audio_.jumps()));
+                 presenter_.description().c_str(), audio_.description().c_str(),
+                 static_cast<unsigned long long>(audio_.jumps()));
 }
 
 }  // namespace host
