@@ -12,6 +12,7 @@
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/window_host.h"
 #include "platform/speaker_synth.h"
+#include "tests/window/dummy_window.h"
 #include "tests/window/simulated_clock.h"
 
 namespace {
@@ -67,21 +68,16 @@ TEST(SoundDevice, NoDeviceWhereTheDriverPlaysToNoOne) {
 class SoundPacing : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", GetParam(), 1);
         dir = std::filesystem::temp_directory_path() / ("snapfit-sound-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         // The disk driver writes what it plays to a file: someone may hear it later.
         setenv("SDL_DISKAUDIOFILE", (dir / "sound.raw").c_str(), 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        std::string error;
-        ASSERT_TRUE(presenter.open("test", 1, false, host::RendererPath::software, error)) << error;
-        pc::reset_machine();
+        ASSERT_TRUE(window_tests::open_dummy_window(presenter));
     }
     void TearDown() override {
-        pc::machine().set_host(nullptr);
         audio.close();
-        SDL_Quit();
+        window_tests::close_dummy_window();
         unsetenv("SDL_DISKAUDIOFILE");
         std::filesystem::remove_all(dir);
     }
