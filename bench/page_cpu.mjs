@@ -19,7 +19,7 @@ fs.copyFileSync(path.join(h.root, 'docs/sessions/level2-game.keys'), path.join(h
 // --- the load -------------------------------------------------------------------------------
 let total = 0, gzipped = 0;
 const fetched = ['index.html', 'snapfit-options.js', 'snapfit-storage.js', 'snapfit-page.js', 'snapfit.js', 'snapfit.wasm',
-  'VAR_OZOR.DB', 'QOB_ZANH.DB', 'manifest.webmanifest', 'icon-192.png', 'sw.js', 'snapfit-audio.js'];
+  'VAR_OZOR.DB', 'QOB_ZANH.DB', 'manifest.webmanifest', 'icon-192.png', 'sw.js', 'snapfit-audio.js', 'snapfit-touch.js'];
 for (const f of fetched) {
   const bytes = fs.readFileSync(path.join(h.pageDir, f));
   const z = zlib.gzipSync(bytes, { level: 9 }).length;

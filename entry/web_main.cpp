@@ -8,10 +8,12 @@
 #include <string>
 
 #include "entry/session.h"
+#include "entry/web_replays.h"
 #include "platform/host/host_common.h"
 #include "platform/host/host_options.h"
 #include "platform/web/browser.h"
 #include "platform/web/web_host.h"
+#include "platform/web/web_replays.h"
 
 namespace {
 host::WebHost* active_host = nullptr;
@@ -52,15 +54,24 @@ int main(int argc, char** argv) {
         return *status;
     }
     for (;;) {
-        // Each session on a fresh host: its own session clock, key script and pace.
-        host::WebHost web(opts);
+        // Each session on a fresh host: its own session clock, key script and pace. A replay
+        // the page was given plays the game alone, as snapfit --watch does.
+        pc::HostOptions session = opts;
+        if (const auto watched = host::replay_to_watch()) {
+            session.keys_file = *watched;
+            session.skip_title = true;
+        }
+        host::WebHost web(session);
         std::string error;
         int status = 2;
         if (web.open(error)) {
             active_host = &web;
             if (hold_before_start_ms >= 0) web.hold_at(hold_before_start_ms);
             hold_before_start_ms = -1;
-            status = entry::run_session(web, opts.skip_title);
+            // A replay played (on scratch scores) makes no new replay.
+            pc::GameEnded keep;
+            if (session.keys_file.empty()) keep = entry::keep_page_replay;
+            status = entry::run_session(web, session.skip_title, keep);
             active_host = nullptr;
         } else {
             std::fprintf(stderr, "snapfit: %s\n", error.c_str());

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -32,20 +31,11 @@ void make_absolute(std::string& file, const fs::path& caller) {
     if (!file.empty() && file[0] != '/') file = (caller / file).string();
 }
 
-std::string local_date() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
-
 // A game without a person in it (the demonstration) leaves no replay.
 void keep_game(const fs::path& folder, const pc::ProgramEnd& game) {
     if (!has_person(game.matches)) return;
     std::string error;
-    if (ReplayFolder(folder).keep(local_date(), game, error).empty())
+    if (ReplayFolder(folder).keep(replay_date_now(), game, error).empty())
         std::fprintf(stderr, "snapfit: the game's replay is not kept: %s\n", error.c_str());
 }
 

@@ -12,6 +12,13 @@ int snapfit_frame_wanted();
 // A 320x200 RGBA picture for the next animation frame; caption: show "starting…" over it.
 void snapfit_present(const uint8_t* rgba, int caption);
 
+// The on-screen keyboard's layer over the picture, 320x200 RGBA (transparent where it covers
+// nothing); open: whether the keyboard itself is open.
+void snapfit_present_keyboard(const uint8_t* rgba, int open);
+// Takes the oldest pointer event of the keyboard's layer and the touch controls: returns 0
+// when none waits, else its kind (pointer_* below); a tap's point of the picture in xy.
+int snapfit_take_pointer(int16_t* xy);
+
 // Takes the oldest key event: returns 0 when none waits, else its flags (key_event_* below)
 // with the event's code and key as zero-terminated strings.
 int snapfit_take_key(char* code, int code_size, char* key, int key_size);
@@ -42,6 +49,12 @@ inline constexpr int key_event_caps_lock = 32;
 inline constexpr int key_event_num_lock = 64;
 // The page lost the focus: no key is held any more.
 inline constexpr int key_event_release_all = 128;
+// The key came from the page's touch controls, not from a keyboard.
+inline constexpr int key_event_touch = 256;
+
+inline constexpr int pointer_tap = 1;              // a tap or a click on the picture
+inline constexpr int pointer_keyboard_button = 2;  // the touch controls' keyboard button
+inline constexpr int pointer_used = 3;             // a touch or a click that types nothing
 
 inline constexpr int pad_button_a = 1;
 inline constexpr int pad_button_b = 2;
@@ -50,4 +63,6 @@ inline constexpr int pad_button_right = 8;
 inline constexpr int pad_button_up = 16;
 inline constexpr int pad_button_down = 32;
 inline constexpr int pad_button_start = 64;
+inline constexpr int pad_button_back = 128;
+inline constexpr int pad_button_x = 256;
 }  // namespace web

@@ -1,6 +1,6 @@
-// The page's side of platform/web/browser.h, linked into snapfit.js. Each function hands over
-// to the page's own object, SnapfitPage (page/snapfit-page.js), which owns the canvas, the
-// sound, the events and the storage.
+// The page's side of platform/web/browser.h (and web_storage.cpp, web_replays.cpp), linked into
+// snapfit.js. Each function hands over to the page's own objects (page/snapfit-*.js), which own
+// the canvas, the sound, the events, the storage and the replays.
 mergeInto(LibraryManager.library, {
   snapfit_page_hidden: function () {
     return SnapfitPage.standsStill() ? 1 : 0;
@@ -10,6 +10,16 @@ mergeInto(LibraryManager.library, {
   },
   snapfit_present: function (rgba, caption) {
     SnapfitPage.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), caption !== 0);
+  },
+  snapfit_present_keyboard: function (rgba, open) {
+    SnapfitTouch.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), open !== 0);
+  },
+  snapfit_take_pointer: function (xy) {
+    const e = SnapfitTouch.takePointer();
+    if (!e) return 0;
+    HEAP16[xy >> 1] = e.x;
+    HEAP16[(xy >> 1) + 1] = e.y;
+    return e.kind;
   },
   snapfit_take_key: function (code, codeSize, key, keySize) {
     const e = SnapfitPage.takeKey();
@@ -43,6 +53,18 @@ mergeInto(LibraryManager.library, {
   },
   snapfit_storage_done: function () {
     return SnapfitStorage.done() ? 1 : 0;
+  },
+  snapfit_replay_made: function (path) {
+    SnapfitReplays.made(UTF8ToString(path));
+  },
+  snapfit_replays_done: function () {
+    return SnapfitReplays.done() ? 1 : 0;
+  },
+  snapfit_watch_file: function (path, size) {
+    const file = SnapfitReplays.takeWatch();
+    if (!file) return 0;
+    stringToUTF8(file, path, size);
+    return 1;
   },
   snapfit_session_ended: function (status) {
     SnapfitPage.sessionEnded(status);

@@ -10,7 +10,6 @@
 #include "platform/cga_colours.h"
 #include "platform/host/host_common.h"
 #include "platform/host/keyboard_layout.h"
-#include "platform/host/pad_mapping.h"
 #include "platform/web/browser.h"
 #include "platform/web/dom_keys.h"
 
@@ -58,8 +57,10 @@ pc::ProgramEnd WebHost::run_program(const pc::ProgramInfo& info) {
         dirty_ = true;
         last_yield_ns_ = clock_.now_ns();
         set_next_deadline(m);
+        recorder_.start_program_log(m);
     };
-    setup.after = [this](pc::Machine& m, pc::ProgramEnd&) {
+    setup.after = [this](pc::Machine& m, pc::ProgramEnd& end) {
+        end.script = recorder_.take_program_log();
         // The last picture stays on the page: a stopped run shows the screen at its stopping time.
         dirty_ = true;
         present(m);
@@ -85,15 +86,18 @@ void WebHost::keyboard_read(pc::Machine& m) {
     if (!pacing_) start_pacing(m);
     // Pace first: keys pressed while the host slept enter at this very read.
     look_in(m);
-    script_.admit(m, /*at_read=*/true, no_recorder_);
-    if (session_.key_admission(m)) {
-        while (auto k = typematic_.take()) m.push_key(*k);
+    script_.admit(m, /*at_read=*/true, recorder_);
+    if (const auto ms = session_.key_admission(m)) {
+        while (auto k = typematic_.take()) {
+            m.push_key(*k);
+            recorder_.key(*ms, *k);
+        }
     }
     set_next_deadline(m);
 }
 
 void WebHost::program_waits(pc::Machine& m) {
-    quit_.at_wait(m, session_, no_recorder_);
+    quit_.at_wait(m, session_, recorder_);
 }
 
 void WebHost::hold_at(double ms) {
@@ -105,13 +109,17 @@ void WebHost::hold_at(double ms) {
 void WebHost::deadline_reached(pc::Machine& m) {
     if (session_ns(m) >= hold_ns_) {
         holding_ = true;
-        while (session_ns(m) >= hold_ns_) emscripten_sleep(5);
+        // The picture as it stands is shown, even when a frame was still pending at the stop.
+        while (session_ns(m) >= hold_ns_) {
+            present_if_changed(m);
+            emscripten_sleep(5);
+        }
         holding_ = false;
         // The keys sent while it stood enter at the next read.
         pump(m);
     }
-    script_.admit(m, /*at_read=*/false, no_recorder_);
-    stick_.enter(m, session_ns(m) / ns_per_ms, no_recorder_);
+    script_.admit(m, /*at_read=*/false, recorder_);
+    stick_.enter(m, session_ns(m) / ns_per_ms, recorder_);
     session_.check_until(m);
     if (!pacing_ && pc::shows_graphics(m.video_mode(), m.mode_control_port())) start_pacing(m);
     look_in(m);
@@ -175,6 +183,7 @@ void WebHost::pump(pc::Machine& m) {
             typematic_.key_up(id);
             continue;
         }
+        keyboard_.key_from((flags & web::key_event_touch) != 0);
         DomModifiers mods;
         mods.shift = (flags & web::key_event_shift) != 0;
         mods.ctrl = (flags & web::key_event_ctrl) != 0;
@@ -184,27 +193,11 @@ void WebHost::pump(pc::Machine& m) {
         if (const auto stroke = stroke_for_dom_key(code, key, mods)) typematic_.key_down(id, *stroke, now_ms);
     }
     typematic_.repeat(now_ms);
-
+    // Taps and the pad after the keys: a key pressed since closes the on-screen keyboard first.
+    keyboard_.take_pointer_events(typematic_);
     int16_t axes[2] = {0, 0};
     const int buttons = snapfit_read_gamepad(axes);
-    // Start types F2, as in the window: the joystick on and off.
-    const bool start = buttons >= 0 && (buttons & web::pad_button_start) != 0;
-    if (start && !start_held_) typematic_.press(pc::KeyStroke{pc::scan::f2, 0});
-    start_held_ = start;
-    if (buttons < 0) {
-        stick_.sense(pc::JoystickState{});
-    } else {
-        PadReading pad;
-        pad.left_x = axes[0];
-        pad.left_y = axes[1];
-        pad.a = (buttons & web::pad_button_a) != 0;
-        pad.b = (buttons & web::pad_button_b) != 0;
-        pad.dpad_left = (buttons & web::pad_button_left) != 0;
-        pad.dpad_right = (buttons & web::pad_button_right) != 0;
-        pad.dpad_up = (buttons & web::pad_button_up) != 0;
-        pad.dpad_down = (buttons & web::pad_button_down) != 0;
-        stick_.sense(stick_for_pad(pad));
-    }
+    stick_.sense(keyboard_.pad_reading(buttons, axes[0], axes[1], typematic_));
 }
 
 void WebHost::wait_while_hidden(pc::Machine& m) {
@@ -217,6 +210,7 @@ void WebHost::wait_while_hidden(pc::Machine& m) {
 }
 
 void WebHost::present_if_changed(const pc::Machine& m) {
+    keyboard_.present_if_changed();
     if (!dirty_ && m.video_generation() == presented_generation_) return;
     // At most once an animation frame: the page says when it has drawn the last picture.
     if (snapfit_frame_wanted() == 0) return;

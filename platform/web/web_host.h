@@ -16,6 +16,7 @@
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/web/web_audio.h"
+#include "platform/web/web_keyboard.h"
 #include "platform/web/web_storage.h"
 
 namespace host {
@@ -41,6 +42,8 @@ class WebHost final : public pc::HostHooks, public pc::ProgramRunner {
     void keyboard_read(pc::Machine& m) override;
     void deadline_reached(pc::Machine& m) override;
     void program_waits(pc::Machine& m) override;
+    void field_shown(pc::Machine&, const pc::TypedField& f) override { keyboard_.field_shown(f); }
+    void field_done(pc::Machine&) override { keyboard_.field_done(); }
     void file_locked(pc::Machine&, const std::string& name) override { storage_.file_locked(name); }
     void file_unlocked(pc::Machine&, const std::string& name) override { storage_.file_unlocked(name); }
 
@@ -76,13 +79,14 @@ class WebHost final : public pc::HostHooks, public pc::ProgramRunner {
     pc::ScriptPlayer script_;
     uint32_t start_ticks_ = 0;
     SessionClock session_;
-    pc::KeyRecorder no_recorder_;
+    // Writes no file: it keeps each program's own script, which becomes the game's replay.
+    pc::KeyRecorder recorder_;
     PageClock clock_;
     Throttle throttle_;
     Typematic typematic_;
     WebAudio audio_;
     LiveStick stick_;
-    bool start_held_ = false;  // the pad's Start button, as last read
+    WebKeyboard keyboard_;
     bool pacing_ = false;
     uint64_t hold_ns_ = UINT64_MAX;
     bool holding_ = false;

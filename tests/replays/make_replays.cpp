@@ -2,10 +2,12 @@
 // person against the computer); each game's keys are then played as a live game in the headless
 // host and kept as a replay, as a live session keeps them, in OUT_DIR/replays. Run in a folder
 // that holds the data files. The replays must verify natively and in the WebAssembly build.
-//   make_replays OUT_DIR
+// With scripts named (game-alone key scripts), those games are kept instead.
+//   make_replays OUT_DIR [SCRIPT...]
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,8 +49,8 @@ PlayerOptions people(std::vector<std::string> typed, int think_polls) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_replays OUT_DIR\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make_replays OUT_DIR [SCRIPT...]\n");
         return 2;
     }
     PlayerOptions careless = people({"A", "n", "n", "Enter", "Enter", "3", "Enter"}, 20);
@@ -62,10 +64,22 @@ int main(int argc, char** argv) {
         pair,
         people({"B", "o", "Enter", "C", "Enter", "3", "Enter"}, 20),
     };
+    std::vector<std::string> given;
+    for (int i = 2; i < argc; ++i) {
+        std::ifstream in(argv[i]);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!in) {
+            std::fprintf(stderr, "make_replays: cannot read %s\n", argv[i]);
+            return 1;
+        }
+        given.push_back(text.str());
+    }
+    const size_t count = given.empty() ? games.size() : given.size();
     launcher::ReplayFolder folder{fs::path(argv[1])};
     const fs::path scratch = fs::absolute("game.keys");
-    for (size_t i = 0; i < games.size(); ++i) {
-        std::ofstream(scratch) << played_script(games[i]);
+    for (size_t i = 0; i < count; ++i) {
+        std::ofstream(scratch) << (given.empty() ? played_script(games[i]) : given[i]);
         pc::HostOptions typed;
         typed.headless = true;
         typed.keys_file = scratch.string();
@@ -85,6 +99,6 @@ int main(int argc, char** argv) {
         }
     }
     fs::remove(scratch);
-    std::printf("made %zu replays in %s\n", games.size(), folder.path().c_str());
+    std::printf("made %zu replays in %s\n", count, folder.path().c_str());
     return 0;
 }

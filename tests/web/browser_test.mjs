@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
   start, stop, open, screenPixels, differingPixels, commonestColour, until, headlessSnap, headlessTable,
-  waitForScreen, typeScript, beginHeld, freshTable, waitForState, debug, shots, level1, level2, cgaBlue, served,
+  waitForScreen, typeScript, beginHeld, freshTable, pictureOfTheMoment, plugPad, waitForState, debug, shots, level1, level2, cgaBlue, served,
 } from './harness.mjs';
 
 const youDidItMs = Number(/"YOU DID IT!" is up at (\d+) ms/.exec(level1)[1]);
@@ -19,18 +19,6 @@ fs.writeFileSync(path.join(served, 'pad-play.keys'), upTo(15624));
 before(start);
 after(stop);
 
-// A gamepad in the standard layout, plugged into the page: what the Gamepad API would show.
-async function plugPad(page) {
-  await page.evaluate(() => {
-    const pad = {
-      id: 'test pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
-      buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
-    };
-    window.testPad = pad;
-    Object.defineProperty(navigator, 'getGamepads', { value: () => [pad], configurable: true });
-    window.dispatchEvent(new Event('gamepadconnected'));
-  });
-}
 // The headless host's script for a pad test: the level-1 keys up to upToMs, the pad plugged in
 // at rest, and F2 (the pad's Start) at f2Ms.
 const padReference = (upToMs, f2Ms) =>
@@ -53,6 +41,7 @@ const padAxis = (page, i, v) => page.evaluate((a, x) => { window.testPad.axes[a]
 async function standAt(page, ms) {
   await page.evaluate((t) => Module._snapfit_hold_at(t), ms);
   await until(`the program at ${ms} ms`, () => page.evaluate(() => Module._snapfit_holding() === 1), 30000);
+  await pictureOfTheMoment(page);
 }
 
 // Pad changes made while the program stands at T enter within a millisecond or two after T:
@@ -158,9 +147,17 @@ test('Esc during the title\'s animation ends the session at once, not at the men
   await page.close();
 });
 
-test('a gamepad: Start switches the joystick on (F2), and B held ends the name', async () => {
+test('a gamepad: Back shuts the on-screen keyboard, Start switches the joystick on (F2), and B held ends the name', async () => {
   const page = await openWithPad('pad-entry.keys');
+  // The on-screen keyboard opened by itself for the pad at the name field: Back shuts it, and
+  // the pad is the PC's joystick again.
+  await standAt(page, 5250);
+  assert.equal(await page.evaluate(() => Module._snapfit_osk_open()), 1, 'the keyboard is open for the pad');
+  await padButton(page, 8, true);
+  await standAt(page, 5260);
+  await padButton(page, 8, false);
   await standAt(page, 5300);
+  assert.equal(await page.evaluate(() => Module._snapfit_osk_open()), 0, 'Back shut the keyboard');
   await padButton(page, 9, true);
   await standAt(page, 5350);
   await padButton(page, 9, false);
@@ -170,11 +167,19 @@ test('a gamepad: Start switches the joystick on (F2), and B held ends the name',
   await padButton(page, 1, false);
   await standAt(page, 6000);
   const shown = await screenPixels(page);
+  // The second name field opened the keyboard for the pad, which took B from the PC at once.
+  assert.equal(await page.evaluate(() => Module._snapfit_osk_open()), 1, 'the keyboard opened for the next field');
   await page.evaluate(() => Module._snapfit_hold_at(-1));
   const base = padReference(5149, 5300);
   assert.notEqual(differingPixels(shown, headlessSnap('pad-no-b', 6000, base)), 0, 'B did not end the name');
-  assert.ok(oneOfTheReferences(shown, 'pad-b', 6000, base, [[5500, 'joy 105 105 1 0'], [5800, 'joy 105 105 0 0']]),
-    'the page differs from the headless host with B held from 5500 ms to 5800 ms');
+  let matched = false;
+  for (let up = 5503; up <= 5540 && !matched; ++up) {
+    for (const down of [5501, 5502]) {
+      const keys = base + `${down} joy 105 105 1 0\n${up} joy 105 105 0 0\n`;
+      matched = matched || differingPixels(shown, headlessSnap(`pad-b-${down}-${up}`, 6000, keys)) === 0;
+    }
+  }
+  assert.ok(matched, 'the page is the headless host with B down from 5500 ms until the next field');
   await page.close();
 });
 

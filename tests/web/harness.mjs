@@ -14,7 +14,7 @@ import { readPng } from '../../platform/web/png.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../..');
 export const pageDir = process.env.SNAPFIT_PAGE_DIR || path.join(root, 'build-web/page');
-const gameExe = process.env.SNAPFIT_GAME_EXE || path.join(root, 'build/bin/game');
+export const gameExe = process.env.SNAPFIT_GAME_EXE || path.join(root, 'build/bin/game');
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 export const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'snapfit-web-test-'));
 export const shots = process.env.SNAPFIT_SHOTS || scratch;
@@ -77,10 +77,11 @@ async function newWindow(context) {
   return target.page();
 }
 
-// A new window with the page. state: the page's state to wait for (null: none).
-export async function open(query = '', state = 'ready', context = browser) {
+// A new window with the page. state: the page's state to wait for (null: none); viewport: as
+// puppeteer's setViewport takes it (a phone's: its size, deviceScaleFactor, hasTouch, isMobile).
+export async function open(query = '', state = 'ready', context = browser, viewport = { width: 1000, height: 700 }) {
   const page = await newWindow(context);
-  await page.setViewport({ width: 1000, height: 700 });
+  await page.setViewport(viewport);
   await page.bringToFront();
   // Headless, only one page has the focus; the page pauses without it.
   const cdp = await page.createCDPSession();
@@ -193,6 +194,23 @@ export async function beginHeld(page, script) {
   await page.keyboard.press('Enter');
   await until('the session', () => page.evaluate(() => SnapfitPage.state() === 'running'), 10000);
 }
+
+// A gamepad in the standard layout, plugged into the page: what the Gamepad API would show.
+export async function plugPad(page) {
+  await page.evaluate(() => {
+    const pad = {
+      id: 'test pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
+    };
+    window.testPad = pad;
+    Object.defineProperty(navigator, 'getGamepads', { value: () => [pad], configurable: true });
+    window.dispatchEvent(new Event('gamepadconnected'));
+  });
+}
+
+// While the program stands, the page draws the picture of that moment at its next frames.
+export const pictureOfTheMoment = (page) =>
+  page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
 // Types a key script's keys live (those up to lastMs), each sent while the program stands at
 // its time; then lets the program run on.

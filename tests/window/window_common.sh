@@ -20,3 +20,14 @@ trap 'rm -rf "$dir"' EXIT
 if [ -f "$bin_dir/VAR_OZOR.DB" ]; then cp "$bin_dir/VAR_OZOR.DB" "$dir/"; fi
 time_scale=${SNAPFIT_TIME_SCALE:-1}
 scaled() { echo $(( $1 * time_scale )); }
+# window_rmse SHOT.png PC.png: the window's picture in a screenshot of the 1280x1024 screen
+# (1067x800 at its centre), brought back to 320x200, against a screen of the PC (a --snap):
+# their RMSE, under same_picture_rmse for the same picture through the window's smoothing.
+same_picture_rmse=0.08
+window_rmse() {
+  convert "$1" -crop 1067x800+106+112 -resize 320x200! "$1.pc.png"
+  # compare exits with 1 when the pictures differ at all, as they do through the smoothing.
+  (compare -metric RMSE "$1.pc.png" "$2" null: 2>&1 || true) | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'
+}
+# below RMSE LIMIT: whether the RMSE was measured and is under the limit.
+below() { awk -v r="$1" -v l="$2" 'BEGIN {exit !(r != "" && r < l)}'; }

@@ -50,8 +50,7 @@ diff_pixels=$( (compare -metric AE "$shot" end.png null: 2>&1 || true) | sed 's/
 echo "the screenshot against the replay's last screen: $diff_pixels pixels differ"
 if [ "$diff_pixels" != 0 ]; then echo "FAIL: the screenshot is not the PC's screen alone"; fail=1; fi
 # The window itself showed the keyboard: its lower part is not the PC's picture.
-convert open.png -crop 1067x800+106+112 -resize 320x200! window.png
-rmse=$( (compare -metric RMSE window.png end.png null: 2>&1 || true) | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
+rmse=$(window_rmse open.png end.png)
 echo "the window with the keyboard open against the PC's screen: RMSE $rmse"
-if ! awk -v r="$rmse" 'BEGIN {exit !(r != "" && r > 0.08)}'; then echo "FAIL: the window showed no keyboard"; fail=1; fi
+if [ -z "$rmse" ] || below "$rmse" "$same_picture_rmse"; then echo "FAIL: the window showed no keyboard"; fail=1; fi
 exit $fail

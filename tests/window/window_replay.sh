@@ -117,13 +117,10 @@ if ! cmp -s session.txt replayed_session.txt; then
   diff session.txt replayed_session.txt || true
   fail=1
 fi
-# The window's picture (1067x800 at the centre of the screen), brought back to 320x200, against
-# the replay's last screen: the same picture up to the window's smoothing.
-convert session.png -crop 1067x800+106+112 -resize 320x200! window_end.png
-# compare exits with 1 when the pictures differ at all, as they do through the smoothing.
-rmse=$( (compare -metric RMSE window_end.png session_end.png null: 2>&1 || true) | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
+# The window's picture against the replay's last screen: the same picture up to the smoothing.
+rmse=$(window_rmse session.png session_end.png)
 echo "the window's last screen against the replay's: RMSE $rmse"
-if ! awk -v r="$rmse" 'BEGIN {exit !(r != "" && r < 0.08)}'; then
+if ! below "$rmse" "$same_picture_rmse"; then
   echo "FAIL: the replay ends on another screen than the window showed (RMSE $rmse)"
   fail=1
 fi

@@ -37,8 +37,9 @@ const SnapfitPage = (() => {
   function paint() {
     const screen = $('screen');
     const ratio = window.devicePixelRatio || 1;
-    const stage = $('stage');
-    const size = pictureSize(Math.floor(stage.clientWidth * ratio), Math.floor(stage.clientHeight * ratio));
+    // The stage less the touch controls, when they show; its exact size, as it may end in a fraction.
+    const room = $('view').getBoundingClientRect();
+    const size = pictureSize(Math.floor(room.width * ratio), Math.floor(room.height * ratio));
     if (screen.width !== size.w || screen.height !== size.h) {
       screen.width = size.w;
       screen.height = size.h;
@@ -48,6 +49,7 @@ const SnapfitPage = (() => {
       screen.style.width = cssW;
       screen.style.height = cssH;
     }
+    SnapfitTouch.fit(screen);
     const factor = Math.min(8, Math.max(1, Math.ceil(size.h / 200)));
     if (prescaled.height !== 200 * factor) {
       prescaled.width = 320 * factor;
@@ -106,7 +108,7 @@ const SnapfitPage = (() => {
     'F1', 'F2', 'F3', 'F10', 'Home', 'End', 'PageUp', 'PageDown', 'Slash', 'Quote', 'Escape',
   ]);
   const flagDown = 1, flagUp = 2, flagShift = 4, flagCaps = 32, flagNum = 64;
-  const flagReleaseAll = 128;
+  const flagReleaseAll = 128, flagTouch = 256;
   const held = new Set();  // the codes that went to the program down, and not up yet
 
   function queueKey(flags, code, key) {
@@ -150,11 +152,13 @@ const SnapfitPage = (() => {
     if (e.shiftKey) flags |= flagShift;
     if (e.getModifierState && e.getModifierState('CapsLock')) flags |= flagCaps;
     if (e.getModifierState && e.getModifierState('NumLock')) flags |= flagNum;
+    if (down) SnapfitTouch.hide();
     queueKey(flags, e.code, e.key);
   }
 
   function releaseAll() {
     held.clear();
+    SnapfitTouch.releaseAll();
     queueKey(flagReleaseAll, '', '');
   }
 
@@ -187,8 +191,12 @@ const SnapfitPage = (() => {
         if (held(12)) buttons |= 16;
         if (held(13)) buttons |= 32;
         if (held(9)) buttons |= 64; // Start: F2, the joystick on and off
+        if (held(8)) buttons |= 128; // Back (Select): the on-screen keyboard
+        if (held(2)) buttons |= 256; // X: capitals on the on-screen keyboard
       }
-      return { x: axis(p.axes[0]), y: axis(p.axes[1]), buttons };
+      const x = axis(p.axes[0]), y = axis(p.axes[1]);
+      if (buttons !== 0 || Math.abs(x) > 16384 || Math.abs(y) > 16384) SnapfitTouch.hide();
+      return { x, y, buttons };
     }
     return null;
   }
@@ -273,16 +281,20 @@ const SnapfitPage = (() => {
     return stored || FS.readFile(`${folder}/${tableName}`);
   }
 
-  async function exportScores() {
-    const bytes = await currentTable();
-    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+  // A real download of the bytes, under the file's own name.
+  function saveFile(name, bytes, type = 'application/octet-stream') {
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
     const a = document.createElement('a');
     a.href = url;
-    a.download = tableName;
+    a.download = name;
     document.body.appendChild(a);
     a.click();
     a.remove();
     setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  async function exportScores() {
+    saveFile(tableName, await currentTable());
   }
 
   // A table from elsewhere (the desktop's, an export) replaces this one whole, once the game's
@@ -296,7 +308,7 @@ const SnapfitPage = (() => {
     const dir = '/import';
     if (!exists(dir)) FS.mkdir(dir);
     FS.writeFile(`${dir}/${tableName}`, bytes);
-    const reason = Module.ccall('snapfit_check_score_table', 'string', ['string'], [dir]);
+    const reason = SnapfitProgram.call('snapfit_check_score_table', dir);
     FS.unlink(`${dir}/${tableName}`);
     if (reason) {
       note(`${file.name} was not imported: ${reason}. The scores are as they were.`);
@@ -309,6 +321,7 @@ const SnapfitPage = (() => {
       return false;
     }
     FS.writeFile(`${folder}/${tableName}`, bytes);
+    await SnapfitReplays.follow().catch((e) => console.warn('snapfit: the replays kept: ' + e.message));
     note(`The scores of ${file.name} are now the table.`);
     page.imports++;
     return true;
@@ -319,6 +332,7 @@ const SnapfitPage = (() => {
   let newSession = false;
   let args = [];
   let replay = false;
+  let watched = null;  // the replay this session watches
 
   function note(text) {
     console.warn('snapfit: ' + text);
@@ -381,10 +395,11 @@ const SnapfitPage = (() => {
       // never-played one only when there is none yet.
       FS.writeFile(`${folder}/VAR_OZOR.DB`, data);
       FS.writeFile(`${folder}/${tableName}`, (await SnapfitStorage.read(tableName).catch(() => null)) || scores);
+      SnapfitReplays.list().catch((e) => console.warn('snapfit: the replays kept: ' + e.message));
       if (options.values.has('keys')) {
         const name = options.values.get('keys');
         FS.writeFile(scriptPath, await fetchFile(pageFileUrl(name), 'key script', name));
-        const reason = Module.ccall('snapfit_check_key_script', 'string', ['string'], [scriptPath]);
+        const reason = SnapfitProgram.call('snapfit_check_key_script', scriptPath);
         if (reason) {
           cannotStart([`the key script ${name}: ${reason.split(scriptPath + ': ').join('')}`], false);
           return;
@@ -406,17 +421,29 @@ const SnapfitPage = (() => {
   }
 
   function useFolder() {
-    if (replay) {
+    watched = SnapfitReplays.watching() ? watched : null;
+    if (replay || watched) {
       copyInto(scratch, ['VAR_OZOR.DB', tableName]);
       FS.chdir(scratch);
     } else {
       FS.chdir(folder);
     }
+    SnapfitStorage.share(!replay && !watched);
   }
 
-  async function begin() {
+  // A replay the player gave (SnapfitReplays has read it): the next session plays it.
+  function watch(name) {
+    watched = name;
+    if (state === 'ready') begin();
+    else startNewSession();
+    note(`${name} plays on a scratch copy of the scores; the player's table is untouched.`);
+  }
+
+  // pointer: the gesture was a tap or a click, not a key.
+  async function begin(pointer = false) {
     if (state !== 'ready') return;
     state = 'starting';
+    if (pointer) SnapfitTouch.pointerUsed();
     show(null);
     await startAudio();
     useFolder();
@@ -432,8 +459,10 @@ const SnapfitPage = (() => {
     page.lastStatus = status;
     keys.length = 0;
     held.clear();
+    SnapfitTouch.sessionEnded();
     $('paused').hidden = true;
-    show('ended', status === 0 ? 'The session has ended.' : status === 3 ? 'The session stopped at the ?until time.' : `The session has ended (status ${status}).`);
+    const what = watched ? `The replay ${watched}` : 'The session';
+    show('ended', status === 0 ? `${what} has ended.` : status === 3 ? 'The session stopped at the ?until time.' : `The session has ended (status ${status}).`);
     $('new-session').focus();
   }
 
@@ -464,6 +493,8 @@ const SnapfitPage = (() => {
     framesDrawn: 0,
     stores: 0,
     imports: 0,
+    replaysMade: 0,
+    refusals: 0,
     sessions: 0,
     lastStatus: null,
     source,
@@ -477,6 +508,7 @@ const SnapfitPage = (() => {
       }),
     audioContext: () => (audio ? audio.context : null),
     importScores,
+    saveFile,
 
     // For library_snapfit.js.
     frameWanted: () => !framePending,
@@ -487,6 +519,7 @@ const SnapfitPage = (() => {
     audioPost,
     standsStill,
     sessionEnded,
+    watch,
     takeNewSession,
     prepare,
     loadFailed,
@@ -494,6 +527,8 @@ const SnapfitPage = (() => {
 
   function listen() {
     $('stage').appendChild(source);
+    SnapfitTouch.listen({ running: () => state === 'running', ready: () => state === 'ready', begin, layoutChanged: paint,
+      key: (down, code, key) => queueKey((down ? flagDown : flagUp) | flagTouch, code, key) });
     window.addEventListener('keydown', (e) => onKey(e, true));
     window.addEventListener('keyup', (e) => onKey(e, false));
     window.addEventListener('blur', () => {
@@ -508,14 +543,15 @@ const SnapfitPage = (() => {
     window.addEventListener('gamepadconnected', () => padsConnected++);
     window.addEventListener('gamepaddisconnected', () => (padsConnected = Math.max(0, padsConnected - 1)));
     $('stage').addEventListener('click', () => {
-      if (state === 'ready') begin();
+      if (state === 'ready') begin(true);
       else if (state === 'running') $('screen').focus();
     });
     $('start').addEventListener('click', (e) => {
       e.stopPropagation();
-      begin();
+      begin(e.detail !== 0);  // a key on the focused button gives a click of detail 0
     });
     $('reload').addEventListener('click', () => location.reload());
+    SnapfitReplays.listen(note);
     $('fullscreen').addEventListener('click', () => toggleFullscreen());
     $('export').addEventListener('click', () => exportScores().catch((e) => note('No export: ' + e.message)));
     $('import').addEventListener('click', () => $('import-file').click());
@@ -529,6 +565,8 @@ const SnapfitPage = (() => {
       startNewSession();
     });
     window.addEventListener('resize', paint);
+    // The room for the picture changes without a resize too: the bar wraps, the controls come and go.
+    if (window.ResizeObserver) new ResizeObserver(() => paint()).observe($('view'));
     document.addEventListener('fullscreenchange', paint);
     followPixelRatio();
     paint();

@@ -81,14 +81,7 @@ const SnapfitStorage = (() => {
   }
 
   function write(name, bytes) {
-    if (!db) return Promise.reject(new Error(why || 'no storage'));
-    return new Promise((resolve, reject) => {
-      const t = db.transaction(storeName, 'readwrite', { durability: 'strict' });
-      t.objectStore(storeName).put(bytes.slice(), name);
-      t.oncomplete = () => resolve();
-      t.onerror = () => reject(t.error);
-      t.onabort = () => reject(t.error || new Error('the write was aborted'));
-    });
+    return update([[name, bytes]], []);
   }
 
   // Runs fn while holding the site's lock; the lock goes when the promise fn returns settles.
@@ -142,6 +135,29 @@ const SnapfitStorage = (() => {
       });
   }
 
+  // Every stored file whose name starts with prefix, as [name, bytes].
+  async function readAll(prefix) {
+    if (!db) return [];
+    const store = db.transaction(storeName).objectStore(storeName);
+    const range = IDBKeyRange.bound(prefix, prefix + '\uffff');
+    const [names, values] = await Promise.all([request(store.getAllKeys(range)), request(store.getAll(range))]);
+    return names.map((n, i) => [n, new Uint8Array(values[i])]);
+  }
+
+  // Stores files ([name, bytes]) and removes others, all or none, durably.
+  function update(puts, deletes) {
+    if (!db) return Promise.reject(new Error(why || 'no storage'));
+    return new Promise((resolve, reject) => {
+      const t = db.transaction(storeName, 'readwrite', { durability: 'strict' });
+      const store = t.objectStore(storeName);
+      for (const [name, bytes] of puts) store.put(bytes.slice(), name);
+      for (const name of deletes) store.delete(name);
+      t.oncomplete = () => resolve();
+      t.onerror = () => reject(t.error);
+      t.onabort = () => reject(t.error || new Error('the write was aborted'));
+    });
+  }
+
   // Replaces the stored table whole, under the site's lock.
   function replace(name, bytes) {
     return withLock(() => write(name, bytes));
@@ -150,6 +166,9 @@ const SnapfitStorage = (() => {
   return {
     open,
     read,
+    readAll,
+    update,
+    withLock,
     replace,
     lock,
     unlock,

@@ -1,0 +1,262 @@
+#include "launcher/replay_format.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <set>
+#include <sstream>
+
+#include "library/resource/container.h"
+#include "library/resource/entries.h"
+
+namespace launcher {
+
+namespace {
+
+constexpr const char* first_line = "# Snapfit replay";
+
+std::string join(const std::vector<std::string>& parts, const char* between) {
+    std::string out;
+    for (const std::string& p : parts) out += (out.empty() ? "" : between) + p;
+    return out;
+}
+
+std::string length_text(uint64_t ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu:%02llu.%03llu", static_cast<unsigned long long>(ms / 60000),
+                  static_cast<unsigned long long>(ms / 1000 % 60),
+                  static_cast<unsigned long long>(ms % 1000));
+    return text;
+}
+
+std::string player_text(const pc::MatchReport::Player& p) {
+    return p.human ? p.name + " " + std::to_string(p.score) : p.name + " (computer)";
+}
+
+// The players and their scores of a header's match line.
+std::vector<TablePlace> scores_of_line(const std::string& line) {
+    std::vector<TablePlace> out;
+    const size_t colon = line.find(": ");
+    const size_t end = line.find(';');
+    if (colon == std::string::npos || end == std::string::npos || end < colon) return out;
+    std::stringstream players(line.substr(colon + 2, end - colon - 2));
+    std::string entry;
+    while (std::getline(players, entry, ',')) {
+        if (!entry.empty() && entry.front() == ' ') entry.erase(0, 1);
+        const size_t space = entry.rfind(' ');
+        if (space == std::string::npos) continue;
+        const std::string score = entry.substr(space + 1);
+        if (score.empty() || score.find_first_not_of("0123456789") != std::string::npos || score.size() > 5)
+            continue;
+        out.push_back({entry.substr(0, space), static_cast<uint16_t>(std::stoul(score))});
+    }
+    return out;
+}
+
+bool holds_score(const ReplayHeader& h, const TablePlace& place) {
+    for (const std::string& line : h.matches)
+        for (const TablePlace& s : scores_of_line(line))
+            if (s.name == place.name && s.score == place.score) return true;
+    return false;
+}
+
+std::string file_safe(const std::string& name) {
+    std::string out;
+    for (const char c : name) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return out.empty() ? "_" : out;
+}
+
+uint16_t word_at(const std::string& bytes, size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+}
+
+// Entry n of a data file's bytes, unpacked; false when the file does not hold it whole.
+bool entry_bytes(const std::string& file, uint16_t n, uint16_t size, std::string& out) {
+    if (file.size() < lib::count_field_size || n >= word_at(file, 0)) return false;
+    const size_t at = lib::count_field_size + size_t{n} * lib::directory_entry_size;
+    if (file.size() < at + lib::directory_entry_size) return false;
+    const lib::DirectoryEntry e =
+        lib::read_directory_entry(reinterpret_cast<const uint8_t*>(file.data() + at));
+    if (lib::check_entry_sizes(e) != lib::ResourceFault::none || e.unpacked_size != size ||
+        e.offset + e.stored_size > file.size())
+        return false;
+    out.assign(size, '\0');
+    std::memcpy(out.data(), file.data() + e.offset, e.stored_size);
+    return lib::resource_unpack(reinterpret_cast<uint8_t*>(out.data()), e.stored_size, e.unpacked_size) ==
+           lib::ResourceFault::none;
+}
+
+}  // namespace
+
+std::string replay_date_now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+std::vector<std::string> match_lines(const std::vector<pc::MatchReport>& matches) {
+    std::vector<std::string> lines;
+    uint64_t since = 0;
+    for (const pc::MatchReport& m : matches) {
+        std::vector<std::string> players;
+        for (const pc::MatchReport::Player& p : m.players) players.push_back(player_text(p));
+        std::string line = "match " + std::to_string(lines.size() + 1) + ": " + join(players, ", ") + "; " +
+                           (m.result.empty() ? "no result shown" : m.result);
+        if (!m.winner.empty()) line += "; winner " + m.winner;
+        line += "; " + length_text(m.at_ms - std::min(m.at_ms, since));
+        since = m.at_ms;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool has_person(const std::vector<pc::MatchReport>& matches) {
+    return std::any_of(matches.begin(), matches.end(), [](const pc::MatchReport& m) {
+        return std::any_of(m.players.begin(), m.players.end(), [](const auto& p) { return p.human; });
+    });
+}
+
+std::string replay_text(const std::string& date, const pc::ProgramEnd& game) {
+    std::string text = std::string(first_line) +
+                       ": snapfit --skip-title --keys FILE, or game --keys FILE, plays this game again\n";
+    text += "# date: " + date + "\n# version: " + pc::snapfit_version() + "\n";
+    if (!game.matches.empty()) {
+        std::vector<std::string> players;
+        for (const auto& p : game.matches.front().players) players.push_back(p.name);
+        text += "# players: " + join(players, ", ") + "\n";
+        text += "# level: " + std::to_string(game.matches.front().level) + "\n";
+    }
+    for (const std::string& line : match_lines(game.matches)) text += "# " + line + "\n";
+    for (const std::string& line : game.script) text += line + "\n";
+    // The game ended here ("n", a close or Esc). An Esc at that moment ends a session that replays
+    // this file (which would otherwise start the game again) and is never read by the game alone.
+    const bool ends_with_esc = !game.script.empty() && game.script.back().ends_with(" Esc");
+    if (!ends_with_esc) text += std::to_string(game.ms) + " Esc\n";
+    return text;
+}
+
+std::string replay_file_name(const std::string& date, const std::vector<pc::MatchReport>& matches) {
+    std::string name;
+    for (const char c : date)
+        if (std::isdigit(static_cast<unsigned char>(c))) name += c;
+    if (name.size() == 14) name.insert(8, "-");
+    if (!matches.empty())
+        for (const auto& p : matches.front().players) name += "-" + file_safe(p.name);
+    return name + replay_suffix;
+}
+
+std::string numbered_replay_name(const std::string& name, int n) {
+    const std::string stem =
+        name.ends_with(replay_suffix) ? name.substr(0, name.size() - std::strlen(replay_suffix)) : name;
+    return stem + "-" + std::to_string(n) + replay_suffix;
+}
+
+bool read_replay_header(std::istream& in, const std::string& file, ReplayHeader& out, std::string& error) {
+    std::string line;
+    if (!in || !std::getline(in, line)) {
+        error = "cannot read " + file;
+        return false;
+    }
+    if (!line.starts_with(first_line)) {
+        error = file + " is not a Snapfit replay (its first line is not \"" + first_line + ": ...\")";
+        return false;
+    }
+    out = ReplayHeader{};
+    while (std::getline(in, line) && line.starts_with("# ")) {
+        const std::string text = line.substr(2);
+        const size_t colon = text.find(": ");
+        if (colon == std::string::npos) continue;
+        const std::string key = text.substr(0, colon);
+        const std::string value = text.substr(colon + 2);
+        if (key == "date") {
+            out.date = value;
+        } else if (key == "version") {
+            out.version = value;
+        } else if (key == "players") {
+            std::stringstream names(value);
+            std::string name;
+            while (std::getline(names, name, ','))
+                out.players.push_back(name.starts_with(' ') ? name.substr(1) : name);
+        } else if (key == "level") {
+            out.level = std::atoi(value.c_str());
+        } else if (key.starts_with("match ")) {
+            out.matches.push_back(text);
+        }
+    }
+    return true;
+}
+
+bool score_table_of(const std::string& bytes, std::vector<TablePlace>& out) {
+    std::string names;
+    std::string values;
+    if (bytes.empty() ||
+        !entry_bytes(bytes, lib::entries::score_names, lib::entries::score_names_size, names) ||
+        !entry_bytes(bytes, lib::entries::score_values, lib::entries::score_values_size, values))
+        return false;
+    out.clear();
+    constexpr size_t record = lib::entries::score_names_size / 10;
+    for (size_t i = 0; i < 10; ++i) {
+        const uint16_t score = word_at(values, 2 * i);
+        if (score == 0) continue;
+        std::string name = names.substr(i * record, record - 1);
+        name.resize(std::strlen(name.c_str()));
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        out.push_back({name, score});
+    }
+    return true;
+}
+
+Places read_places(std::istream& in) {
+    Places places;
+    int place = 0;
+    std::string file;
+    while (in >> place >> file)
+        if (file.find('/') == std::string::npos && !places.count(place)) places[place] = file;
+    return places;
+}
+
+std::string places_text(const Places& places) {
+    std::string text;
+    for (const auto& [n, file] : places) text += std::to_string(n) + " " + file + "\n";
+    return text;
+}
+
+Places choose_places(const std::vector<TablePlace>& table,
+                     const std::vector<std::pair<std::string, ReplayHeader>>& replays,
+                     const Places& previous) {
+    const auto header_of = [&replays](const std::string& name) -> const ReplayHeader* {
+        for (const auto& [n, h] : replays)
+            if (n == name) return &h;
+        return nullptr;
+    };
+    std::vector<std::string> kept_before;
+    for (const auto& [n, file] : previous)
+        if (n >= 1 && static_cast<size_t>(n) <= table.size()) kept_before.push_back(file);
+    std::set<std::string> used;
+    Places out;
+    for (size_t n = 1; n <= table.size(); ++n) {
+        const TablePlace& place = table[n - 1];
+        std::string chosen;
+        for (const std::string& old : kept_before) {
+            const ReplayHeader* h = header_of(old);
+            if (used.count(old) || h == nullptr || !holds_score(*h, place)) continue;
+            chosen = old;
+            break;
+        }
+        for (const auto& [name, h] : replays) {
+            if (!chosen.empty()) break;
+            if (!used.count(name) && holds_score(h, place)) chosen = name;
+        }
+        if (chosen.empty()) continue;
+        used.insert(chosen);
+        out[static_cast<int>(n)] = chosen;
+    }
+    return out;
+}
+
+}  // namespace launcher

@@ -1,0 +1,71 @@
+#pragma once
+// A replay file and what goes with it, apart from where it is kept: the header a person can read,
+// the file's name, the score table's places and which replay each place keeps. The desktop's
+// replays folder and the page's storage both keep replays through these.
+#include <cstdint>
+#include <istream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/program.h"
+
+namespace launcher {
+
+inline constexpr const char* replay_suffix = ".keys";
+inline constexpr const char* places_name = "places";
+
+// What a replay's header says.
+struct ReplayHeader {
+    std::string date;     // "2026-12-22 11:30:05", local time
+    std::string version;  // of the snapfit that played it
+    std::vector<std::string> players;
+    int level = 0;
+    std::vector<std::string> matches;  // one line a match, as match_lines() writes them
+};
+
+// The local time now, as a replay's header and name give it.
+std::string replay_date_now();
+
+// One line a match: "match 1: Pat 3180, Kim 2900; You finished the game the fastest!; winner Pat;
+// 2:31.437". A match's length runs from the game's start, or the result before it, to its result,
+// to the millisecond: a replay that plays any differently shows in it.
+std::vector<std::string> match_lines(const std::vector<pc::MatchReport>& matches);
+
+// Whether a person played in any of the matches (the demonstration alone is not kept).
+bool has_person(const std::vector<pc::MatchReport>& matches);
+
+// The whole replay file for a game run: the header, then its script.
+std::string replay_text(const std::string& date, const pc::ProgramEnd& game);
+
+// "20261222-113005-Pat-Kim.keys": the date and the players, in characters safe in any file name.
+std::string replay_file_name(const std::string& date, const std::vector<pc::MatchReport>& matches);
+// The name a replay takes when `name` is taken already: "...-Pat-2.keys" for n = 2.
+std::string numbered_replay_name(const std::string& name, int n);
+
+// Reads the header of a replay from `in`; false with a message naming `file` when it is not a
+// replay.
+bool read_replay_header(std::istream& in, const std::string& file, ReplayHeader& out, std::string& error);
+
+// A score that stands on the high-score table.
+struct TablePlace {
+    std::string name;
+    uint16_t score = 0;
+};
+// The table of a QOB_ZANH.DB's bytes, best first, without its empty places; false when the bytes
+// do not hold one.
+bool score_table_of(const std::string& bytes, std::vector<TablePlace>& out);
+
+// Which replay each place on the table keeps (1 to 10), as "places" holds it, a line each.
+using Places = std::map<int, std::string>;
+Places read_places(std::istream& in);
+std::string places_text(const Places& places);
+
+// The replays each place keeps: a place keeps the replay it had while that replay still holds its
+// score; otherwise the newest replay that holds it. `replays` are the candidates, newest first.
+Places choose_places(const std::vector<TablePlace>& table,
+                     const std::vector<std::pair<std::string, ReplayHeader>>& replays,
+                     const Places& previous);
+
+}  // namespace launcher
