@@ -40,7 +40,34 @@ class QuietStderr {
   private:
     int saved_ = -1;
 };
+// SDL 2.26 tries its PulseAudio driver before its PipeWire one; on a PipeWire desktop that
+// reaches PipeWire through its PulseAudio service, and costs about half a per cent of a core more
+// than PipeWire itself while the sound plays (bench/window_idle.sh, "desktop"). So where the user
+// names no driver, PipeWire comes first when its server has somewhere to play; else SDL's order.
+bool start_audio() {
+    const char* named = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    if (named == nullptr || *named == '\0') {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire");
+        const bool pipewire = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        // A PipeWire that carries only video (the sound server being PulseAudio) has no sink.
+        if (pipewire && SDL_GetNumAudioDevices(0) > 0) return true;
+        if (pipewire) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
 }  // namespace
+
+static_assert(pc::worst_speaker_to_sound_ns(pc::host_pace, pc::SpeakerSynth::sample_rate) <=
+                  pc::speaker_to_sound_limit_ns,
+              "a port write would be heard too late");
+static_assert(pc::audio_delay_covers_block(pc::host_pace, pc::SpeakerSynth::sample_rate),
+              "a block would be rendered before its events were written");
+
+bool driver_is_heard(const char* driver) {
+    return driver != nullptr && std::strcmp(driver, "dummy") != 0;
+}
 
 AudioOutput::~AudioOutput() {
     close();
@@ -79,9 +106,16 @@ bool AudioOutput::open(const char* program) {
         return false;
     };
     std::optional<QuietStderr> quiet(std::in_place);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!start_audio()) {
         quiet.reset();
         return fail("the audio system did not start");
+    }
+    // SDL's dummy driver plays to no one: a device there would only wake its thread for
+    // nothing, and keep the program to the lead a heard sound needs.
+    if (!driver_is_heard(SDL_GetCurrentAudioDriver())) {
+        quiet.reset();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
     }
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(pc::SpeakerSynth::sample_rate);
@@ -98,6 +132,7 @@ bool AudioOutput::open(const char* program) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail("no audio device could be opened");
     }
+    driver_ = SDL_GetCurrentAudioDriver();
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
