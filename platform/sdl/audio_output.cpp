@@ -40,23 +40,6 @@ class QuietStderr {
   private:
     int saved_ = -1;
 };
-// SDL 2.26 tries its PulseAudio driver before its PipeWire one; on a PipeWire desktop that
-// reaches PipeWire through its PulseAudio service, and costs about half a per cent of a core more
-// than PipeWire itself while the sound plays (bench/window_idle.sh, "desktop"). So where the user
-// names no driver, PipeWire comes first when its server has somewhere to play; else SDL's order.
-bool start_audio() {
-    const char* named = SDL_GetHint(SDL_HINT_AUDIODRIVER);
-    if (named == nullptr || *named == '\0') {
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire");
-        const bool pipewire = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-        // A PipeWire that carries only video (the sound server being PulseAudio) has no sink.
-        if (pipewire && SDL_GetNumAudioDevices(0) > 0) return true;
-        if (pipewire) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-}
-
 }  // namespace
 
 static_assert(pc::worst_speaker_to_sound_ns(pc::host_pace, pc::SpeakerSynth::sample_rate) <=
@@ -106,7 +89,7 @@ bool AudioOutput::open(const char* program) {
         return false;
     };
     std::optional<QuietStderr> quiet(std::in_place);
-    if (!start_audio()) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         quiet.reset();
         return fail("the audio system did not start");
     }
