@@ -8,8 +8,9 @@
 #   audio:     dummy (SDL's dummy driver), pulse (a private PulseAudio server with a null sink) and
 #              pipewire (a private PipeWire server, its session manager and a null sink, through
 #              SDL's PipeWire driver) and pipewire-pulse (the same server through its PulseAudio
-#              service and SDL's PulseAudio driver, as SDL 2.26 does on a PipeWire desktop); the
-#              last two are not in the default set
+#              service and SDL's PulseAudio driver); and desktop (the same server with both its
+#              sockets and no SDL_AUDIODRIVER, as a PipeWire desktop is: the program picks); the
+#              last three are not in the default set. The table says which driver played.
 #   renderers: software (the host's own scaling into the window surface) and gpu (SDL's renderer,
 #              which under Xvfb rasterises in software through OpenGL)
 # Each run measures, over BENCH_SECONDS of wall time once the program is in the case: the CPU
@@ -46,8 +47,8 @@ renderers=${BENCH_RENDERERS:-software gpu}
 vias=${BENCH_VIA:-programs}
 tools=(xvfb-run xauth)
 case " $audios " in *" pulse "*) tools+=(pulseaudio) ;; esac
-case " $audios " in *" pipewire"*) tools+=(pipewire wireplumber pw-cli dbus-daemon) ;; esac
-case " $audios " in *" pipewire-pulse "*) tools+=(pipewire-pulse) ;; esac
+case " $audios " in *" pipewire"* | *" desktop "*) tools+=(pipewire wireplumber pw-cli dbus-daemon) ;; esac
+case " $audios " in *" pipewire-pulse "* | *" desktop "*) tools+=(pipewire-pulse pactl) ;; esac
 for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing (run scripts/install-deps bench)" >&2; exit 2; }
 done
@@ -94,7 +95,7 @@ case " $audios " in
     ;;
 esac
 case " $audios " in
-  *" pipewire"*)
+  *" pipewire"* | *" desktop "*)
     # PipeWire links a stream to a sink only through its session manager, which wants a session
     # bus: a private one of each, and a null sink for the only sink.
     mkdir -p "$dir/pw"
@@ -106,13 +107,20 @@ case " $audios " in
     for _ in $(seq 50); do [ -S "$dir/pw/pipewire-0" ] && break; sleep 0.1; done
     env "${pw_env[@]}" wireplumber >wireplumber.log 2>&1 &
     servers+=($!)
-    if [[ " $audios " == *" pipewire-pulse "* ]]; then
+    if [[ " $audios " == *" pipewire-pulse "* || " $audios " == *" desktop "* ]]; then
       env "${pw_env[@]}" pipewire-pulse >pipewire-pulse.log 2>&1 &
       servers+=($!)
       for _ in $(seq 50); do [ -S "$dir/pw/pulse/native" ] && break; sleep 0.1; done
     fi
-    env "${pw_env[@]}" timeout 10 pw-cli create-node adapter '{ factory.name=support.null-audio-sink
-      node.name=bench-null media.class=Audio/Sink object.linger=true audio.position=[MONO] }' >/dev/null
+    if [[ " $audios " == *" pipewire-pulse "* || " $audios " == *" desktop "* ]]; then
+      # Made through the PulseAudio service, the sink has the formats of a desktop's, and SDL
+      # lists it as a device.
+      env "${pw_env[@]}" PULSE_SERVER="unix:$dir/pw/pulse/native" timeout 10 \
+        pactl load-module module-null-sink sink_name=bench-null >/dev/null
+    else
+      env "${pw_env[@]}" timeout 10 pw-cli create-node adapter '{ factory.name=support.null-audio-sink
+        node.name=bench-null media.class=Audio/Sink object.linger=true audio.position=[MONO] }' >/dev/null
+    fi
     sleep 1
     ;;
 esac
@@ -154,6 +162,8 @@ for run in $(seq "$runs"); do
       env+=(SDL_AUDIODRIVER=pulseaudio PULSE_SERVER="unix:$dir/pw/pulse/native")
     elif [ "$a" = pipewire ]; then
       env+=(SDL_AUDIODRIVER=pipewire PIPEWIRE_RUNTIME_DIR="$dir/pw")
+    elif [ "$a" = desktop ]; then
+      env+=(PULSE_SERVER="unix:$dir/pw/pulse/native" PIPEWIRE_RUNTIME_DIR="$dir/pw")
     else
       env+=(SDL_AUDIODRIVER=dummy)
     fi
@@ -175,8 +185,9 @@ for run in $(seq "$runs"); do
     wait "$pid"
     status=$?
     ratio=$(sed -n 's/.*(ratio \([0-9.]*\)).*/\1/p' err.txt)
+    driver=$(sed -n 's/.*sound through \([a-z]*\).*/\1/p' err.txt)
     read -r wakes prog_w audio_w other_w <<<"$(wake_split "$pid" w0.txt w1.txt)"
-    echo "$c $a $r $v $run $status $((c1 - c0)) $((t1 - t0)) $hwm $wakes ${ratio:-0} $prog_w $audio_w $other_w $label" >>results.txt
+    echo "$c $a $r $v $run $status $((c1 - c0)) $((t1 - t0)) $hwm $wakes ${ratio:-0} $prog_w $audio_w $other_w $label ${driver:--}" >>results.txt
     grep -v ': pace: \|a replay plays on a scratch copy' err.txt | sed "s/^/  [$c $a $r $v $label] /" >>notes.txt
   done 3< <(combos)
 done
@@ -187,8 +198,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$dir/inside.sh" "$dir" "$
 
 hz=$(getconf CLK_TCK)
 [ -s "$dir/notes.txt" ] && { echo "the programs said:"; cat "$dir/notes.txt"; }
-fmt='%-6s %-14s %-9s %-8s %-7s %7s %8s %9s %7s %6s %6s %7s  %s\n'
-printf "$fmt" case audio renderer through build "CPU %" "peak MiB" "wakeups/s" program audio others pace target
+fmt='%-6s %-14s %-10s %-9s %-8s %-7s %7s %8s %9s %7s %6s %6s %7s  %s\n'
+printf "$fmt" case audio driver renderer through build "CPU %" "peak MiB" "wakeups/s" program audio others pace target
 missed=0
 # A line for each combination.
 for c in $cases; do for a in $audios; do for r in $renderers; do for v in $vias; do for label in $labels; do
@@ -201,14 +212,15 @@ for c in $cases; do for a in $audios; do for r in $renderers; do for v in $vias;
     $1 == c && $2 == a && $3 == r && $4 == via && $15 == b {
       n++; st = st || $6; s = $8 / 1e9; cpu[n] = 100 * ($7 / hz) / s; mem[n] = $9 / 1024
       wk[n] = $10 / s; pace[n] = $11; pw[n] = $12 / s; aw[n] = $13 / s; ow[n] = $14 / s
+      drv = drv == "" || drv == $16 ? $16 : "mixed"
     }
     END {
-      if (n) printf "%d %.2f %.1f %.0f %.4f %.0f %.0f %.0f", st, median(cpu, n), median(mem, n), median(wk, n),
-        median(pace, n), median(pw, n), median(aw, n), median(ow, n)
+      if (n) printf "%d %.2f %.1f %.0f %.4f %.0f %.0f %.0f %s", st, median(cpu, n), median(mem, n), median(wk, n),
+        median(pace, n), median(pw, n), median(aw, n), median(ow, n), drv == "" ? "-" : drv
     }
   ' "$dir/results.txt")
   [ -n "$line" ] || { echo "$c $a $r $v $label: no result"; missed=1; continue; }
-  read -r status cpu mem wakes pace prog_w audio_w other_w <<<"$line"
+  read -r status cpu mem wakes pace prog_w audio_w other_w driver <<<"$line"
   cpu_goal=3
   [ "$c" = wait ] && cpu_goal=$([ "$a" = dummy ] && echo 0.5 || echo 1)
   verdict=ok
@@ -219,7 +231,7 @@ for c in $cases; do for a in $audios; do for r in $renderers; do for v in $vias;
   fi
   [ "$status" -eq 0 ] || verdict="$verdict; exit status $status"
   [ "$verdict" = ok ] || missed=1
-  printf "$fmt" "$c" "$a" "$r" "$v" "$label" "$cpu" "$mem" "$wakes" "$prog_w" "$audio_w" "$other_w" "$pace" \
+  printf "$fmt" "$c" "$a" "$driver" "$r" "$v" "$label" "$cpu" "$mem" "$wakes" "$prog_w" "$audio_w" "$other_w" "$pace" \
     "$([ "$r" = software ] && echo "cpu <= $cpu_goal%, 32 MiB: $verdict" || echo "$verdict")"
 done; done; done; done; done
 exit $missed

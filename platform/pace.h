@@ -53,8 +53,12 @@ inline constexpr PaceTable default_pace{};
 // jitter (10.7 + 3 + 2), or a block would be rendered before its events were written. A
 // 1024-frame block would halve the audio thread's wake-ups, but need a 26.3-ms delay and play
 // 21.3 ms after its callback: about 59 ms in all. So the blocks stay at 512 frames.
+// Without a sound device nobody hears a port write late, and the program may run ahead by
+// quiet_lead_ns: with the poll after it, one look at the window's events (pump_ns), so that the
+// host wakes once for each look instead of about twice.
 struct HostPace {
     uint64_t lead_ns = 8000000;          // virtual time may run this far ahead before the host sleeps
+    uint64_t quiet_lead_ns = 14000000;   // ... and this far while no sound device plays
     uint64_t resync_ns = 20000000;       // further behind than this, the host starts afresh
     uint64_t deadline_ns = 4000000;      // the host looks in at least this often while no key is read
     uint64_t pump_ns = 16000000;         // the window's events are read about this often
@@ -86,6 +90,21 @@ struct HostPace {
 };
 
 inline constexpr HostPace host_pace{};
+
+// The budget above, worked out: the longest a port write can take to be heard, and whether the
+// delay covers a block past the clock, the drift and the callbacks' jitter.
+inline constexpr uint64_t audio_jitter_ns = 2000000;
+inline constexpr uint64_t speaker_to_sound_limit_ns = 40000000;
+constexpr uint64_t audio_block_ns(const HostPace& p, uint32_t rate) {
+    return uint64_t{p.audio_block_frames} * 1000000000u / rate;
+}
+constexpr uint64_t worst_speaker_to_sound_ns(const HostPace& p, uint32_t rate) {
+    return p.lead_ns + PaceTable{}.poll_us * 1000u + p.audio_delay_ns + p.audio_resync_ns +
+           audio_block_ns(p, rate);
+}
+constexpr bool audio_delay_covers_block(const HostPace& p, uint32_t rate) {
+    return p.audio_delay_ns >= audio_block_ns(p, rate) + p.audio_resync_ns + audio_jitter_ns;
+}
 
 // The PC's timer: 1,193,182 Hz input, 65,536 counts a BIOS tick (about 18.2065 Hz).
 inline constexpr uint64_t pit_hz = 1193182;

@@ -35,8 +35,8 @@ class Throttle {
     // Virtual time runs this many times as fast as real time, from the next start() on.
     void set_pace_factor(double factor) { factor_ = factor; }
     double pace_factor() const { return factor_; }
-    // How far virtual time may run ahead before a sleep, from the next pace() on.
-    void set_lead_ns(uint64_t lead_ns) { pace_.lead_ns = lead_ns; }
+    // How far virtual time may run ahead before the host sleeps (the pace's lead_ns at first).
+    void set_lead(uint64_t ns) { pace_.lead_ns = ns; }
 
     // Virtual time virtual_ns happens now.
     void start(uint64_t virtual_ns);

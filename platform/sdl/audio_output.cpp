@@ -42,6 +42,16 @@ class QuietStderr {
 };
 }  // namespace
 
+static_assert(pc::worst_speaker_to_sound_ns(pc::host_pace, pc::SpeakerSynth::sample_rate) <=
+                  pc::speaker_to_sound_limit_ns,
+              "a port write would be heard too late");
+static_assert(pc::audio_delay_covers_block(pc::host_pace, pc::SpeakerSynth::sample_rate),
+              "a block would be rendered before its events were written");
+
+bool driver_is_heard(const char* driver) {
+    return driver != nullptr && std::strcmp(driver, "dummy") != 0;
+}
+
 AudioOutput::~AudioOutput() {
     close();
 }
@@ -83,6 +93,13 @@ bool AudioOutput::open(const char* program) {
         quiet.reset();
         return fail("the audio system did not start");
     }
+    // SDL's dummy driver plays to no one: a device there would only wake its thread for
+    // nothing, and keep the program to the lead a heard sound needs.
+    if (!driver_is_heard(SDL_GetCurrentAudioDriver())) {
+        quiet.reset();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(pc::SpeakerSynth::sample_rate);
     want.format = AUDIO_S16SYS;
@@ -98,6 +115,7 @@ bool AudioOutput::open(const char* program) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail("no audio device could be opened");
     }
+    driver_ = SDL_GetCurrentAudioDriver();
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }

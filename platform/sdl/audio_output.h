@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/machine.h"
 #include "platform/pace.h"
@@ -18,6 +19,9 @@ class SpeakerSynth;
 
 namespace host {
 
+// Whether sound sent to SDL's audio driver of this name reaches anyone (the dummy one drops it).
+bool driver_is_heard(const char* driver);
+
 class AudioOutput {
   public:
     AudioOutput();
@@ -25,9 +29,12 @@ class AudioOutput {
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
-    // Opens the default device. Without one, says so once on stderr and stays silent.
+    // Opens the default device. Without one, says so once on stderr and stays silent; with a
+    // driver that nobody hears, stays silent without a word.
     bool open(const char* program);
     bool is_open() const { return device_ != 0; }
+    // For the pace report: which of SDL's drivers plays the sound, if any.
+    std::string description() const { return is_open() ? "sound through " + driver_ : "no sound device"; }
     void close();
 
     // Program thread: one speaker change. Dropped if the callback has fallen far behind.
@@ -59,6 +66,7 @@ class AudioOutput {
     double drift_ns_ = 0.0;  // the synth's position less the clock's, averaged over a few blocks
     bool last_block_silent_ = false;
     SDL_AudioDeviceID device_ = 0;
+    std::string driver_;
     pc::HostPace pace_ = pc::host_pace;
 };
 

@@ -42,6 +42,8 @@ bool WindowHost::open_recorder(uint32_t ticks, std::string& error) {
 
 void WindowHost::start(pc::Machine& m, const pc::ProgramInfo& info) {
     info_ = &info;
+    // A port write heard late is the sound's budget; with no device the program may run further.
+    throttle_.set_lead(audio_.is_open() ? pc::host_pace.lead_ns : pc::host_pace.quiet_lead_ns);
     script_.start_program(session_.offset_ns());
     shown_graphics_ = false;
     dirty_ = true;
@@ -127,21 +129,21 @@ void WindowHost::field_done(pc::Machine& m) {
 // through it (a close asks the program to end once the wait is over).
 void WindowHost::file_lock_waits(pc::Machine& m) {
     pc::wait_out_lock_try();
-    if (clock_.now_ns() - last_pump_ns_ >= pc::host_pace.pump_ns) pump(m);
+    if (pump_due()) pump(m);
 }
 
 void WindowHost::look_in(pc::Machine& m) {
     // Between sleeps the program polls every few milliseconds; the window's events need a
     // look only about once a display frame.
     uint64_t deadline = present_if_due();
-    if (clock_.now_ns() - last_pump_ns_ >= pc::host_pace.pump_ns) deadline = std::min(deadline, pump(m));
+    if (pump_due()) deadline = std::min(deadline, pump(m));
     // The calibration shows nothing and reads no key: its virtual seconds need no real ones.
     if (starting_) return;
     throttle_.pace(
         session_ns(m),
         [this, &m] {
             uint64_t next = present_if_due();
-            if (clock_.now_ns() - last_pump_ns_ >= pc::host_pace.pump_ns) next = std::min(next, pump(m));
+            if (pump_due()) next = std::min(next, pump(m));
             return std::min(next, last_pump_ns_ + pc::host_pace.pump_ns);
         },
         deadline);
@@ -152,6 +154,11 @@ void WindowHost::set_next_deadline(pc::Machine& m) {
     // The pad as the last look at the window's events left it: a change is due at once.
     stick_.sense(overlay_.filter(gamepad_.state()));
     m.set_deadline(session_.live_deadline(m, stick_.waiting(), script_.next_joystick_ns()));
+}
+
+bool WindowHost::pump_due() {
+    const uint64_t slack = pc::default_pace.poll_us * 1000u;
+    return clock_.now_ns() - last_pump_ns_ + slack >= pc::host_pace.pump_ns;
 }
 
 uint64_t WindowHost::pump(pc::Machine& m) {
@@ -338,10 +345,11 @@ void WindowHost::report_pace() const {
     const double real_s = static_cast<double>(paced_real_ns_) / 1e9;
     std::fprintf(stderr,
                  "%s: pace: %.3f s of virtual time in %.3f s of real time (ratio %.4f), %llu resyncs, "
-                 "%llu pictures shown, %s, %llu sound jumps\n",
+                 "%llu pictures shown, %s, %s, %llu sound jumps\n",
                  name_.c_str(), virtual_s, real_s, real_s > 0 ? virtual_s / real_s : 0.0,
                  static_cast<unsigned long long>(resyncs_), static_cast<unsigned long long>(presents_),
-                 presenter_.description().c_str(), static_cast<unsigned long long>(audio_.jumps()));
+                 presenter_.description().c_str(), audio_.description().c_str(),
+                 static_cast<unsigned long long>(audio_.jumps()));
 }
 
 }  // namespace host

@@ -65,6 +65,9 @@ class WindowHost : public pc::HostHooks {
     void look_in(pc::Machine& m);
     // Reads the window's events; returns the host's next real-time deadline.
     uint64_t pump(pc::Machine& m);
+    // Whether the window's events are due a look: about once pump_ns, a poll early rather than
+    // a whole sleep late, where the host wakes once a look.
+    bool pump_due();
     void handle(const SDL_Event& e);
     // Shows a new picture if one is due; returns the real time the next one may be.
     uint64_t present_if_due();

@@ -162,9 +162,9 @@ void WebHost::look_in(pc::Machine& m, bool keys_wait) {
     // ahead of real time, waits for the page's next frame, so that it shows every picture.
     const bool picture_waits = dirty_ || m.video_generation() != presented_generation_;
     const bool still = clock_.now_ns() - last_present_ns_ >= pc::host_pace.page_still_ns;
-    throttle_.set_lead_ns(picture_waits ? 0
-                          : still       ? pc::host_pace.page_still_lead_ns
-                                        : pc::host_pace.page_lead_ns);
+    throttle_.set_lead(picture_waits ? 0
+                       : still       ? pc::host_pace.page_still_lead_ns
+                                     : pc::host_pace.page_lead_ns);
     const uint64_t now_v = session_ns(m);
     const bool sleeps = throttle_.would_sleep(now_v) && !keys_wait;
     // Sound at another pace would be another sound: the page plays on without it. What the

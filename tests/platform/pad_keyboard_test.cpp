@@ -53,7 +53,9 @@ TEST(PadKeyboardButtons, BackTogglesAnywhereAndTheOthersAreTakenOnlyWhileOpen) {
         EXPECT_EQ(pad.button_down(c.button, typed), c.taken) << c.what;
         EXPECT_EQ(pad.model().is_open(), c.open_after) << c.what;
         EXPECT_EQ(typed.has_value(), c.typed_ascii.has_value()) << c.what;
-        if (typed && c.typed_ascii) EXPECT_EQ(typed->ascii, *c.typed_ascii) << c.what;
+        if (typed && c.typed_ascii) {
+            EXPECT_EQ(typed->ascii, *c.typed_ascii) << c.what;
+        }
     }
 }
 

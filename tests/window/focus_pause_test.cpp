@@ -11,6 +11,7 @@
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/window_host.h"
+#include "tests/window/dummy_window.h"
 #include "tests/window/simulated_clock.h"
 
 namespace {
@@ -34,17 +35,8 @@ void push_focus(Uint8 what) {
 
 class FocusPause : public ::testing::TestWithParam<bool> {
   protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        std::string error;
-        ASSERT_TRUE(presenter.open("test", 1, false, host::RendererPath::software, error)) << error;
-        pc::reset_machine();
-    }
-    void TearDown() override {
-        pc::machine().set_host(nullptr);
-        SDL_Quit();
-    }
+    void SetUp() override { ASSERT_TRUE(window_tests::open_dummy_window(presenter)); }
+    void TearDown() override { window_tests::close_dummy_window(); }
     host::Presenter presenter;
     host::AudioOutput audio;
     SimulatedClock clock;
