@@ -77,6 +77,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "snapfit: %s\n", error.c_str());
         }
         snapfit_session_ended(status);
-        while (snapfit_new_session_wanted() == 0) emscripten_sleep(100);
+        while (snapfit_new_session_wanted() == 0) snapfit_wait(1000);
     }
 }

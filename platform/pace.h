@@ -72,6 +72,16 @@ struct HostPace {
     uint64_t page_audio_delay_ns = 16000000;
     // The page's sound jumps when one post lies this far from its ideal frame.
     uint64_t page_audio_resync_ns = 5000000;
+    // The page's program runs ahead by up to a display frame and then sleeps: each sleep hands
+    // the browser the program's whole stack (Asyncify), so the fewer the better, and a key cuts
+    // a sleep short. While its picture stands still (page_still_ns since the last new one) it
+    // runs further ahead: only one picture of each run ahead is shown. Its sound goes out once
+    // before each sleep, or after page_audio_batch_ns of it when the program cannot get ahead;
+    // a sleep's length does not delay it, since each run ahead starts at real time.
+    uint64_t page_lead_ns = 16000000;
+    uint64_t page_still_lead_ns = 48000000;
+    uint64_t page_still_ns = 250000000;
+    uint64_t page_audio_batch_ns = 8000000;
     // A file's lock that another program holds is tried this many times, the host letting this
     // much real time pass between tries (that program lives in real time): 10 s in all. No PC
     // time passes meanwhile, so that a replay does not depend on another program's hold.

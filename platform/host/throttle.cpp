@@ -57,8 +57,14 @@ void Throttle::pace(uint64_t virtual_ns, const std::function<uint64_t()>& wake, 
             until = static_cast<int64_t>(deadline_ns);
         clock_.sleep_until(static_cast<uint64_t>(until));
         deadline_ns = wake ? wake() : UINT64_MAX;
+        if (deadline_ns == go_on) return;
         real = static_cast<int64_t>(clock_.now_ns());
     }
+}
+
+bool Throttle::would_sleep(uint64_t virtual_ns) const {
+    if (paused_) return false;
+    return due_ns(virtual_ns) - static_cast<int64_t>(clock_.now_ns()) > static_cast<int64_t>(pace_.lead_ns);
 }
 
 void Throttle::pause() {

@@ -43,8 +43,13 @@ class Throttle {
     // Called whenever the program has advanced to virtual_ns. Once it is ahead of real time by
     // more than the allowed lead, sleeps until real time catches up, or until the real time
     // deadline_ns when that comes first; there wake() does the host's work and gives its next
-    // deadline (UINT64_MAX for none).
+    // deadline (UINT64_MAX for none), or go_on: input came that the program should see now, so
+    // the sleep ends there and the program runs on ahead.
     void pace(uint64_t virtual_ns, const std::function<uint64_t()>& wake, uint64_t deadline_ns = UINT64_MAX);
+    static constexpr uint64_t go_on = 0;
+    // Whether pace(virtual_ns, ...) would sleep now: what must be out before a sleep (the sound
+    // the program has made) goes out first.
+    bool would_sleep(uint64_t virtual_ns) const;
 
     // The window lost the focus: virtual time stands still from now until resume(), which
     // takes up where it stood, as if no real time had passed in between.

@@ -5,9 +5,14 @@
 
 extern "C" {
 
+// Gives the browser its turn for ms milliseconds, or until a key, a focus change or a new
+// gamepad wants the program, or the page has drawn the picture it held: returns 1 when woken
+// early so, else 0.
+int snapfit_wait(int ms);
 // Whether the page is hidden (a background tab, a minimised window).
 int snapfit_page_hidden();
 // Whether the page is ready for a new picture: the last one has been drawn by an animation frame.
+// When not, the frame that draws it ends the host's sleep (snapfit_wait returns 1).
 int snapfit_frame_wanted();
 // A 320x200 RGBA picture for the next animation frame; caption: show "starting…" over it.
 void snapfit_present(const uint8_t* rgba, int caption);

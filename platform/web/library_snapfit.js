@@ -2,6 +2,11 @@
 // snapfit.js. Each function hands over to the page's own objects (page/snapfit-*.js), which own
 // the canvas, the sound, the events, the storage and the replays.
 mergeInto(LibraryManager.library, {
+  // The host's sleep: its whole stack unwinds to the browser until the time is up, or until
+  // input comes that the program should see at once (then it returns 1).
+  snapfit_wait: function (ms) {
+    return Asyncify.handleSleep((wakeUp) => SnapfitPage.wait(ms, wakeUp));
+  },
   snapfit_page_hidden: function () {
     return SnapfitPage.standsStill() ? 1 : 0;
   },

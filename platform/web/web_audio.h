@@ -27,6 +27,13 @@ class WebAudio {
     void pump(uint64_t virtual_ns, int64_t offset_ns);
     // Moves on to virtual_ns without sound (the clock is not paced yet).
     void skip(uint64_t virtual_ns);
+    // Whether sound still to go out stands for a real time page_audio_batch_ns or more before
+    // real_ns: a program that cannot get ahead of real time sends its sound this often.
+    bool overdue(uint64_t real_ns, int64_t offset_ns) const {
+        const int64_t oldest = static_cast<int64_t>(synth_->time_ns()) - offset_ns;
+        return static_cast<int64_t>(real_ns) - oldest >=
+               static_cast<int64_t>(pc::host_pace.page_audio_batch_ns);
+    }
 
     // The delay from a sample's own real time to the frame it is scheduled at.
     static constexpr uint64_t delay_ns = pc::host_pace.page_audio_delay_ns;
@@ -36,7 +43,7 @@ class WebAudio {
     std::optional<double> next_frame_;
     std::optional<double> clock_gap_s_;  // the audio context's time less the page's, smoothed
     bool last_block_silent_ = true;
-    std::array<int16_t, 1024> block_{};
+    std::array<int16_t, 4096> block_{};
 };
 
 }  // namespace host

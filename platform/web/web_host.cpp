@@ -27,10 +27,25 @@ uint64_t PageClock::now_ns() {
 void PageClock::sleep_until(uint64_t ns) {
     const uint64_t now = now_ns();
     const double ms = ns > now ? std::ceil(static_cast<double>(ns - now) / 1e6) : 0.0;
-    emscripten_sleep(static_cast<unsigned>(ms));
+    woken_by_input_ = snapfit_wait(static_cast<int>(ms)) != 0;
 }
 
-WebHost::WebHost(const pc::HostOptions& opts) : opts_(opts), session_(opts.until_ms), throttle_(clock_) {
+bool PageClock::take_input_wake() {
+    const bool woken = woken_by_input_;
+    woken_by_input_ = false;
+    return woken;
+}
+
+namespace {
+pc::HostPace page_pace() {
+    pc::HostPace p = pc::host_pace;
+    p.lead_ns = p.page_lead_ns;
+    return p;
+}
+}  // namespace
+
+WebHost::WebHost(const pc::HostOptions& opts)
+    : opts_(opts), session_(opts.until_ms), throttle_(clock_, page_pace()) {
     throttle_.set_pace_factor(opts.pace);
 }
 
@@ -84,8 +99,9 @@ void WebHost::start_pacing(pc::Machine& m) {
 
 void WebHost::keyboard_read(pc::Machine& m) {
     if (!pacing_) start_pacing(m);
-    // Pace first: keys pressed while the host slept enter at this very read.
-    look_in(m);
+    // Pace first: keys pressed while the host slept enter at this very read; keys that woke it
+    // enter here without another sleep before them.
+    look_in(m, /*keys_wait=*/typematic_.waiting() > 0);
     script_.admit(m, /*at_read=*/true, recorder_);
     if (const auto ms = session_.key_admission(m)) {
         while (auto k = typematic_.take()) {
@@ -126,7 +142,7 @@ void WebHost::deadline_reached(pc::Machine& m) {
     set_next_deadline(m);
 }
 
-void WebHost::look_in(pc::Machine& m) {
+void WebHost::look_in(pc::Machine& m, bool keys_wait) {
     if (!pacing_) {
         // The start-up calibration runs as fast as it goes; nothing is shown and no key is read.
         const uint64_t now = clock_.now_ns();
@@ -138,22 +154,44 @@ void WebHost::look_in(pc::Machine& m) {
         last_yield_ns_ = clock_.now_ns();
         return;
     }
-    if (clock_.now_ns() - last_pump_ns_ >= pc::host_pace.lead_ns) pump(m);
+    // Between sleeps the program polls every 2 ms; input wakes a sleep, so the page's events
+    // need a look here only when the program cannot get ahead of real time.
+    if (clock_.now_ns() - last_pump_ns_ >= pc::host_pace.pump_ns) pump(m);
     present_if_changed(m);
-    // Sound at another pace would be another sound: the page plays on without it.
-    if (opts_.pace == 1.0)
-        audio_.pump(session_ns(m), throttle_.offset());
-    else
-        audio_.skip(session_ns(m));
-    // Sleeps of at most one chunk: the page's events and pictures are looked at between them.
+    // A new picture that the page cannot take yet (it has not drawn the last): the program, when
+    // ahead of real time, waits for the page's next frame, so that it shows every picture.
+    const bool picture_waits = dirty_ || m.video_generation() != presented_generation_;
+    const bool still = clock_.now_ns() - last_present_ns_ >= pc::host_pace.page_still_ns;
+    throttle_.set_lead(picture_waits ? 0
+                       : still       ? pc::host_pace.page_still_lead_ns
+                                     : pc::host_pace.page_lead_ns);
+    const uint64_t now_v = session_ns(m);
+    const bool sleeps = throttle_.would_sleep(now_v) && !keys_wait;
+    // Sound at another pace would be another sound: the page plays on without it. What the
+    // program has sounded goes out in one piece before each sleep.
+    if (opts_.pace != 1.0)
+        audio_.skip(now_v);
+    else if (sleeps || audio_.overdue(clock_.now_ns(), throttle_.offset()))
+        audio_.pump(now_v, throttle_.offset());
+    if (!sleeps) {
+        throttle_.pace(now_v, nullptr);
+        return;
+    }
+    // A key, a focus change, a new pad or the page's frame ends the sleep at once; a pad, which
+    // sends no events, is looked at every display frame, and a change there ends the sleep too.
+    clock_.take_input_wake();
+    const auto next_look = [this] {
+        return pad_present_ ? clock_.now_ns() + pc::host_pace.pump_ns : UINT64_MAX;
+    };
     throttle_.pace(
-        session_ns(m),
-        [this, &m] {
+        now_v,
+        [this, &m, &next_look] {
+            const size_t keys = typematic_.waiting();
             pump(m);
-            present_if_changed(m);
-            return clock_.now_ns() + pc::host_pace.pump_ns;
+            const bool input = clock_.take_input_wake() || stick_.waiting() || typematic_.waiting() > keys;
+            return input ? Throttle::go_on : next_look();
         },
-        clock_.now_ns() + pc::host_pace.pump_ns);
+        next_look());
 }
 
 void WebHost::set_next_deadline(pc::Machine& m) {
@@ -197,6 +235,7 @@ void WebHost::pump(pc::Machine& m) {
     keyboard_.take_pointer_events(typematic_);
     int16_t axes[2] = {0, 0};
     const int buttons = snapfit_read_gamepad(axes);
+    pad_present_ = buttons >= 0;
     stick_.sense(keyboard_.pad_reading(buttons, axes[0], axes[1], typematic_));
 }
 
@@ -204,7 +243,7 @@ void WebHost::wait_while_hidden(pc::Machine& m) {
     // The PC stands still while nobody can see it: virtual time does not move, and when the
     // page is back the throttle starts afresh from the present instead of racing to catch up.
     typematic_.release_all();
-    while (snapfit_page_hidden() != 0) emscripten_sleep(250);
+    while (snapfit_page_hidden() != 0) snapfit_wait(1000);
     dirty_ = true;
     (void)m;
 }
@@ -232,6 +271,7 @@ void WebHost::present(const pc::Machine& m) {
     snapfit_present(rgba_.data(), !graphics && !shown_graphics_ ? 1 : 0);
     presented_generation_ = m.video_generation();
     dirty_ = false;
+    last_present_ns_ = clock_.now_ns();
 }
 
 double WebHost::pace_virtual_s() const {

@@ -25,7 +25,13 @@ namespace host {
 class PageClock : public Clock {
   public:
     uint64_t now_ns() override;
+    // Ends early when input comes that the program should see now.
     void sleep_until(uint64_t ns) override;
+    // Whether the last sleep was ended by such input; clears it.
+    bool take_input_wake();
+
+  private:
+    bool woken_by_input_ = false;
 };
 
 // One WebHost serves a whole session, in session time: the key script, the pacing, the sound
@@ -64,7 +70,8 @@ class WebHost final : public pc::HostHooks, public pc::ProgramRunner {
 
   private:
     uint64_t session_ns(const pc::Machine& m) const { return session_.session_ns(m); }
-    void look_in(pc::Machine& m);
+    // keys_wait: at a keyboard read with keys waiting to enter, which go in before any sleep.
+    void look_in(pc::Machine& m, bool keys_wait = false);
     void pump(pc::Machine& m);
     void wait_while_hidden(pc::Machine& m);
     void present_if_changed(const pc::Machine& m);
@@ -87,6 +94,7 @@ class WebHost final : public pc::HostHooks, public pc::ProgramRunner {
     WebAudio audio_;
     LiveStick stick_;
     WebKeyboard keyboard_;
+    bool pad_present_ = false;
     bool pacing_ = false;
     uint64_t hold_ns_ = UINT64_MAX;
     bool holding_ = false;
@@ -94,6 +102,7 @@ class WebHost final : public pc::HostHooks, public pc::ProgramRunner {
     uint64_t last_yield_ns_ = 0;
     uint64_t last_pump_ns_ = 0;
     uint64_t presented_generation_ = 0;
+    uint64_t last_present_ns_ = 0;  // real time
     bool dirty_ = true;
     bool shown_graphics_ = false;
     std::array<uint8_t, 320 * 200 * 4> rgba_{};

@@ -68,10 +68,10 @@ test('the page asks for a gesture, then shows the title on CGA blue', async () =
     const px = await screenPixels(live);
     return commonestColour(px).join() === cgaBlue.join();
   }, 20000);
-  // The canvas on the page: 4:3, as large as the window allows, here a whole multiple of 200
-  // lines (600 of the 700 the window has).
-  const size = await live.$eval('#screen', (c) => [c.width, c.height]);
-  assert.deepEqual(size, [800, 600]);
+  // The picture on the page: 4:3, as large as the window allows, here a whole multiple of 200
+  // lines (600 of the 700 the window has), from a canvas of whole PC pixels at that height.
+  const size = await live.$eval('#screen', (c) => [c.width, c.height, c.getBoundingClientRect().width, c.getBoundingClientRect().height]);
+  assert.deepEqual(size, [960, 600, 800, 600]);
   await live.screenshot({ path: path.join(shots, 'web_title.png') });
 });
 
@@ -103,6 +103,19 @@ test('letters typed reach the name field', async () => {
   await live.keyboard.type('Ada', { delay: 120 });
   await waitForScreen(live, 'Ada in the name field', headlessSnap('ada', 8000, '5100 A\n5300 d\n5500 a\n'), 10000);
   await live.screenshot({ path: path.join(shots, 'web_entry.png') });
+});
+
+test('a key ends the program\'s sleep at once and enters at the next keyboard read', async () => {
+  // At the entry the program sleeps most of the time; each key wakes it.
+  const wakes = await live.evaluate(() => SnapfitPage.inputWakes);
+  for (const key of ['n', 'o']) {
+    await until('the program asleep', () => live.evaluate(() => SnapfitPage.asleep()), 5000, 1);
+    await live.keyboard.down(key);
+    await live.keyboard.up(key);
+  }
+  assert.ok((await live.evaluate(() => SnapfitPage.inputWakes)) >= wakes + 2, 'each key cut a sleep short');
+  const typed = headlessSnap('adano', 9000, '5100 A\n5300 d\n5500 a\n8000 n\n8200 o\n');
+  await waitForScreen(live, 'Adano in the name field', typed, 10000);
 });
 
 test('Esc ends the session, and the page\'s button starts a new one', async () => {

@@ -72,6 +72,34 @@ TEST(Throttle, ALongWaitIsOneSleepUnlessTheHostHasADeadlineBefore) {
     EXPECT_EQ(c.sleeps, (std::vector<uint64_t>{64 * ms}));
 }
 
+// The page's sleeps end at once on a key: the host says go on, and the program takes the key
+// while still ahead of real time; the next pace past the lead sleeps again.
+TEST(Throttle, InputThatCannotWaitEndsTheSleepWithTheProgramStillAhead) {
+    Paced r;
+    r.throttle.start(0);
+    FakeClock& c = r.clock;
+    const uint64_t begin = c.now;
+    EXPECT_FALSE(r.throttle.would_sleep(lead));
+    EXPECT_TRUE(r.throttle.would_sleep(lead + ms));
+    int wakes = 0;
+    r.throttle.pace(
+        64 * ms,
+        [&] {
+            ++wakes;
+            return wakes == 2 ? host::Throttle::go_on : c.now + 16 * ms;
+        },
+        begin + 10 * ms);
+    EXPECT_EQ(wakes, 2);
+    EXPECT_EQ(c.now, begin + 26 * ms);
+    EXPECT_TRUE(r.throttle.would_sleep(64 * ms));
+    r.pace(64 * ms);
+    EXPECT_EQ(c.now, begin + 64 * ms);
+    EXPECT_FALSE(r.throttle.would_sleep(64 * ms));
+    // Paused, nothing sleeps.
+    r.throttle.pause();
+    EXPECT_FALSE(r.throttle.would_sleep(200 * ms));
+}
+
 TEST(Throttle, WhilePausedVirtualTimeStandsStillAndGoesOnWhereItStood) {
     Paced r;
     r.throttle.start(0);

@@ -16,8 +16,8 @@ const SnapfitPage = (() => {
   source.id = 'pc-screen';
   const sourceContext = source.getContext('2d');
   const image = sourceContext.createImageData(320, 200);
-  const prescaled = document.createElement('canvas');
   let framePending = false;
+  let frameWake = false;  // the host waits for this frame to give the page its next picture
   let caption = false;
 
   // The picture at 4:3, as large as the window allows; its height a whole multiple of 200
@@ -32,17 +32,20 @@ const SnapfitPage = (() => {
     return { w: Math.max(1, Math.round((ph * 4) / 3)), h: ph };
   }
 
-  // Sharp: nearest-neighbour to a whole multiple, then smooth to the size on screen. The CSS
-  // size follows every resize, zoom and pixel-ratio change, even when the device size stays.
+  // Sharp: nearest-neighbour to a whole multiple of the PC's pixels on the canvas, which the
+  // page's compositor scales smoothly to the size on screen. The CSS size follows every resize,
+  // zoom and pixel-ratio change, even when the canvas stays. One copy a frame: a smooth scale
+  // on the canvas as well costs the page more than all else while the picture moves.
   function paint() {
     const screen = $('screen');
     const ratio = window.devicePixelRatio || 1;
     // The stage less the touch controls, when they show; its exact size, as it may end in a fraction.
     const room = $('view').getBoundingClientRect();
     const size = pictureSize(Math.floor(room.width * ratio), Math.floor(room.height * ratio));
-    if (screen.width !== size.w || screen.height !== size.h) {
-      screen.width = size.w;
-      screen.height = size.h;
+    const factor = Math.min(8, Math.max(1, Math.ceil(size.h / 200)));
+    if (screen.height !== 200 * factor) {
+      screen.width = 320 * factor;
+      screen.height = 200 * factor;
     }
     const cssW = size.w / ratio + 'px', cssH = size.h / ratio + 'px';
     if (screen.style.width !== cssW || screen.style.height !== cssH) {
@@ -50,18 +53,9 @@ const SnapfitPage = (() => {
       screen.style.height = cssH;
     }
     SnapfitTouch.fit(screen);
-    const factor = Math.min(8, Math.max(1, Math.ceil(size.h / 200)));
-    if (prescaled.height !== 200 * factor) {
-      prescaled.width = 320 * factor;
-      prescaled.height = 200 * factor;
-    }
-    const p = prescaled.getContext('2d');
-    p.imageSmoothingEnabled = false;
-    p.drawImage(source, 0, 0, prescaled.width, prescaled.height);
     const c = screen.getContext('2d');
-    c.imageSmoothingEnabled = true;
-    c.imageSmoothingQuality = 'medium';
-    c.drawImage(prescaled, 0, 0, size.w, size.h);
+    c.imageSmoothingEnabled = false;
+    c.drawImage(source, 0, 0, screen.width, screen.height);
   }
 
   // A zoom or a move to another screen changes the pixel ratio, not always the window's size.
@@ -76,9 +70,13 @@ const SnapfitPage = (() => {
   function drawFrame() {
     framePending = false;
     sourceContext.putImageData(image, 0, 0);
-    $('caption').hidden = !caption;
+    if ($('caption').hidden !== !caption) $('caption').hidden = !caption;
     paint();
     page.framesDrawn++;
+    if (frameWake) {
+      frameWake = false;
+      wakeHost(false);
+    }
   }
 
   function present(pixels, showCaption) {
@@ -98,6 +96,33 @@ const SnapfitPage = (() => {
     }
   }
 
+  // --- the host's sleep ------------------------------------------------------------------------
+  // The program sleeps until its next thing is due; input it should see cuts the sleep short,
+  // so that a key reaches the screen in the next frame however long the sleep was.
+  let waking = null;
+
+  function wait(ms, wakeUp) {
+    let timer = 0;
+    const done = (early) => {
+      if (waking !== done) return;
+      waking = null;
+      clearTimeout(timer);
+      wakeUp(early ? 1 : 0);
+    };
+    waking = done;
+    timer = setTimeout(() => done(false), ms);
+  }
+
+  // After the event's own handlers: the program then runs from an empty stack, as from a timer.
+  function wakeHost(input = true) {
+    if (!waking) return;
+    queueMicrotask(() => {
+      if (!waking) return;
+      if (input) page.inputWakes++;
+      waking(true);
+    });
+  }
+
   // --- keys ----------------------------------------------------------------------------------
   const keys = [];
   // Keys whose browser actions (scrolling, going back, help, find) would get in the game's way
@@ -113,6 +138,7 @@ const SnapfitPage = (() => {
 
   function queueKey(flags, code, key) {
     if (keys.length < 64) keys.push({ flags, code, key });
+    wakeHost();
   }
 
   // The programs read no Ctrl, Alt or Meta combination: those belong to the browser (zoom,
@@ -170,7 +196,9 @@ const SnapfitPage = (() => {
 
   function standsStill() {
     const still = document.hidden || (pauseOnBlur && !focused);
-    $('paused').hidden = !still || state !== 'running';
+    // Written only when it changes: any write, even of the same value, costs the page a frame.
+    const hide = !still || state !== 'running';
+    if ($('paused').hidden !== hide) $('paused').hidden = hide;
     return still;
   }
 
@@ -473,6 +501,7 @@ const SnapfitPage = (() => {
     state = 'running';
     newSession = true;
     page.sessions++;
+    wakeHost();
     $('screen').focus();
   }
 
@@ -491,6 +520,8 @@ const SnapfitPage = (() => {
   const page = {
     // Figures and hooks for the tests.
     framesDrawn: 0,
+    inputWakes: 0,  // sleeps of the program cut short by input
+    asleep: () => waking !== null,
     stores: 0,
     imports: 0,
     replaysMade: 0,
@@ -511,7 +542,13 @@ const SnapfitPage = (() => {
     saveFile,
 
     // For library_snapfit.js.
-    frameWanted: () => !framePending,
+    wait,
+    // For the page's other input (touch): the program should see it now.
+    wakeHost,
+    frameWanted: () => {
+      if (framePending) frameWake = true;
+      return !framePending;
+    },
     present,
     takeKey: () => keys.shift(),
     gamepad,
@@ -527,7 +564,7 @@ const SnapfitPage = (() => {
 
   function listen() {
     $('stage').appendChild(source);
-    SnapfitTouch.listen({ running: () => state === 'running', ready: () => state === 'ready', begin, layoutChanged: paint,
+    SnapfitTouch.listen({ running: () => state === 'running', ready: () => state === 'ready', begin, layoutChanged: paint, wake: wakeHost,
       key: (down, code, key) => queueKey((down ? flagDown : flagUp) | flagTouch, code, key) });
     window.addEventListener('keydown', (e) => onKey(e, true));
     window.addEventListener('keyup', (e) => onKey(e, false));
@@ -535,13 +572,23 @@ const SnapfitPage = (() => {
       focused = false;
       releaseAll();
     });
-    window.addEventListener('focus', () => (focused = true));
+    window.addEventListener('focus', () => {
+      focused = true;
+      wakeHost();
+    });
     document.addEventListener('visibilitychange', () => {
       if (document.hidden) releaseAll();
+      wakeHost();
     });
     $('screen').addEventListener('blur', releaseAll);
-    window.addEventListener('gamepadconnected', () => padsConnected++);
-    window.addEventListener('gamepaddisconnected', () => (padsConnected = Math.max(0, padsConnected - 1)));
+    window.addEventListener('gamepadconnected', () => {
+      padsConnected++;
+      wakeHost();
+    });
+    window.addEventListener('gamepaddisconnected', () => {
+      padsConnected = Math.max(0, padsConnected - 1);
+      wakeHost();
+    });
     $('stage').addEventListener('click', () => {
       if (state === 'ready') begin(true);
       else if (state === 'running') $('screen').focus();

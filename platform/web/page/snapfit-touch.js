@@ -18,6 +18,8 @@ const SnapfitTouch = (() => {
 
   function queue(kind, x = 0, y = 0) {
     if (events.length < 64) events.push({ kind, x, y });
+    // The program, if asleep, sees the tap at once.
+    if (hooks) hooks.wake();
   }
 
   // --- the keyboard's layer ------------------------------------------------------------------
