@@ -70,6 +70,17 @@ class SessionClock {
     // session is replayed (a script's key enters at the first read at or after its time).
     // Returns that millisecond.
     std::optional<uint64_t> key_admission(const pc::Machine& m);
+    // At a keyboard read: the real keys waiting in keys (anything with take()) enter when
+    // key_admission allows, each recorded at that millisecond.
+    template <class Keys>
+    void admit_live_keys(pc::Machine& m, Keys& keys, pc::KeyRecorder& recorder) {
+        const std::optional<uint64_t> ms = key_admission(m);
+        if (!ms) return;
+        while (const std::optional<pc::KeyStroke> k = keys.take()) {
+            m.push_key(*k);
+            recorder.key(*ms, *k);
+        }
+    }
 
   private:
     std::optional<uint64_t> until_ms_;

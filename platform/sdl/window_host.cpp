@@ -88,12 +88,7 @@ void WindowHost::keyboard_read(pc::Machine& m) {
     // Pace first: keys pressed while the host slept enter at this very read.
     look_in(m);
     script_.admit(m, /*at_read=*/true, recorder_);
-    if (const auto ms = session_.key_admission(m)) {
-        while (auto k = keyboard_.take()) {
-            m.push_key(*k);
-            recorder_.key(*ms, *k);
-        }
-    }
+    session_.admit_live_keys(m, keyboard_, recorder_);
     set_next_deadline(m);
 }
 

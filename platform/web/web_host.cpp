@@ -103,12 +103,7 @@ void WebHost::keyboard_read(pc::Machine& m) {
     // enter here without another sleep before them.
     look_in(m, /*keys_wait=*/typematic_.waiting() > 0);
     script_.admit(m, /*at_read=*/true, recorder_);
-    if (const auto ms = session_.key_admission(m)) {
-        while (auto k = typematic_.take()) {
-            m.push_key(*k);
-            recorder_.key(*ms, *k);
-        }
-    }
+    session_.admit_live_keys(m, typematic_, recorder_);
     set_next_deadline(m);
 }
 
