@@ -14,8 +14,9 @@ int snapfit_page_hidden();
 // Whether the page is ready for a new picture: the last one has been drawn by an animation frame.
 // When not, the frame that draws it ends the host's sleep (snapfit_wait returns 1).
 int snapfit_frame_wanted();
-// A 320x200 RGBA picture for the next animation frame; caption: show "starting…" over it.
-void snapfit_present(const uint8_t* rgba, int caption);
+// A 320x200 RGBA picture for the next animation frame, of which only the box at x, y of w by h
+// pixels differs from the last one; caption: show "starting…" over it.
+void snapfit_present(const uint8_t* rgba, int caption, int x, int y, int w, int h);
 
 // The on-screen keyboard's layer over the picture, 320x200 RGBA (transparent where it covers
 // nothing); open: whether the keyboard itself is open.

@@ -13,8 +13,8 @@ mergeInto(LibraryManager.library, {
   snapfit_frame_wanted: function () {
     return SnapfitPage.frameWanted() ? 1 : 0;
   },
-  snapfit_present: function (rgba, caption) {
-    SnapfitPage.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), caption !== 0);
+  snapfit_present: function (rgba, caption, x, y, w, h) {
+    SnapfitPage.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), caption !== 0, { x, y, w, h });
   },
   snapfit_present_keyboard: function (rgba, open) {
     SnapfitTouch.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), open !== 0);

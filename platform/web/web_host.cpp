@@ -254,18 +254,39 @@ void WebHost::present_if_changed(const pc::Machine& m) {
 void WebHost::present(const pc::Machine& m) {
     std::array<uint8_t, 320 * 200 * 3> rgb{};
     pc::render_rgb(m, rgb);
-    for (size_t i = 0, o = 0; i < rgb.size(); i += 3, o += 4) {
-        rgba_[o] = rgb[i];
-        rgba_[o + 1] = rgb[i + 1];
-        rgba_[o + 2] = rgb[i + 2];
-        rgba_[o + 3] = 255;
+    // Only the box that changed is drawn again: in a game that is a piece and the clock, and
+    // a picture that stands still costs the page nothing.
+    int x0 = 320, y0 = 200, x1 = -1, y1 = -1;
+    for (int y = 0; y < 200; ++y) {
+        const uint8_t* from = &rgb[static_cast<size_t>(y) * 320 * 3];
+        uint32_t* to = &rgba_[static_cast<size_t>(y) * 320];
+        int first = -1, last = -1;
+        for (int x = 0; x < 320; ++x, from += 3) {
+            // Little-endian words, so the bytes stand R, G, B, A in memory as the page reads them.
+            const uint32_t pixel = 0xFF000000u | static_cast<uint32_t>(from[2]) << 16 |
+                                   static_cast<uint32_t>(from[1]) << 8 | from[0];
+            if (to[x] == pixel) continue;
+            to[x] = pixel;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) continue;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y;
     }
+    if (dirty_) x0 = 0, y0 = 0, x1 = 319, y1 = 199;
     const bool graphics = pc::shows_graphics(m.video_mode(), m.mode_control_port());
     if (graphics) shown_graphics_ = true;
-    // Until the program first shows a picture, a caption says it is on its way.
-    snapfit_present(rgba_.data(), !graphics && !shown_graphics_ ? 1 : 0);
+    const int caption = !graphics && !shown_graphics_ ? 1 : 0;
     presented_generation_ = m.video_generation();
     dirty_ = false;
+    if (x1 < 0 && caption == shown_caption_) return;
+    // Until the program first shows a picture, a caption says it is on its way.
+    snapfit_present(reinterpret_cast<const uint8_t*>(rgba_.data()), caption, x0, y0, std::max(0, x1 - x0 + 1),
+                    std::max(0, y1 - y0 + 1));
+    shown_caption_ = caption;
     last_present_ns_ = clock_.now_ns();
 }
 

@@ -104,8 +104,9 @@ class WebHost final : public pc::HostHooks, public pc::ProgramRunner {
     uint64_t presented_generation_ = 0;
     uint64_t last_present_ns_ = 0;  // real time
     bool dirty_ = true;
+    int shown_caption_ = -1;  // the caption as the page last had it; -1: not yet
     bool shown_graphics_ = false;
-    std::array<uint8_t, 320 * 200 * 4> rgba_{};
+    std::array<uint32_t, 320 * 200> rgba_{};  // as the page was last given it, RGBA in memory
     WebStorage storage_;
     // Pace figures of the programs before this one.
     double virtual_s_done_ = 0;

@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
   start, stop, open, screenPixels, differingPixels, commonestColour, until, headlessSnap, headlessTable,
-  waitForScreen, typeScript, beginHeld, freshTable, headlessSound, sleep, pictureOfTheMoment, plugPad, waitForState, debug, shots, level1, level2, cgaBlue, served,
+  waitForScreen, typeScript, beginHeld, freshTable, headlessSound, sleep, pixelsShownAmiss, pictureOfTheMoment, plugPad, waitForState, debug, shots, level1, level2, cgaBlue, served,
 } from './harness.mjs';
 
 const youDidItMs = Number(/"YOU DID IT!" is up at (\d+) ms/.exec(level1)[1]);
@@ -189,6 +189,11 @@ test('Esc ends the session, and the page\'s button starts a new one', async () =
 test('?keys= plays a level-1 puzzle to "YOU DID IT!", equal to the headless host at that time', async () => {
   const page = await open(`?skip-title&keys=level1.keys&until=${youDidItMs}&pace=8`);
   await page.keyboard.press('Enter');  // the gesture that starts it, never given to the program
+  // While it plays, frames draw only what changed: the picture on screen stays the PC's.
+  for (const ms of [youDidItMs / 2, (3 * youDidItMs) / 4]) {
+    await until(`${ms} ms`, () => page.evaluate((t) => Module._snapfit_virtual_ms() >= t, ms), 60000, 20);
+    assert.equal(await pixelsShownAmiss(page), 0, `the picture on screen is the PC's at ${ms} ms`);
+  }
   await until('the stop at --until', async () => {  return page.evaluate(() => SnapfitPage.state() === 'ended'); }, 60000);
   assert.equal(await page.evaluate(() => SnapfitPage.lastStatus), 3);
   debug('ended');

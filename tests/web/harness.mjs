@@ -108,6 +108,29 @@ export async function screenPixels(page) {
   return new Uint8Array(Buffer.from(b64, 'base64'));
 }
 
+// The PC's pixels that the canvas on screen shows otherwise than the last picture the program
+// gave, once that is drawn: each is drawn there as a block of whole pixels, and frames draw
+// only what changed.
+export async function pixelsShownAmiss(page) {
+  return page.evaluate(async () => {
+    do await new Promise((r) => requestAnimationFrame(r));
+    while (SnapfitPage.framePending());
+    const screen = document.getElementById('screen');
+    const f = screen.width / 320;
+    const shown = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+    const pc = SnapfitPage.picture();
+    let amiss = 0;
+    for (let y = 0; y < 200; ++y) {
+      for (let x = 0; x < 320; ++x) {
+        const corners = [[0, 0], [f - 1, f - 1]].map(([dx, dy]) => ((y * f + dy) * screen.width + x * f + dx) * 4);
+        const p = (y * 320 + x) * 4;
+        if (corners.some((s) => [0, 1, 2].some((c) => shown[s + c] !== pc[p + c]))) ++amiss;
+      }
+    }
+    return amiss;
+  });
+}
+
 export function differingPixels(a, b) {
   let n = 0;
   for (let i = 0; i < a.length; i += 4) if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++n;

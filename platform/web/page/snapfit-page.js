@@ -17,6 +17,7 @@ const SnapfitPage = (() => {
   const sourceContext = source.getContext('2d');
   const image = sourceContext.createImageData(320, 200);
   let framePending = false;
+  let changed = null;  // the box of the picture not drawn yet
   let frameWake = false;  // the host waits for this frame to give the page its next picture
   let caption = false;
 
@@ -33,10 +34,10 @@ const SnapfitPage = (() => {
   }
 
   // Sharp: nearest-neighbour to a whole multiple of the PC's pixels on the canvas, which the
-  // page's compositor scales smoothly to the size on screen. The CSS size follows every resize,
-  // zoom and pixel-ratio change, even when the canvas stays. One copy a frame: a smooth scale
-  // on the canvas as well costs the page more than all else while the picture moves.
-  function paint() {
+  // page's compositor scales smoothly to the size on screen. The sizes follow every resize, zoom
+  // and pixel-ratio change, even when the canvas stays; a frame draws only what changed, so the
+  // compositor too takes up only that.
+  function layout() {
     const screen = $('screen');
     const ratio = window.devicePixelRatio || 1;
     // The stage less the touch controls, when they show; its exact size, as it may end in a fraction.
@@ -53,25 +54,34 @@ const SnapfitPage = (() => {
       screen.style.height = cssH;
     }
     SnapfitTouch.fit(screen);
+    draw({ x: 0, y: 0, w: 320, h: 200 });
+  }
+
+  function draw(box) {
+    const screen = $('screen');
+    const f = screen.width / 320;
     const c = screen.getContext('2d');
     c.imageSmoothingEnabled = false;
-    c.drawImage(source, 0, 0, screen.width, screen.height);
+    c.drawImage(source, box.x, box.y, box.w, box.h, box.x * f, box.y * f, box.w * f, box.h * f);
   }
 
   // A zoom or a move to another screen changes the pixel ratio, not always the window's size.
   function followPixelRatio() {
     const ratio = window.devicePixelRatio || 1;
     matchMedia(`(resolution: ${ratio}dppx)`).addEventListener('change', () => {
-      paint();
+      layout();
       followPixelRatio();
     }, { once: true });
   }
 
   function drawFrame() {
     framePending = false;
-    sourceContext.putImageData(image, 0, 0);
     if ($('caption').hidden !== !caption) $('caption').hidden = !caption;
-    paint();
+    if (changed) {
+      sourceContext.putImageData(image, 0, 0, changed.x, changed.y, changed.w, changed.h);
+      draw(changed);
+      changed = null;
+    }
     page.framesDrawn++;
     if (frameWake) {
       frameWake = false;
@@ -79,9 +89,19 @@ const SnapfitPage = (() => {
     }
   }
 
-  function present(pixels, showCaption) {
+  // box: the part of the picture that differs from the last one (it may be empty).
+  function present(pixels, showCaption, box) {
     image.data.set(pixels);
     caption = showCaption;
+    if (box.w > 0 && box.h > 0) {
+      if (changed) {
+        const x = Math.min(changed.x, box.x), y = Math.min(changed.y, box.y);
+        box = {
+          x, y, w: Math.max(changed.x + changed.w, box.x + box.w) - x, h: Math.max(changed.y + changed.h, box.y + box.h) - y,
+        };
+      }
+      changed = box;
+    }
     if (!framePending) {
       framePending = true;
       requestAnimationFrame(drawFrame);
@@ -559,6 +579,9 @@ const SnapfitPage = (() => {
     sessions: 0,
     lastStatus: null,
     source,
+    // For the tests: the last picture given, and whether it waits to be drawn.
+    picture: () => image.data,
+    framePending: () => framePending,
     state: () => state,
     storing: () => SnapfitStorage.holding(),
     audioStats,
@@ -593,7 +616,7 @@ const SnapfitPage = (() => {
 
   function listen() {
     $('stage').appendChild(source);
-    SnapfitTouch.listen({ running: () => state === 'running', ready: () => state === 'ready', begin, layoutChanged: paint, wake: wakeHost,
+    SnapfitTouch.listen({ running: () => state === 'running', ready: () => state === 'ready', begin, layoutChanged: layout, wake: wakeHost,
       key: (down, code, key) => queueKey((down ? flagDown : flagUp) | flagTouch, code, key) });
     window.addEventListener('keydown', (e) => onKey(e, true));
     window.addEventListener('keyup', (e) => onKey(e, false));
@@ -640,12 +663,12 @@ const SnapfitPage = (() => {
       e.stopPropagation();
       startNewSession();
     });
-    window.addEventListener('resize', paint);
+    window.addEventListener('resize', layout);
     // The room for the picture changes without a resize too: the bar wraps, the controls come and go.
-    if (window.ResizeObserver) new ResizeObserver(() => paint()).observe($('view'));
-    document.addEventListener('fullscreenchange', paint);
+    if (window.ResizeObserver) new ResizeObserver(() => layout()).observe($('view'));
+    document.addEventListener('fullscreenchange', layout);
     followPixelRatio();
-    paint();
+    layout();
   }
 
   window.addEventListener('DOMContentLoaded', listen);
