@@ -38,7 +38,7 @@ for (const b of builds) {
 const last = builds[builds.length - 1];
 let total = 0, gzipped = 0;
 const fetched = ['index.html', 'snapfit-options.js', 'snapfit-storage.js', 'snapfit-page.js', 'snapfit.js', 'snapfit.wasm',
-  'VAR_OZOR.DB', 'QOB_ZANH.DB', 'manifest.webmanifest', 'icon-192.png', 'sw.js', 'snapfit-audio.js', 'snapfit-touch.js'];
+  'VAR_OZOR.DB', 'QOB_ZANH.DB', 'manifest.webmanifest', 'icon-192.png', 'sw.js', 'snapfit-touch.js', 'snapfit-replays.js', 'snapfit-program.js'];
 for (const f of fetched) {
   const file = path.join(last.dir, f);
   if (!fs.existsSync(file)) continue;

@@ -48,7 +48,7 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
   snapfit_audio_post: function (frame, samples, count) {
-    SnapfitPage.audioPost(frame, HEAP16.slice(samples >> 1, (samples >> 1) + count));
+    SnapfitPage.audioPost(frame, HEAP16.subarray(samples >> 1, (samples >> 1) + count));
   },
   snapfit_storage_lock: function (name) {
     SnapfitStorage.lock(UTF8ToString(name));

@@ -11,6 +11,15 @@ namespace {
 constexpr double rate = pc::SpeakerSynth::sample_rate;
 // Further from its ideal frame than this, the sound jumps instead of running on.
 constexpr double resync_frames = static_cast<double>(pc::host_pace.page_audio_resync_ns) * rate / 1e9;
+// Three samples are exactly 62,500 ns: jumping by whole steps of that keeps the synth on the
+// session's own sample grid, so that what the page plays is the headless host's sound, sample for
+// sample, however often it skips a silence.
+constexpr uint64_t grid_ns = 62500;
+static_assert(grid_ns * pc::SpeakerSynth::sample_rate % 1000000000 == 0);
+
+uint64_t on_grid(uint64_t ns) {
+    return (ns + grid_ns - 1) / grid_ns * grid_ns;
+}
 }  // namespace
 
 WebAudio::WebAudio() : synth_(std::make_unique<pc::SpeakerSynth>()) {}
@@ -37,7 +46,7 @@ void WebAudio::skip(uint64_t virtual_ns) {
             std::clamp<double>(std::ceil((virtual_ns - synth_->time_ns()) * rate / 1e9), 1, block_.size()));
         synth_->render(block_.data(), n);
     }
-    if (synth_->time_ns() < virtual_ns) synth_->set_time_ns(virtual_ns);
+    if (synth_->time_ns() < virtual_ns) synth_->set_time_ns(on_grid(virtual_ns));
     next_frame_.reset();
 }
 
@@ -50,7 +59,7 @@ void WebAudio::pump(uint64_t virtual_ns, int64_t offset_ns) {
     }
     // A silent speaker with nothing new to play stays silent: nothing to send.
     if (last_block_silent_ && synth_->events_pending() == 0) {
-        synth_->set_time_ns(virtual_ns);
+        synth_->set_time_ns(on_grid(virtual_ns));
         next_frame_.reset();
         return;
     }

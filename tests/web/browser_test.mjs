@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
   start, stop, open, screenPixels, differingPixels, commonestColour, until, headlessSnap, headlessTable,
-  waitForScreen, typeScript, beginHeld, freshTable, pictureOfTheMoment, plugPad, waitForState, debug, shots, level1, level2, cgaBlue, served,
+  waitForScreen, typeScript, beginHeld, freshTable, headlessSound, sleep, pictureOfTheMoment, plugPad, waitForState, debug, shots, level1, level2, cgaBlue, served,
 } from './harness.mjs';
 
 const youDidItMs = Number(/"YOU DID IT!" is up at (\d+) ms/.exec(level1)[1]);
@@ -116,6 +116,62 @@ test('a key ends the program\'s sleep at once and enters at the next keyboard re
   assert.ok((await live.evaluate(() => SnapfitPage.inputWakes)) >= wakes + 2, 'each key cut a sleep short');
   const typed = headlessSnap('adano', 9000, '5100 A\n5300 d\n5500 a\n8000 n\n8200 o\n');
   await waitForScreen(live, 'Adano in the name field', typed, 10000);
+});
+
+// The blocks the page gave the audio context, in runs that follow on without a break. The page
+// places its sound afresh from the clocks only after a silence, so every run but the last must
+// end in a silent block.
+function heardRuns(blocks) {
+  const runs = [];
+  let run = null;
+  for (const b of blocks) {
+    if (run && b.frame < run.end) assert.fail(`the block at frame ${b.frame} overlaps the one before`);
+    if (run && b.frame !== run.end) assert.ok(run.silent, `a break at frame ${run.end} in the middle of sound`);
+    if (!run || b.frame !== run.end) runs.push((run = { samples: [], end: b.frame }));
+    run.samples.push(...(b.silent ? new Array(b.silent).fill(0) : b.samples));
+    run.end = b.frame + (b.silent || b.samples.length);
+    run.silent = Boolean(b.silent);
+  }
+  return runs.map((r) => r.samples);
+}
+
+// Where a run stands in the headless host's sound from `from` on, or -1. Only the speaker
+// filter's last trace of the sound before a silence may differ, by a unit or two.
+function placeIn(samples, run, from) {
+  for (let at = from; at + run.length <= samples.length; ++at) {
+    let i = 0;
+    while (i < run.length && Math.abs(samples[at + i] - run[i]) <= 2) ++i;
+    if (i === run.length) return at;
+  }
+  return -1;
+}
+
+test('the speaker\'s sound reaches the audio context whole and on time, as the headless host renders it', async () => {
+  // The game's entry plays its tune the whole time: 3 s of it, from wherever the page's sound begins.
+  const page = await open('?skip-title');
+  await page.keyboard.press('Enter');
+  // The context's clock settles in its first moments, and the page may place its sound afresh then.
+  await until('the sound', () => page.evaluate(() => SnapfitPage.audioContext()?.state === 'running'), 10000);
+  await sleep(1000);
+  await page.evaluate(() => SnapfitPage.hearSound());
+  const from = await page.evaluate(() => Module._snapfit_virtual_ms());
+  await until('3 s of the entry\'s tune', () => page.evaluate((t) => Module._snapfit_virtual_ms() >= t, from + 3000), 30000);
+  const { blocks, stats } = await page.evaluate(() => ({ blocks: SnapfitPage.soundHeard(), stats: SnapfitPage.audioStats() }));
+  await page.close();
+  assert.equal(stats.sampleRate, 48000);
+  assert.equal(stats.lateFrames, 0, 'no sound came after its time');
+  assert.ok(blocks.length >= 10, `${blocks.length} blocks of sound`);
+  const runs = heardRuns(blocks).filter((r) => r.length >= 4800 && r.some((v) => v !== 0));
+  const heard = runs.reduce((n, r) => n + r.length, 0);
+  assert.ok(heard >= 2 * 48000, `${heard} frames of sound in runs of 0.1 s or more`);
+  const headless = headlessSound(from + 4000, '');
+  assert.equal(headless.rate, stats.sampleRate);
+  let at = 0;
+  for (const [i, run] of runs.entries()) {
+    at = placeIn(headless.samples, run, at);
+    assert.notEqual(at, -1, `run ${i} of the page's sound (${run.length} frames) is the headless host's sound, in order`);
+    at += run.length;
+  }
 });
 
 test('Esc ends the session, and the page\'s button starts a new one', async () => {

@@ -168,6 +168,15 @@ export function headlessTable(...matches) {
   return fs.readFileSync(path.join(dir, 'QOB_ZANH.DB'));
 }
 
+// The headless host's sound of the game up to virtual time ms, with these keys: 16-bit samples.
+export function headlessSound(ms, keys) {
+  const dir = headlessFolder();
+  const wav = path.join(dir, 'sound.wav');
+  runGame(dir, keys, ['--wav', wav, '--until', String(ms)]);
+  const bytes = fs.readFileSync(wav);
+  return { rate: bytes.readUInt32LE(24), samples: new Int16Array(bytes.buffer, bytes.byteOffset + 44, (bytes.length - 44) >> 1) };
+}
+
 export const freshTable = () => fs.readFileSync(path.join(pageDir, 'QOB_ZANH.DB'));
 
 export async function waitForScreen(page, what, reference, timeoutMs, everyMs = 100) {

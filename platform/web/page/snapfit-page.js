@@ -230,8 +230,13 @@ const SnapfitPage = (() => {
   }
 
   // --- sound ---------------------------------------------------------------------------------
+  // The program's thread renders the speaker's sound and hands it over in blocks, each stamped
+  // with the context's sample frame at which it is to play. Each block becomes a buffer source
+  // started at its frame, so the audio thread runs no script of ours: an audio worklet doing
+  // the same cost the page more than twice what the context costs alone. Silence is the
+  // context's own output, so a silent block plays as nothing; what comes too late is dropped.
   let audio = null;
-  let audioStats = null;
+  let soundHeard = null;  // for the tests: the blocks handed to the context, once asked for
 
   // Called from the first gesture: browsers let sound start only then.
   async function startAudio() {
@@ -239,18 +244,7 @@ const SnapfitPage = (() => {
     try {
       context = new AudioContext({ sampleRate: 48000, latencyHint: 'interactive' });
       context.resume();
-      await context.audioWorklet.addModule('snapfit-audio.js');
-      const node = new AudioWorkletNode(context, 'snapfit-speaker', {
-        numberOfInputs: 0,
-        numberOfOutputs: 1,
-        outputChannelCount: [1],
-      });
-      node.connect(context.destination);
-      node.port.onmessage = (e) => {
-        if (audioStats) audioStats(e.data);
-        audioStats = null;
-      };
-      audio = { context, node };
+      audio = { context, lateFrames: 0, playedFrames: 0, scheduledTo: 0 };
     } catch (e) {
       note('No sound: ' + e.message);
       if (context) context.close().catch(() => {});
@@ -262,8 +256,44 @@ const SnapfitPage = (() => {
     return { context: audio.context.currentTime, page: performance.now() };
   }
 
+  // samples: the speaker's 16-bit samples, valid only during the call.
   function audioPost(frame, samples) {
-    if (audio) audio.node.port.postMessage({ frame, samples }, [samples.buffer]);
+    if (!audio) return;
+    const context = audio.context;
+    const rate = context.sampleRate;
+    const late = Math.min(samples.length, Math.max(0, Math.ceil(context.currentTime * rate) - frame));
+    audio.lateFrames += late;
+    const count = samples.length - late;
+    if (count === 0) return;
+    audio.playedFrames += count;
+    audio.scheduledTo = Math.max(audio.scheduledTo, frame + samples.length);
+    let silent = true;
+    for (let i = late; i < samples.length && silent; ++i) silent = samples[i] === 0;
+    if (silent) {
+      if (soundHeard) soundHeard.push({ frame: frame + late, silent: count });
+      return;
+    }
+    const buffer = context.createBuffer(1, count, rate);
+    const data = buffer.getChannelData(0);
+    for (let i = 0; i < count; ++i) data[i] = samples[late + i] / 32768;
+    const source = context.createBufferSource();
+    source.buffer = buffer;
+    source.connect(context.destination);
+    const at = frame + late;
+    source.start(at / rate);
+    if (soundHeard) soundHeard.push({ frame: at, samples: Array.from(data, (v) => Math.round(v * 32768)) });
+  }
+
+  function audioStats() {
+    if (!audio) return null;
+    const currentFrame = Math.round(audio.context.currentTime * audio.context.sampleRate);
+    return {
+      lateFrames: audio.lateFrames,
+      playedFrames: audio.playedFrames,
+      aheadFrames: Math.max(0, audio.scheduledTo - currentFrame),
+      currentFrame,
+      sampleRate: audio.context.sampleRate,
+    };
   }
 
   // --- the player's folder -------------------------------------------------------------------
@@ -531,12 +561,11 @@ const SnapfitPage = (() => {
     source,
     state: () => state,
     storing: () => SnapfitStorage.holding(),
-    audioStats: () =>
-      new Promise((resolve) => {
-        if (!audio) return resolve(null);
-        audioStats = resolve;
-        audio.node.port.postMessage({ stats: true });
-      }),
+    audioStats,
+    hearSound: () => {
+      soundHeard = [];
+    },
+    soundHeard: () => soundHeard,
     audioContext: () => (audio ? audio.context : null),
     importScores,
     saveFile,
