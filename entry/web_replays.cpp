@@ -2,15 +2,14 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "launcher/replay_format.h"
+#include "library/resource/entries.h"
 #include "platform/web/web_replays.h"
 
 namespace {
@@ -31,22 +30,6 @@ bool write_bytes(const fs::path& p, const std::string& bytes) {
     out << bytes;
     out.close();
     return static_cast<bool>(out);
-}
-
-// The replays laid out in a folder, newest first (their names start with their date).
-std::vector<std::pair<std::string, launcher::ReplayHeader>> replays_in(const fs::path& folder) {
-    std::vector<std::pair<std::string, launcher::ReplayHeader>> out;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (!name.ends_with(launcher::replay_suffix)) continue;
-        std::ifstream in(it->path());
-        launcher::ReplayHeader h;
-        std::string ignored;
-        if (launcher::read_replay_header(in, name, h, ignored)) out.emplace_back(name, std::move(h));
-    }
-    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    return out;
 }
 
 }  // namespace
@@ -81,8 +64,9 @@ EMSCRIPTEN_KEEPALIVE const char* snapfit_replays_tidy(const char* folder, const 
     std::ifstream places_in(dir / launcher::places_name);
     launcher::Places places = launcher::read_places(places_in);
     std::vector<launcher::TablePlace> table;
-    if (launcher::score_table_of(read_bytes(dir / "QOB_ZANH.DB"), table))
-        places = launcher::choose_places(table, replays_in(dir), places);
+    if (launcher::score_table_of(read_bytes(dir / lib::entries::score_file), table))
+        places = launcher::choose_places(
+            table, launcher::replay_headers_of(dir, launcher::replay_names_in(dir)), places);
     write_bytes(dir / launcher::places_name, launcher::places_text(places));
     return g_answer.c_str();
 }

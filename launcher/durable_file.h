@@ -7,6 +7,7 @@
 
 namespace launcher {
 
+// False with a message when the file could not be written.
 bool write_file_durably(const std::filesystem::path& folder, const std::string& name,
                         const std::string& bytes, std::string& error);
 
@@ -27,13 +28,7 @@ class FolderLock {
     bool held_ = false;
 };
 
-// Syncs the folder, so that a rename or link in it survives a crash; 0, or the errno.
-int sync_folder(const std::filesystem::path& folder);
-
-// Writes all of bytes to fd, going on after an interrupted write; 0, or the errno.
-int write_all(int fd, const std::string& bytes);
-
-// Tests: shown each system call of a write before it runs, by name ("mkostemp", "write", ...);
+// Tests: shown each system call of a write before it runs, by name ("create", "write", ...);
 // false stands in for SIGKILL there: nothing after it runs, and nothing is cleaned up.
 void set_write_watch(std::function<bool(const char* call)> watch);
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -255,6 +257,30 @@ Places choose_places(const std::vector<TablePlace>& table,
         if (chosen.empty()) continue;
         used.insert(chosen);
         out[static_cast<int>(n)] = chosen;
+    }
+    return out;
+}
+
+std::vector<std::string> replay_names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.ends_with(replay_suffix) && !name.starts_with(".") && it->is_regular_file(ec))
+            out.push_back(std::move(name));
+    }
+    std::sort(out.begin(), out.end(), std::greater<>());
+    return out;
+}
+
+std::vector<std::pair<std::string, ReplayHeader>> replay_headers_of(const std::filesystem::path& folder,
+                                                                    const std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, ReplayHeader>> out;
+    for (const std::string& name : names) {
+        std::ifstream in(folder / name);
+        ReplayHeader h;
+        std::string ignored;
+        if (read_replay_header(in, name, h, ignored)) out.emplace_back(name, std::move(h));
     }
     return out;
 }

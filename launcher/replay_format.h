@@ -3,6 +3,7 @@
 // the file's name, the score table's places and which replay each place keeps. The desktop's
 // replays folder and the page's storage both keep replays through these.
 #include <cstdint>
+#include <filesystem>
 #include <istream>
 #include <map>
 #include <string>
@@ -47,6 +48,13 @@ std::string numbered_replay_name(const std::string& name, int n);
 // Reads the header of a replay from `in`; false with a message naming `file` when it is not a
 // replay.
 bool read_replay_header(std::istream& in, const std::string& file, ReplayHeader& out, std::string& error);
+
+// The replay files in `folder`, newest first (their names start with their date): the regular
+// files named with replay_suffix, leaving out hidden ones (a temporary being written).
+std::vector<std::string> replay_names_in(const std::filesystem::path& folder);
+// The headers of those of `names` in `folder` that read as replays, in the order of `names`.
+std::vector<std::pair<std::string, ReplayHeader>> replay_headers_of(const std::filesystem::path& folder,
+                                                                    const std::vector<std::string>& names);
 
 // A score that stands on the high-score table.
 struct TablePlace {

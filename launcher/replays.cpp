@@ -12,6 +12,7 @@
 #include <set>
 
 #include "launcher/durable_file.h"
+#include "library/resource/entries.h"
 
 namespace launcher {
 
@@ -68,7 +69,7 @@ bool read_score_table(const fs::path& file, std::vector<TablePlace>& out, std::s
 }
 
 ReplayFolder::ReplayFolder(const fs::path& player_folder)
-    : path_(player_folder / "replays"), table_(player_folder / "QOB_ZANH.DB") {}
+    : path_(player_folder / "replays"), table_(player_folder / lib::entries::score_file) {}
 
 fs::path ReplayFolder::keep(const std::string& date, const pc::ProgramEnd& game, std::string& error) {
     if (::mkdir(path_.c_str(), 0755) != 0 && errno != EEXIST) {  // the player's folder is there already
@@ -91,13 +92,7 @@ fs::path ReplayFolder::keep(const std::string& date, const pc::ProgramEnd& game,
 
 std::vector<fs::path> ReplayFolder::list() const {
     std::vector<fs::path> out;
-    std::error_code ec;
-    for (fs::directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.ends_with(replay_suffix) && !name.starts_with(".") && it->is_regular_file(ec))
-            out.push_back(it->path());
-    }
-    std::sort(out.begin(), out.end(), [](const fs::path& a, const fs::path& b) { return a > b; });
+    for (const std::string& name : replay_names_in(path_)) out.push_back(path_ / name);
     return out;
 }
 
@@ -110,19 +105,13 @@ fs::path ReplayFolder::of_place(int n) const {
 bool ReplayFolder::tidy(std::string& error) {
     std::vector<TablePlace> table;
     if (!read_score_table(table_, table, error)) return false;
-    const std::vector<fs::path> replays = list();
-    std::vector<std::pair<std::string, ReplayHeader>> headers;
-    for (const fs::path& p : replays) {
-        ReplayHeader h;
-        std::string ignored;
-        if (read_replay_header(p, h, ignored)) headers.emplace_back(p.filename().string(), h);
-    }
-    const Places places = choose_places(table, headers, read_places_file(path_));
+    const std::vector<std::string> replays = replay_names_in(path_);
+    const Places places = choose_places(table, replay_headers_of(path_, replays), read_places_file(path_));
     if (!write_file_durably(path_, places_name, places_text(places), error)) return false;
     std::set<std::string> used;
     for (const auto& [n, file] : places) used.insert(file);
     for (size_t i = keep_newest; i < replays.size(); ++i)
-        if (!used.count(replays[i].filename().string())) ::unlink(replays[i].c_str());
+        if (!used.count(replays[i])) ::unlink((path_ / replays[i]).c_str());
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "launcher/durable_file.h"
+#include "platform/file_replacement.h"
 #include "platform/host/player_folder.h"
 
 #if !defined(SNAPFIT_FOLDER_DATA) || !defined(SNAPFIT_FOLDER_FRESH)
@@ -110,14 +111,12 @@ bool holds_exactly(const fs::path& path, const std::string& bytes) {
 // What a file made with open() would get (mkstemp's files are the user's alone), but always
 // readable and writable by the user, as the game writes its scores in place.
 mode_t mode_for_new_files() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return (0666 & ~mask) | 0600;
+    return pc::new_file_mode() | 0600;
 }
 
 // Writes bytes to fd with the mode of a new file, and makes them durable.
 int fill_and_close(Fd& fd, const std::string& bytes) {
-    if (const int e = write_all(fd.get(), bytes)) return e;
+    if (const int e = pc::write_all(fd.get(), bytes.data(), bytes.size())) return e;
     if (::fchmod(fd.get(), mode_for_new_files()) != 0) return errno;
     if (::fsync(fd.get()) != 0) return errno;
     return fd.close();
@@ -188,13 +187,10 @@ bool put_current_data(const fs::path& folder, const std::string& data, std::stri
     // Anything but the current bytes in a regular file is replaced (a named pipe or a link to a
     // device too, which are never read).
     if (holds_exactly(target, data)) return true;
-    fs::path temp;
-    int e = make_temporary(folder, data_name, data, temp);
-    if (e == 0 && ::rename(temp.c_str(), target.c_str()) != 0) {
-        e = errno;
-        ::unlink(temp.c_str());
-    }
-    if (e == 0) e = sync_folder(folder);
+    pc::FileReplacement file;
+    int e = file.create(target.string(), mode_for_new_files());
+    if (e == 0) e = file.write(data.data(), data.size());
+    if (e == 0) e = file.commit(pc::FileSync::data_and_folder);
     if (e != 0) {
         error = "cannot put " + std::string(data_name) + " into " + folder.string() + ": " + text_of(e);
         return false;
@@ -230,7 +226,7 @@ bool make_scores_if_none(const fs::path& folder, const InstallPaths& install, st
         if (::link(temp.c_str(), target.c_str()) != 0 && errno != EEXIST) e = errno;
         ::unlink(temp.c_str());
     }
-    if (e == 0) e = sync_folder(folder);
+    if (e == 0) e = pc::sync_folder(folder.string());
     if (e != 0) {
         error = "cannot make a score file in " + folder.string() + ": " + text_of(e);
         return false;
@@ -248,7 +244,7 @@ int copy_into_new(const fs::path& from, const fs::path& to) {
     for (;;) {
         if (const int e = read_up_to(in.get(), piece, 65536)) return e;
         if (piece.empty()) return out.close();
-        if (const int e = write_all(out.get(), piece)) return e;
+        if (const int e = pc::write_all(out.get(), piece.data(), piece.size())) return e;
     }
 }
 

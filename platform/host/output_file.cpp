@@ -8,38 +8,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 
 namespace pc {
 
 namespace {
 
 constexpr int create_flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-
-std::string folder_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// "<folder>/.<name>.XXXXXX" made new, with the permissions a plain create would give.
-int make_temporary(const std::string& target, std::string& temp) {
-    static std::minstd_rand random(std::random_device{}());
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const std::string stem = folder_of(target) + "/." + name_of(target) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = stem;
-        for (int i = 0; i < 6; ++i) temp += letters[random() % (sizeof letters - 1)];
-        const int fd = ::open(temp.c_str(), create_flags, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
 
 void set_blocking(int fd) {
     const int flags = ::fcntl(fd, F_GETFL);
@@ -107,28 +81,21 @@ bool OutputFile::open(const std::string& path, Kind kind, bool seekable, std::st
 }
 
 bool OutputFile::open_beside(int target_fd, std::string& error) {
-    target_ = target_fd >= 0 ? file_behind(path_, target_fd) : path_;
-    std::string temp;
-    const int fd = make_temporary(target_, temp);
-    if (fd < 0) {
-        const int e = errno;
+    const std::string target = target_fd >= 0 ? file_behind(path_, target_fd) : path_;
+    // The file that replaces an old one has its permissions.
+    struct stat st {};
+    const mode_t mode = target_fd >= 0 && ::fstat(target_fd, &st) == 0 ? st.st_mode & 07777 : new_file_mode();
+    if (const int e = replacement_.create(target, mode)) {
         if (target_fd >= 0) {
             // A folder that takes no new file, around a file that may be written: in place.
-            target_.clear();
             if (::ftruncate(target_fd, 0) == 0) return open_stream(target_fd, false, error);
             ::close(target_fd);
         }
         error = "cannot write '" + path_ + "': " + std::strerror(e);
         return false;
     }
-    if (target_fd >= 0) {
-        // The file that replaces the old one has its permissions.
-        struct stat st {};
-        if (::fstat(target_fd, &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-        ::close(target_fd);
-    }
-    temp_ = temp;
-    return open_stream(fd, false, error);
+    if (target_fd >= 0) ::close(target_fd);
+    return open_stream(replacement_.release_fd(), false, error);
 }
 
 bool OutputFile::open_stream(int fd, bool seekable, std::string& error) {
@@ -166,13 +133,14 @@ bool OutputFile::finish(std::string& error) {
         error = "writing '" + path_ + "' failed: " + std::strerror(error_number_);
         return false;
     }
-    if (!temp_.empty() && ::rename(temp_.c_str(), target_.c_str()) != 0) {
-        const int e = errno;
-        remove_unfinished();
-        error = "cannot put the file at '" + path_ + "': " + std::strerror(e);
-        return false;
+    // Put in place only: an output file is not synced to the disk.
+    if (replacement_.active()) {
+        if (const int e = replacement_.commit(FileSync::none)) {
+            remove_unfinished();
+            error = "cannot put the file at '" + path_ + "': " + std::strerror(e);
+            return false;
+        }
     }
-    temp_.clear();
     remove_path_.clear();
     return true;
 }
@@ -184,9 +152,8 @@ void OutputFile::discard() {
 }
 
 void OutputFile::remove_unfinished() {
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+    replacement_.discard();
     if (!remove_path_.empty()) ::unlink(remove_path_.c_str());
-    temp_.clear();
     remove_path_.clear();
 }
 

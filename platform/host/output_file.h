@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/file_replacement.h"
+
 namespace pc {
 
 class OutputFile {
@@ -44,10 +46,9 @@ class OutputFile {
     void remove_unfinished();
 
     std::FILE* file_ = nullptr;
-    std::string path_;         // as given, for messages
-    std::string temp_;         // the file written, when it is not the target itself
-    std::string target_;       // what temp_ is renamed to
-    std::string remove_path_;  // a new file to remove if it fails
+    std::string path_;             // as given, for messages
+    FileReplacement replacement_;  // the file written, when it is not the target itself
+    std::string remove_path_;      // a new file to remove if it fails
     int error_number_ = 0;
     bool exists_ = false;
 };

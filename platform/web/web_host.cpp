@@ -30,12 +30,6 @@ void PageClock::sleep_until(uint64_t ns) {
     woken_by_input_ = snapfit_wait(static_cast<int>(ms)) != 0;
 }
 
-bool PageClock::take_input_wake() {
-    const bool woken = woken_by_input_;
-    woken_by_input_ = false;
-    return woken;
-}
-
 namespace {
 pc::HostPace page_pace() {
     pc::HostPace p = pc::host_pace;
@@ -174,7 +168,6 @@ void WebHost::look_in(pc::Machine& m, bool keys_wait) {
     }
     // A key, a focus change, a new pad or the page's frame ends the sleep at once; a pad, which
     // sends no events, is looked at every display frame, and a change there ends the sleep too.
-    clock_.take_input_wake();
     const auto next_look = [this] {
         return pad_present_ ? clock_.now_ns() + pc::host_pace.pump_ns : UINT64_MAX;
     };
@@ -183,7 +176,7 @@ void WebHost::look_in(pc::Machine& m, bool keys_wait) {
         [this, &m, &next_look] {
             const size_t keys = typematic_.waiting();
             pump(m);
-            const bool input = clock_.take_input_wake() || stick_.waiting() || typematic_.waiting() > keys;
+            const bool input = clock_.woken_by_input() || stick_.waiting() || typematic_.waiting() > keys;
             return input ? Throttle::go_on : next_look();
         },
         next_look());

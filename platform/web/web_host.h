@@ -27,8 +27,8 @@ class PageClock : public Clock {
     uint64_t now_ns() override;
     // Ends early when input comes that the program should see now.
     void sleep_until(uint64_t ns) override;
-    // Whether the last sleep was ended by such input; clears it.
-    bool take_input_wake();
+    // Whether the last sleep was ended by such input (each sleep says it afresh).
+    bool woken_by_input() const { return woken_by_input_; }
 
   private:
     bool woken_by_input_ = false;

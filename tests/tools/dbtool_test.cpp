@@ -414,4 +414,24 @@ TEST(DbtoolCommand, AWriteThatFailsIsReportedAndLeavesNoPartialFile) {
     EXPECT_EQ(read_file_bytes(t.dir.file("VAR_OZOR.DB")), before);
 }
 
+// A save writes a temporary of its own beside the file, renamed over it: a file of any other
+// name there (the user's "VAR_OZOR.DB.tmp" too) stays as it is, and neither a save nor a save
+// that runs out of room leaves a hidden file behind.
+TEST(DbtoolCommand, ASaveTouchesNoOtherFileAndLeavesNoTemporary) {
+    Dbtool t;
+    ASSERT_EQ(t.run({"build"}).status, 0);
+    ASSERT_EQ(t.run({"export", "30", "p.png"}).status, 0);
+    t.dir.write("VAR_OZOR.DB.tmp", "the user's own");
+    EXPECT_EQ(t.run({"import", "30", "p.png"}).status, 0);
+    EXPECT_EQ(t.run({"build"}).status, 0);
+    const auto full = run_program(
+        "/bin/sh", {"-c", "ulimit -f 1 && trap '' XFSZ && exec \"$0\" \"$@\"", SNAPFIT_DBTOOL_EXE, "build"},
+        t.dir.path());
+    EXPECT_EQ(full.status, 1) << full.err;
+    EXPECT_NE(full.err.find("VAR_OZOR.DB: File too large"), std::string::npos) << full.err;
+    EXPECT_EQ(read_file_bytes(t.dir.file("VAR_OZOR.DB.tmp")), "the user's own");
+    for (const auto& f : std::filesystem::directory_iterator(t.dir.path()))
+        EXPECT_NE(f.path().filename().string()[0], '.') << "left behind: " << f.path();
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_replacement.h"
 #include "platform/regular_file.h"
 
 namespace dbtool {
@@ -130,45 +131,6 @@ bool load_file(const std::string& path, Bytes& out, std::string& error) {
     return true;
 }
 
-namespace {
-bool write_all(int fd, const Bytes& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t r = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        done += static_cast<size_t>(r);
-    }
-    return ::fsync(fd) == 0 || errno == EINVAL;
-}
-}  // namespace
-
-namespace {
-// Opens path with flags (O_CREAT and one of O_TRUNC or O_EXCL), writes and flushes bytes; a
-// half-written file of its own making is removed.
-bool write_new_file(const std::string& path, int flags, const Bytes& bytes, std::string& error,
-                    int& error_number) {
-    const int fd = pc::open_regular(path, O_WRONLY | O_CREAT | O_NOFOLLOW | flags, error_number, 0644);
-    if (fd < 0) {
-        error = path + ": " + pc::open_error_text(error_number);
-        return false;
-    }
-    bool ok = write_all(fd, bytes);
-    int saved = errno;
-    // Some file systems only report a failed write at the close.
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
-        ::unlink(path.c_str());
-        error = path + ": " + std::strerror(saved);
-        error_number = saved;
-    }
-    return ok;
-}
-}  // namespace
-
 bool save_file(const std::string& path, const Bytes& bytes, std::string& error, int* error_number) {
     int ignored = 0;
     int& e = error_number ? *error_number : ignored;
@@ -179,20 +141,29 @@ bool save_file(const std::string& path, const Bytes& bytes, std::string& error, 
         error = path + ": " + pc::open_error_text(e);
         return false;
     }
-    const std::string tmp = path + ".tmp";
-    if (!write_new_file(tmp, O_TRUNC, bytes, error, e)) return false;
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        e = errno;
-        error = path + ": " + std::strerror(e);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    e = pc::replace_file(path, bytes.data(), bytes.size(), pc::new_file_mode(0644),
+                         pc::FileSync::data_where_possible);
+    if (e == 0) return true;
+    error = path + ": " + std::strerror(e);
+    return false;
 }
 
 bool create_file(const std::string& path, const Bytes& bytes, std::string& error) {
-    int ignored = 0;
-    return write_new_file(path, O_EXCL, bytes, error, ignored);
+    int e = 0;
+    const int fd = pc::open_regular(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_EXCL, e, 0644);
+    if (fd < 0) {
+        error = path + ": " + pc::open_error_text(e);
+        return false;
+    }
+    e = pc::write_all(fd, bytes.data(), bytes.size());
+    if (e == 0 && ::fsync(fd) != 0 && errno != EINVAL) e = errno;
+    // Some file systems only report a failed write at the close.
+    if (::close(fd) != 0 && e == 0) e = errno;
+    if (e == 0) return true;
+    // Half a file of its own making is removed.
+    ::unlink(path.c_str());
+    error = path + ": " + std::strerror(e);
+    return false;
 }
 
 }  // namespace dbtool
