@@ -40,21 +40,25 @@ void render_rgb(const Machine& m, std::array<uint8_t, 320 * 200 * 3>& out) {
     render_rgb(screen_state(m), out);
 }
 
+std::array<uint32_t, 4> screen_rgb(const ScreenState& s) {
+    std::array<uint32_t, 4> rgb{};
+    if (!shows_graphics(s.mode, s.mode_control)) return rgb;
+    const auto numbers = screen_colour_numbers(s.mode_control, s.colour_select);
+    for (int i = 0; i < 4; ++i) rgb[i] = cga_rgb[numbers[i]];
+    return rgb;
+}
+
 void render_rgb(const ScreenState& s, std::array<uint8_t, 320 * 200 * 3>& out) {
     if (!shows_graphics(s.mode, s.mode_control)) {
         out.fill(0);
         return;
     }
-    const auto numbers = screen_colour_numbers(s.mode_control, s.colour_select);
-    std::array<uint32_t, 4> rgb{};
-    for (int i = 0; i < 4; ++i) rgb[i] = cga_rgb[numbers[i]];
-    const auto& v = s.video;
+    const auto rgb = screen_rgb(s);
     size_t o = 0;
     for (int y = 0; y < 200; ++y) {
-        const size_t row = (y & 1) * 8192 + (y >> 1) * 80;
+        const uint8_t* row = &s.video[video_row(y)];
         for (int x = 0; x < 320; ++x) {
-            const uint8_t b = v[row + x / 4];
-            const uint32_t c = rgb[(b >> (6 - 2 * (x & 3))) & 3];
+            const uint32_t c = rgb[pixel_value(row, x)];
             out[o++] = static_cast<uint8_t>(c >> 16);
             out[o++] = static_cast<uint8_t>(c >> 8);
             out[o++] = static_cast<uint8_t>(c);

@@ -27,6 +27,19 @@ struct ScreenState {
 };
 ScreenState screen_state(const Machine& m);
 
+// The colours of pixel values 0-3, 0xRRGGBB, as the screen shows them (all black in text mode
+// and on a blanked screen).
+std::array<uint32_t, 4> screen_rgb(const ScreenState& s);
+
+// Where row y (0-199) of the picture starts in the video memory: 80 bytes, four pixels a byte,
+// the even rows in the first bank and the odd ones in the second.
+constexpr size_t video_row(int y) {
+    return static_cast<size_t>(y & 1) * 8192 + static_cast<size_t>(y >> 1) * 80;
+}
+inline unsigned pixel_value(const uint8_t* row, int x) {
+    return (row[x / 4] >> (6 - 2 * (x & 3))) & 3;
+}
+
 // The screen as 320x200 RGB triples (text mode and a blanked screen are black).
 void render_rgb(const Machine& m, std::array<uint8_t, 320 * 200 * 3>& out);
 void render_rgb(const ScreenState& s, std::array<uint8_t, 320 * 200 * 3>& out);

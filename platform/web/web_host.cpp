@@ -245,31 +245,35 @@ void WebHost::present_if_changed(const pc::Machine& m) {
 }
 
 void WebHost::present(const pc::Machine& m) {
-    std::array<uint8_t, 320 * 200 * 3> rgb{};
-    pc::render_rgb(m, rgb);
     // Only the box that changed is drawn again: in a game that is a piece and the clock, and
-    // a picture that stands still costs the page nothing.
+    // a picture that stands still costs the page nothing. Rows are compared in the video
+    // memory, where they are a sixteenth of their size as RGBA.
+    pc::ScreenState now = pc::screen_state(m);
+    const auto rgb = pc::screen_rgb(now);
+    const bool all = dirty_ || rgb != shown_rgb_;
     int x0 = 320, y0 = 200, x1 = -1, y1 = -1;
     for (int y = 0; y < 200; ++y) {
-        const uint8_t* from = &rgb[static_cast<size_t>(y) * 320 * 3];
-        uint32_t* to = &rgba_[static_cast<size_t>(y) * 320];
-        int first = -1, last = -1;
-        for (int x = 0; x < 320; ++x, from += 3) {
-            // Little-endian words, so the bytes stand R, G, B, A in memory as the page reads them.
-            const uint32_t pixel = 0xFF000000u | static_cast<uint32_t>(from[2]) << 16 |
-                                   static_cast<uint32_t>(from[1]) << 8 | from[0];
-            if (to[x] == pixel) continue;
-            to[x] = pixel;
-            if (first < 0) first = x;
-            last = x;
+        const uint8_t* row = &now.video[pc::video_row(y)];
+        const uint8_t* was = &shown_.video[pc::video_row(y)];
+        int first = 0, last = 79;
+        if (!all) {
+            while (first < 80 && row[first] == was[first]) ++first;
+            if (first == 80) continue;
+            while (row[last] == was[last]) --last;
         }
-        if (first < 0) continue;
-        x0 = std::min(x0, first);
-        x1 = std::max(x1, last);
+        uint32_t* to = &rgba_[static_cast<size_t>(y) * 320];
+        for (int x = first * 4; x < last * 4 + 4; ++x) {
+            // Little-endian words, so the bytes stand R, G, B, A in memory as the page reads them.
+            const uint32_t c = rgb[pc::pixel_value(row, x)];
+            to[x] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+        }
+        x0 = std::min(x0, first * 4);
+        x1 = std::max(x1, last * 4 + 3);
         y0 = std::min(y0, y);
         y1 = y;
     }
-    if (dirty_) x0 = 0, y0 = 0, x1 = 319, y1 = 199;
+    shown_ = std::move(now);
+    shown_rgb_ = rgb;
     const bool graphics = pc::shows_graphics(m.video_mode(), m.mode_control_port());
     if (graphics) shown_graphics_ = true;
     const int caption = !graphics && !shown_graphics_ ? 1 : 0;

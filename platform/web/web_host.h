@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/cga_colours.h"
 #include "platform/host/host_options.h"
 #include "platform/host/script_player.h"
 #include "platform/host/session_clock.h"
@@ -107,6 +108,8 @@ class WebHost final : public pc::HostHooks, public pc::ProgramRunner {
     int shown_caption_ = -1;  // the caption as the page last had it; -1: not yet
     bool shown_graphics_ = false;
     std::array<uint32_t, 320 * 200> rgba_{};  // as the page was last given it, RGBA in memory
+    pc::ScreenState shown_;                   // the screen that picture shows
+    std::array<uint32_t, 4> shown_rgb_{};
     WebStorage storage_;
     // Pace figures of the programs before this one.
     double virtual_s_done_ = 0;
