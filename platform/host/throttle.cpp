@@ -62,6 +62,11 @@ void Throttle::pace(uint64_t virtual_ns, const std::function<uint64_t()>& wake, 
     }
 }
 
+void Throttle::pace(uint64_t virtual_ns) {
+    static const std::function<uint64_t()> none;
+    pace(virtual_ns, none);
+}
+
 bool Throttle::would_sleep(uint64_t virtual_ns) const {
     if (paused_) return false;
     return due_ns(virtual_ns) - static_cast<int64_t>(clock_.now_ns()) > static_cast<int64_t>(pace_.lead_ns);

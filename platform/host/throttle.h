@@ -46,6 +46,10 @@ class Throttle {
     // deadline (UINT64_MAX for none), or go_on: input came that the program should see now, so
     // the sleep ends there and the program runs on ahead.
     void pace(uint64_t virtual_ns, const std::function<uint64_t()>& wake, uint64_t deadline_ns = UINT64_MAX);
+    // The same without a sleep's work: the program may be let run on, or it is far behind.
+    // (No function object is made for the call: in the page the call then costs no more than
+    // it should, many thousand times a second.)
+    void pace(uint64_t virtual_ns);
     static constexpr uint64_t go_on = 0;
     // Whether pace(virtual_ns, ...) would sleep now: what must be out before a sleep (the sound
     // the program has made) goes out first.

@@ -163,7 +163,7 @@ void WebHost::look_in(pc::Machine& m, bool keys_wait) {
     else if (sleeps || audio_.overdue(clock_.now_ns(), throttle_.offset()))
         audio_.pump(now_v, throttle_.offset());
     if (!sleeps) {
-        throttle_.pace(now_v, nullptr);
+        throttle_.pace(now_v);
         return;
     }
     // A key, a focus change, a new pad or the page's frame ends the sleep at once; a pad, which
