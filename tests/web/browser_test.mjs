@@ -154,10 +154,13 @@ test('the speaker\'s sound reaches the audio context whole and on time, as the h
   await until('the sound', () => page.evaluate(() => SnapfitPage.audioContext()?.state === 'running'), 10000);
   await sleep(1000);
   await page.evaluate(() => SnapfitPage.hearSound());
-  const from = await page.evaluate(() => Module._snapfit_virtual_ms());
+  const [from, frames] = await page.evaluate(() => [Module._snapfit_virtual_ms(), SnapfitPage.framesDrawn]);
   await until('3 s of the entry\'s tune', () => page.evaluate((t) => Module._snapfit_virtual_ms() >= t, from + 3000), 30000);
-  const { blocks, stats } = await page.evaluate(() => ({ blocks: SnapfitPage.soundHeard(), stats: SnapfitPage.audioStats() }));
+  const { blocks, stats, drawn } = await page.evaluate(() => ({
+    blocks: SnapfitPage.soundHeard(), stats: SnapfitPage.audioStats(), drawn: SnapfitPage.framesDrawn,
+  }));
   await page.close();
+  assert.equal(drawn, frames, 'a picture that stands still is not drawn again');
   assert.equal(stats.sampleRate, 48000);
   assert.equal(stats.lateFrames, 0, 'no sound came after its time');
   assert.ok(blocks.length >= 10, `${blocks.length} blocks of sound`);
