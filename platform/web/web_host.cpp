@@ -250,7 +250,8 @@ void WebHost::present(const pc::Machine& m) {
     // memory, where they are a sixteenth of their size as RGBA.
     pc::ScreenState now = pc::screen_state(m);
     const auto rgb = pc::screen_rgb(now);
-    const bool all = dirty_ || rgb != shown_rgb_;
+    const bool graphics = pc::shows_graphics(now.mode, now.mode_control);
+    const bool all = dirty_ || rgb != pc::screen_rgb(shown_);
     int x0 = 320, y0 = 200, x1 = -1, y1 = -1;
     for (int y = 0; y < 200; ++y) {
         const uint8_t* row = &now.video[pc::video_row(y)];
@@ -273,8 +274,6 @@ void WebHost::present(const pc::Machine& m) {
         y1 = y;
     }
     shown_ = std::move(now);
-    shown_rgb_ = rgb;
-    const bool graphics = pc::shows_graphics(m.video_mode(), m.mode_control_port());
     if (graphics) shown_graphics_ = true;
     const int caption = !graphics && !shown_graphics_ ? 1 : 0;
     presented_generation_ = m.video_generation();

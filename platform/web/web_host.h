@@ -109,7 +109,6 @@ class WebHost final : public pc::HostHooks, public pc::ProgramRunner {
     bool shown_graphics_ = false;
     std::array<uint32_t, 320 * 200> rgba_{};  // as the page was last given it, RGBA in memory
     pc::ScreenState shown_;                   // the screen that picture shows
-    std::array<uint32_t, 4> shown_rgb_{};
     WebStorage storage_;
     // Pace figures of the programs before this one.
     double virtual_s_done_ = 0;

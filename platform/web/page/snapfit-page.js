@@ -264,7 +264,7 @@ const SnapfitPage = (() => {
     try {
       context = new AudioContext({ sampleRate: 48000, latencyHint: 'interactive' });
       context.resume();
-      audio = { context, lateFrames: 0, playedFrames: 0, scheduledTo: 0 };
+      audio = { context, lateFrames: 0, playedFrames: 0 };
     } catch (e) {
       note('No sound: ' + e.message);
       if (context) context.close().catch(() => {});
@@ -286,7 +286,6 @@ const SnapfitPage = (() => {
     const count = samples.length - late;
     if (count === 0) return;
     audio.playedFrames += count;
-    audio.scheduledTo = Math.max(audio.scheduledTo, frame + samples.length);
     let silent = true;
     for (let i = late; i < samples.length && silent; ++i) silent = samples[i] === 0;
     if (silent) {
@@ -306,12 +305,10 @@ const SnapfitPage = (() => {
 
   function audioStats() {
     if (!audio) return null;
-    const currentFrame = Math.round(audio.context.currentTime * audio.context.sampleRate);
     return {
       lateFrames: audio.lateFrames,
       playedFrames: audio.playedFrames,
-      aheadFrames: Math.max(0, audio.scheduledTo - currentFrame),
-      currentFrame,
+      currentFrame: Math.round(audio.context.currentTime * audio.context.sampleRate),
       sampleRate: audio.context.sampleRate,
     };
   }
