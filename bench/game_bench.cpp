@@ -8,8 +8,8 @@
 
 #include "game/game.h"
 #include "game/game_state.h"
-#include "platform/headless/headless_host.h"
-#include "platform/machine.h"
+#include "hosts/headless/headless_host.h"
+#include "pc/machine.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ class DataFolder {
 
 void BM_DemonstrationMatch(benchmark::State& state) {
     DataFolder folder;
-    const pc::ProgramInfo info{"game", &game::start_game, &game::quit_game};
-    pc::HostOptions opts;
+    const host::ProgramInfo info{"game", &game::start_game, &game::quit_game};
+    host::HostOptions opts;
     opts.headless = true;
     double virtual_s = 0, wall_s = 0;
     for (auto _ : state) {

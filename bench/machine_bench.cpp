@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "library/input/timer.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace {
 

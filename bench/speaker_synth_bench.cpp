@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/speaker_synth.h"
+#include "pc/speaker_synth.h"
 
 namespace {
 

@@ -2,5 +2,5 @@
 #include "game/game.h"
 
 int main(int argc, char** argv) {
-    return host::program_main(argc, argv, pc::ProgramInfo{"game", &game::start_game, &game::quit_game});
+    return entry::program_main(argc, argv, host::ProgramInfo{"game", &game::start_game, &game::quit_game});
 }

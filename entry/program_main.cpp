@@ -2,17 +2,17 @@
 
 #include <cstdio>
 
-#include "platform/headless/headless_host.h"
-#include "platform/host/host_common.h"
+#include "hosts/core/host_common.h"
+#include "hosts/headless/headless_host.h"
 #ifdef SNAPFIT_HAVE_WINDOW
-#include "platform/sdl/sdl_host.h"
+#include "hosts/window/sdl_host.h"
 #endif
 
-namespace host {
+namespace entry {
 
-int program_main(int argc, char** argv, const pc::ProgramInfo& info) {
-    pc::HostOptions opts;
-    if (auto status = pc::read_host_options(argc, argv, info.name, /*session=*/false, opts)) return *status;
+int program_main(int argc, char** argv, const host::ProgramInfo& info) {
+    host::HostOptions opts;
+    if (auto status = host::read_host_options(argc, argv, info.name, /*session=*/false, opts)) return *status;
     if (opts.headless) return run_headless(info, opts);
 #ifdef SNAPFIT_HAVE_WINDOW
     return run_window(info, opts);
@@ -22,4 +22,4 @@ int program_main(int argc, char** argv, const pc::ProgramInfo& info) {
 #endif
 }
 
-}  // namespace host
+}  // namespace entry

@@ -5,13 +5,13 @@
 
 namespace entry {
 
-const pc::ProgramInfo& title_program() {
-    static const pc::ProgramInfo info{"title", &title::start_title, &title::title_quit};
+const host::ProgramInfo& title_program() {
+    static const host::ProgramInfo info{"title", &title::start_title, &title::title_quit};
     return info;
 }
 
-const pc::ProgramInfo& game_program() {
-    static const pc::ProgramInfo info{"game", &game::start_game, &game::quit_game};
+const host::ProgramInfo& game_program() {
+    static const host::ProgramInfo info{"game", &game::start_game, &game::quit_game};
     return info;
 }
 

@@ -8,12 +8,12 @@
 #include <filesystem>
 
 #include "entry/session.h"
+#include "hosts/core/host_options.h"
+#include "hosts/headless/headless_host.h"
 #include "launcher/launch.h"
 #include "launcher/user_folder.h"
-#include "platform/headless/headless_host.h"
-#include "platform/host/host_options.h"
 
-namespace host {
+namespace entry {
 
 namespace {
 
@@ -66,7 +66,7 @@ bool watched_file(const std::string& what, std::string& file, std::string& error
 }
 
 int verify_command(const std::string& file, bool json) {
-    pc::HostOptions opts;
+    host::HostOptions opts;
     opts.headless = true;
     opts.keys_file = file;
     launcher::ReplayHeader header;
@@ -125,4 +125,4 @@ std::optional<int> replay_command(std::vector<std::string>& args) {
     return std::nullopt;
 }
 
-}  // namespace host
+}  // namespace entry

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace entry {
 
 // Handles --replays, --watch and --verify when args hold one; returns the exit status, or
 // nothing when args are a session's command line. --watch rewrites args into that command line.
@@ -13,4 +13,4 @@ std::optional<int> replay_command(std::vector<std::string>& args);
 // The lines snapfit --help adds for the replay commands.
 const char* replay_help();
 
-}  // namespace host
+}  // namespace entry

@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "entry/session.h"
-#include "platform/headless/headless_host.h"
-#include "platform/host/host_options.h"
-#include "platform/host/key_script.h"
+#include "hosts/core/host_options.h"
+#include "hosts/core/key_script.h"
+#include "hosts/headless/headless_host.h"
 
-namespace host {
+namespace entry {
 
 namespace {
 
@@ -52,15 +52,15 @@ std::string compare(const launcher::ReplayHeader& header, const std::vector<std:
 bool verify_replay(const std::string& file, Verdict& out, std::string& error) {
     out = Verdict{};
     if (!launcher::read_replay_header(file, out.header, error)) return false;
-    pc::KeyScript script;
-    if (!pc::load_key_script(file, script, error)) return false;
-    pc::HostOptions opts;
+    host::KeyScript script;
+    if (!host::load_key_script(file, script, error)) return false;
+    host::HostOptions opts;
     opts.headless = true;
     opts.keys_file = file;
     opts.until_ms = (script.events.empty() ? 0 : script.events.back().ms) + patience_ms;
-    HeadlessRunner runner(opts, "snapfit");
+    host::HeadlessRunner runner(opts, "snapfit");
     if (!runner.open(error)) return false;
-    const pc::ProgramEnd end = runner.run_program(entry::game_program());
+    const host::ProgramEnd end = runner.run_program(entry::game_program());
     runner.finish(end.status);
     out.played = end.matches;
     out.game_ended = !end.stopped;
@@ -113,4 +113,4 @@ std::string verdict_json(const std::string& file, const Verdict& v) {
     return j + "}";
 }
 
-}  // namespace host
+}  // namespace entry

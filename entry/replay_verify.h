@@ -7,7 +7,7 @@
 
 #include "launcher/replays.h"
 
-namespace host {
+namespace entry {
 
 // What playing a replay gave, and whether that is what its header says.
 struct Verdict {
@@ -25,4 +25,4 @@ bool verify_replay(const std::string& file, Verdict& out, std::string& error);
 std::string verdict_line(const Verdict& v);
 std::string verdict_json(const std::string& file, const Verdict& v);
 
-}  // namespace host
+}  // namespace entry

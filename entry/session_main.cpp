@@ -4,13 +4,13 @@
 #include <string>
 
 #include "entry/session.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #ifdef SNAPFIT_HAVE_WINDOW
-#include "platform/sdl/sdl_host.h"
-#include "platform/sdl/start_checks.h"
+#include "hosts/window/sdl_host.h"
+#include "hosts/window/start_checks.h"
 #endif
 
-namespace host {
+namespace entry {
 
 namespace {
 constexpr const char* launcher_name = "snapfit";
@@ -21,15 +21,15 @@ int cannot_start(const std::string& error) {
 }
 }  // namespace
 
-int session_main(const pc::HostOptions& opts, const pc::GameEnded& after_game) {
+int session_main(const host::HostOptions& opts, const host::GameEnded& after_game) {
     std::string error;
     if (opts.headless) {
-        HeadlessRunner runner(opts, launcher_name, /*session=*/true);
+        host::HeadlessRunner runner(opts, launcher_name, /*session=*/true);
         if (!runner.open(error)) return cannot_start(error);
         return runner.finish(entry::run_session(runner, opts.skip_title, after_game));
     }
 #ifdef SNAPFIT_HAVE_WINDOW
-    WindowRunner runner(opts, launcher_name);
+    host::WindowRunner runner(opts, launcher_name);
     if (!runner.open(opts.skip_title ? entry::game_program() : entry::title_program(), error))
         return cannot_start(error);
     return runner.finish(entry::run_session(runner, opts.skip_title, after_game));
@@ -38,13 +38,13 @@ int session_main(const pc::HostOptions& opts, const pc::GameEnded& after_game) {
 #endif
 }
 
-void tell_player(const pc::HostOptions& opts, const std::string& message) {
+void tell_player(const host::HostOptions& opts, const std::string& message) {
 #ifdef SNAPFIT_HAVE_WINDOW
-    if (!opts.headless) show_error_box("snapfit: " + message);
+    if (!opts.headless) host::show_error_box("snapfit: " + message);
 #else
     (void)opts;
     (void)message;
 #endif
 }
 
-}  // namespace host
+}  // namespace entry

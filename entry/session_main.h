@@ -3,15 +3,15 @@
 #include <string>
 
 #include "entry/session.h"
-#include "platform/host/host_options.h"
+#include "hosts/core/host_options.h"
 
-namespace host {
+namespace entry {
 
 // Runs the session (title, then the game and the game again) and returns its exit status.
 // Messages name the launcher. after_game sees every run of the game as it ends.
-int session_main(const pc::HostOptions& opts, const pc::GameEnded& after_game = {});
+int session_main(const host::HostOptions& opts, const host::GameEnded& after_game = {});
 
 // A session that could not start is said in a message box too, when it was to have a window.
-void tell_player(const pc::HostOptions& opts, const std::string& message);
+void tell_player(const host::HostOptions& opts, const std::string& message);
 
-}  // namespace host
+}  // namespace entry

@@ -7,22 +7,24 @@
 
 #include "entry/replay_main.h"
 #include "entry/session_main.h"
+#include "hosts/core/host_common.h"
 #include "launcher/launch.h"
-#include "platform/host/host_common.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
-    if (auto status = host::replay_command(args)) return *status;
+    if (auto status = entry::replay_command(args)) return *status;
     std::vector<const char*> words;
     for (const std::string& a : args) words.push_back(a.c_str());
-    pc::HostOptions opts;
-    if (auto status = pc::read_host_options(static_cast<int>(words.size()), words.data(), "snapfit",
-                                            /*session=*/true, opts)) {
-        if (opts.help) std::fputs(host::replay_help(), stdout);
+    host::HostOptions opts;
+    if (auto status = host::read_host_options(static_cast<int>(words.size()), words.data(), "snapfit",
+                                              /*session=*/true, opts)) {
+        if (opts.help) std::fputs(entry::replay_help(), stdout);
         return *status;
     }
     return launcher::launch(
         opts,
-        [](const pc::HostOptions& o, const launcher::GameEnded& keep) { return host::session_main(o, keep); },
-        host::tell_player);
+        [](const host::HostOptions& o, const launcher::GameEnded& keep) {
+            return entry::session_main(o, keep);
+        },
+        entry::tell_player);
 }

@@ -2,5 +2,6 @@
 #include "title/title.h"
 
 int main(int argc, char** argv) {
-    return host::program_main(argc, argv, pc::ProgramInfo{"title", &title::start_title, &title::title_quit});
+    return entry::program_main(argc, argv,
+                               host::ProgramInfo{"title", &title::start_title, &title::title_quit});
 }

@@ -11,12 +11,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: snapfit_verify FILE [--json]\n");
         return 2;
     }
-    host::Verdict v;
+    entry::Verdict v;
     std::string error;
-    if (!host::verify_replay(argv[1], v, error)) {
+    if (!entry::verify_replay(argv[1], v, error)) {
         std::fprintf(stderr, "snapfit: %s\n", error.c_str());
         return 2;
     }
-    std::printf("%s\n", (json ? host::verdict_json(argv[1], v) : host::verdict_line(v)).c_str());
+    std::printf("%s\n", (json ? entry::verdict_json(argv[1], v) : entry::verdict_line(v)).c_str());
     return v.mismatch.empty() ? 0 : 1;
 }

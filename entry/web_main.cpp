@@ -9,11 +9,11 @@
 
 #include "entry/session.h"
 #include "entry/web_replays.h"
-#include "platform/host/host_common.h"
-#include "platform/host/host_options.h"
-#include "platform/web/browser.h"
-#include "platform/web/web_host.h"
-#include "platform/web/web_replays.h"
+#include "hosts/core/host_common.h"
+#include "hosts/core/host_options.h"
+#include "hosts/web/browser.h"
+#include "hosts/web/web_host.h"
+#include "hosts/web/web_replays.h"
 
 namespace {
 host::WebHost* active_host = nullptr;
@@ -48,15 +48,15 @@ EMSCRIPTEN_KEEPALIVE double snapfit_virtual_ms() {
 }
 
 int main(int argc, char** argv) {
-    pc::HostOptions opts;
-    if (auto status = pc::read_host_options(argc, argv, "snapfit", /*session=*/true, opts, /*page=*/true)) {
+    host::HostOptions opts;
+    if (auto status = host::read_host_options(argc, argv, "snapfit", /*session=*/true, opts, /*page=*/true)) {
         snapfit_session_ended(*status);
         return *status;
     }
     for (;;) {
         // Each session on a fresh host: its own session clock, key script and pace. A replay
         // the page was given plays the game alone, as snapfit --watch does.
-        pc::HostOptions session = opts;
+        host::HostOptions session = opts;
         if (const auto watched = host::replay_to_watch()) {
             session.keys_file = *watched;
             session.skip_title = true;
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
             if (hold_before_start_ms >= 0) web.hold_at(hold_before_start_ms);
             hold_before_start_ms = -1;
             // A replay played (on scratch scores) makes no new replay.
-            pc::GameEnded keep;
+            host::GameEnded keep;
             if (session.keys_file.empty()) keep = entry::keep_page_replay;
             status = entry::run_session(web, session.skip_title, keep);
             active_host = nullptr;

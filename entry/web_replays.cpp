@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "hosts/web/web_replays.h"
 #include "launcher/replay_format.h"
 #include "library/resource/entries.h"
-#include "platform/web/web_replays.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool write_bytes(const fs::path& p, const std::string& bytes) {
 
 namespace entry {
 
-void keep_page_replay(const pc::ProgramEnd& game) {
+void keep_page_replay(const host::ProgramEnd& game) {
     if (!launcher::has_person(game.matches)) return;
     const std::string date = launcher::replay_date_now();
     host::hand_replay_to_page(launcher::replay_file_name(date, game.matches),

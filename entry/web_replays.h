@@ -1,11 +1,11 @@
 #pragma once
 // The page's replays, made and kept as the desktop makes and keeps them: the same file, the same
 // name, the same places. Its exports (snapfit_replays_tidy, snapfit_check_replay) are the page's.
-#include "platform/program.h"
+#include "hosts/core/program.h"
 
 namespace entry {
 
 // A game a person played: its replay goes to the page (a game without a person leaves none).
-void keep_page_replay(const pc::ProgramEnd& game);
+void keep_page_replay(const host::ProgramEnd& game);
 
 }  // namespace entry

@@ -6,7 +6,7 @@
 #include "library/resource/entries.h"
 #include "library/resource/resource.h"
 #include "library/sound/sound.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace game {
 

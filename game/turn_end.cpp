@@ -7,7 +7,7 @@
 #include "game/game.h"
 #include "game/game_state.h"
 #include "game/messages.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/file_replacement.h"
+#include "files/file_replacement.h"
 
 namespace launcher {
 
@@ -29,15 +29,15 @@ FolderLock::~FolderLock() {
 }
 
 void set_write_watch(std::function<bool(const char*)> w) {
-    pc::set_replace_watch(std::move(w));
+    files::set_replace_watch(std::move(w));
 }
 
 bool write_file_durably(const std::filesystem::path& folder, const std::string& name,
                         const std::string& bytes, std::string& error) {
     const std::string target = (folder / name).string();
-    const int e = pc::replace_file(target, bytes.data(), bytes.size(), pc::new_file_mode(),
-                                   pc::FileSync::data_and_folder);
-    if (e == 0 || e == pc::replace_killed) return e == 0;
+    const int e = files::replace_file(target, bytes.data(), bytes.size(), files::new_file_mode(),
+                                      files::FileSync::data_and_folder);
+    if (e == 0 || e == files::replace_killed) return e == 0;
     error = "cannot write " + target + ": " + std::strerror(e);
     return false;
 }

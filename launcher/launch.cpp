@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
+#include "hosts/core/host_common.h"
+#include "hosts/core/key_script.h"
+#include "hosts/core/player_folder.h"
 #include "launcher/replays.h"
 #include "launcher/user_folder.h"
-#include "platform/host/host_common.h"
-#include "platform/host/key_script.h"
-#include "platform/host/player_folder.h"
 
 namespace launcher {
 
@@ -32,7 +32,7 @@ void make_absolute(std::string& file, const fs::path& caller) {
 }
 
 // A game without a person in it (the demonstration) leaves no replay.
-void keep_game(const fs::path& folder, const pc::ProgramEnd& game) {
+void keep_game(const fs::path& folder, const host::ProgramEnd& game) {
     if (!has_person(game.matches)) return;
     std::string error;
     if (ReplayFolder(folder).keep(replay_date_now(), game, error).empty())
@@ -41,8 +41,8 @@ void keep_game(const fs::path& folder, const pc::ProgramEnd& game) {
 
 }  // namespace
 
-int launch(pc::HostOptions opts, const Play& play,
-           const std::function<void(const pc::HostOptions&, const std::string&)>& tell) {
+int launch(host::HostOptions opts, const Play& play,
+           const std::function<void(const host::HostOptions&, const std::string&)>& tell) {
     const auto fail = [&](const std::string& message, int status = 1) {
         launcher::fail(message, status);
         if (tell) tell(opts, message);
@@ -50,18 +50,19 @@ int launch(pc::HostOptions opts, const Play& play,
     };
     // Before anything is made that the default action of a signal would leave behind: from here
     // SIGINT and SIGTERM ask the session to close, and the scratch folder goes on the way out.
-    pc::install_close_signals();
+    host::install_close_signals();
     std::error_code ec;
     const fs::path caller = fs::current_path(ec);
     if (ec) return fail("cannot tell which folder it was started in: " + ec.message());
     make_absolute(opts.keys_file, caller);
     make_absolute(opts.record_file, caller);
     make_absolute(opts.wav_file, caller);
-    for (pc::SnapRequest& s : opts.snaps) make_absolute(s.file, caller);
+    for (host::SnapRequest& s : opts.snaps) make_absolute(s.file, caller);
 
     std::string error;
     // A script that cannot be played is said before anything is set up for it.
-    if (pc::KeyScript script; !opts.keys_file.empty() && !pc::load_key_script(opts.keys_file, script, error))
+    if (host::KeyScript script;
+        !opts.keys_file.empty() && !host::load_key_script(opts.keys_file, script, error))
         return fail(error, 2);
     InstallPaths install;
     fs::path folder;
@@ -71,7 +72,7 @@ int launch(pc::HostOptions opts, const Play& play,
     // Absolute, as the session moves below: a relative HOME would then name another folder. The
     // hosts find the screenshots and the gamepad mappings there, and the replays are kept there.
     folder = (caller / folder).lexically_normal();
-    pc::keep_player_folder(folder.string());
+    host::keep_player_folder(folder.string());
     remove_dead_scratch_folders();
 
     ScratchFolder scratch;
@@ -86,7 +87,7 @@ int launch(pc::HostOptions opts, const Play& play,
         return fail("cannot enter " + play_in.string() + ": " + std::strerror(errno));
     GameEnded keep_replay;
     if (opts.keys_file.empty())
-        keep_replay = [folder](const pc::ProgramEnd& game) { keep_game(folder, game); };
+        keep_replay = [folder](const host::ProgramEnd& game) { keep_game(folder, game); };
     return play(opts, keep_replay);
 }
 

@@ -5,12 +5,12 @@
 #include <functional>
 #include <string>
 
-#include "platform/host/host_options.h"
-#include "platform/program.h"
+#include "hosts/core/host_options.h"
+#include "hosts/core/program.h"
 
 namespace launcher {
 
-using pc::GameEnded;
+using host::GameEnded;
 
 // Runs play in the session's folder; gives play's status, or with a message on stderr 2 when
 // the key script cannot be played and 1 when the folder cannot be set up, which tell (if any)
@@ -18,8 +18,8 @@ using pc::GameEnded;
 // the start, so that they leave nothing behind. A live session (no --keys) is handed a keeper
 // that leaves each game a person played as a replay in the
 // player's folder; a replay is handed none.
-using Play = std::function<int(const pc::HostOptions&, const GameEnded& after_game)>;
-int launch(pc::HostOptions opts, const Play& play,
-           const std::function<void(const pc::HostOptions&, const std::string&)>& tell = {});
+using Play = std::function<int(const host::HostOptions&, const GameEnded& after_game)>;
+int launch(host::HostOptions opts, const Play& play,
+           const std::function<void(const host::HostOptions&, const std::string&)>& tell = {});
 
 }  // namespace launcher

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "hosts/core/version.h"
 #include "library/resource/container.h"
 #include "library/resource/entries.h"
 
@@ -123,10 +124,10 @@ bool has_person(const std::vector<pc::MatchReport>& matches) {
     });
 }
 
-std::string replay_text(const std::string& date, const pc::ProgramEnd& game) {
+std::string replay_text(const std::string& date, const host::ProgramEnd& game) {
     std::string text = std::string(first_line) +
                        ": snapfit --skip-title --keys FILE, or game --keys FILE, plays this game again\n";
-    text += "# date: " + date + "\n# version: " + pc::snapfit_version() + "\n";
+    text += "# date: " + date + "\n# version: " + host::snapfit_version() + "\n";
     if (!game.matches.empty()) {
         std::vector<std::string> players;
         for (const auto& p : game.matches.front().players) players.push_back(p.name);

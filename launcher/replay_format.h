@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/program.h"
+#include "hosts/core/program.h"
 
 namespace launcher {
 
@@ -38,7 +38,7 @@ std::vector<std::string> match_lines(const std::vector<pc::MatchReport>& matches
 bool has_person(const std::vector<pc::MatchReport>& matches);
 
 // The whole replay file for a game run: the header, then its script.
-std::string replay_text(const std::string& date, const pc::ProgramEnd& game);
+std::string replay_text(const std::string& date, const host::ProgramEnd& game);
 
 // "20261222-113005-Pat-Kim.keys": the date and the players, in characters safe in any file name.
 std::string replay_file_name(const std::string& date, const std::vector<pc::MatchReport>& matches);

@@ -71,7 +71,7 @@ bool read_score_table(const fs::path& file, std::vector<TablePlace>& out, std::s
 ReplayFolder::ReplayFolder(const fs::path& player_folder)
     : path_(player_folder / "replays"), table_(player_folder / lib::entries::score_file) {}
 
-fs::path ReplayFolder::keep(const std::string& date, const pc::ProgramEnd& game, std::string& error) {
+fs::path ReplayFolder::keep(const std::string& date, const host::ProgramEnd& game, std::string& error) {
     if (::mkdir(path_.c_str(), 0755) != 0 && errno != EEXIST) {  // the player's folder is there already
         error = "cannot make " + path_.string() + ": " + std::strerror(errno);
         return {};

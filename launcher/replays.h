@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/core/program.h"
 #include "launcher/replay_format.h"
-#include "platform/program.h"
 
 namespace launcher {
 
@@ -31,7 +31,7 @@ class ReplayFolder {
     // Writes a new replay, whole or not at all, then brings "places" up to date with the
     // table and removes what is no longer kept. Returns the replay's path, or empty with a
     // message.
-    std::filesystem::path keep(const std::string& date, const pc::ProgramEnd& game, std::string& error);
+    std::filesystem::path keep(const std::string& date, const host::ProgramEnd& game, std::string& error);
 
     // The replays, newest first.
     std::vector<std::filesystem::path> list() const;

@@ -14,9 +14,9 @@
 #include <system_error>
 #include <utility>
 
+#include "files/file_replacement.h"
+#include "hosts/core/player_folder.h"
 #include "launcher/durable_file.h"
-#include "platform/file_replacement.h"
-#include "platform/host/player_folder.h"
 
 #if !defined(SNAPFIT_FOLDER_DATA) || !defined(SNAPFIT_FOLDER_FRESH)
 #error "SNAPFIT_FOLDER_DATA and SNAPFIT_FOLDER_FRESH give the layout of the install"
@@ -111,12 +111,12 @@ bool holds_exactly(const fs::path& path, const std::string& bytes) {
 // What a file made with open() would get (mkstemp's files are the user's alone), but always
 // readable and writable by the user, as the game writes its scores in place.
 mode_t mode_for_new_files() {
-    return pc::new_file_mode() | 0600;
+    return files::new_file_mode() | 0600;
 }
 
 // Writes bytes to fd with the mode of a new file, and makes them durable.
 int fill_and_close(Fd& fd, const std::string& bytes) {
-    if (const int e = pc::write_all(fd.get(), bytes.data(), bytes.size())) return e;
+    if (const int e = files::write_all(fd.get(), bytes.data(), bytes.size())) return e;
     if (::fchmod(fd.get(), mode_for_new_files()) != 0) return errno;
     if (::fsync(fd.get()) != 0) return errno;
     return fd.close();
@@ -187,10 +187,10 @@ bool put_current_data(const fs::path& folder, const std::string& data, std::stri
     // Anything but the current bytes in a regular file is replaced (a named pipe or a link to a
     // device too, which are never read).
     if (holds_exactly(target, data)) return true;
-    pc::FileReplacement file;
+    files::FileReplacement file;
     int e = file.create(target.string(), mode_for_new_files());
     if (e == 0) e = file.write(data.data(), data.size());
-    if (e == 0) e = file.commit(pc::FileSync::data_and_folder);
+    if (e == 0) e = file.commit(files::FileSync::data_and_folder);
     if (e != 0) {
         error = "cannot put " + std::string(data_name) + " into " + folder.string() + ": " + text_of(e);
         return false;
@@ -226,7 +226,7 @@ bool make_scores_if_none(const fs::path& folder, const InstallPaths& install, st
         if (::link(temp.c_str(), target.c_str()) != 0 && errno != EEXIST) e = errno;
         ::unlink(temp.c_str());
     }
-    if (e == 0) e = pc::sync_folder(folder.string());
+    if (e == 0) e = files::sync_folder(folder.string());
     if (e != 0) {
         error = "cannot make a score file in " + folder.string() + ": " + text_of(e);
         return false;
@@ -244,7 +244,7 @@ int copy_into_new(const fs::path& from, const fs::path& to) {
     for (;;) {
         if (const int e = read_up_to(in.get(), piece, 65536)) return e;
         if (piece.empty()) return out.close();
-        if (const int e = pc::write_all(out.get(), piece.data(), piece.size())) return e;
+        if (const int e = files::write_all(out.get(), piece.data(), piece.size())) return e;
     }
 }
 
@@ -297,7 +297,7 @@ bool player_folder(fs::path& out, std::string& error) {
 
 bool player_folder(const char* xdg_data_home, const char* home, fs::path& out, std::string& error) {
     // The XDG rules: a relative XDG_DATA_HOME is invalid and ignored.
-    const std::string folder = pc::player_folder(xdg_data_home, home);
+    const std::string folder = host::player_folder(xdg_data_home, home);
     if (folder.empty()) {
         error = "neither an absolute XDG_DATA_HOME nor HOME is set, so there is no folder for the scores";
         return false;

@@ -5,7 +5,7 @@
 #include "library/resource/entries.h"
 #include "library/resource/resource.h"
 #include "library/sound/sound.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "title/fitting_demo.h"
 #include "title/menu.h"
 #include "title/title.h"

@@ -2,7 +2,7 @@
 
 #include "library/input/input.h"
 #include "library/sound/sound.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace title {
 

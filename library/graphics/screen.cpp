@@ -1,6 +1,6 @@
 #include "library/graphics/screen.h"
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace lib {
 

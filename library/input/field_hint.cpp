@@ -1,6 +1,6 @@
 #include "library/input/field_hint.h"
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace lib {
 

@@ -1,7 +1,7 @@
 #include "library/input/joystick.h"
 
 #include "library/input/input_state.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace lib {
 

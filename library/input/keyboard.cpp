@@ -1,7 +1,7 @@
 #include "library/input/keyboard.h"
 
 #include "library/input/joystick.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace lib {
 

@@ -3,7 +3,7 @@
 // numbers seeded from the tick count.
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace lib {
 

@@ -6,8 +6,8 @@
 #include <exception>
 
 #include "library/input/timer.h"
-#include "platform/current_folder.h"
-#include "platform/machine.h"
+#include "pc/current_folder.h"
+#include "pc/machine.h"
 
 namespace lib {
 
@@ -276,7 +276,7 @@ Failure replace_file(const char* name, std::span<const EntryWrite> entries) {
 
 // How long a lock is waited for: "10 seconds".
 std::string lock_patience_text() {
-    const uint64_t seconds = pc::host_pace.lock_tries * pc::host_pace.lock_retry_ns / 1000000000;
+    const uint64_t seconds = pc::lock_tries * pc::lock_retry_ns / 1000000000;
     return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
 

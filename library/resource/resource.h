@@ -116,7 +116,7 @@ bool resource_store(const char* name, std::span<const EntryWrite> entries);
 
 // The file's lock, held for a read-modify-write from construction to destruction, so that two
 // programs changing the file take turns and neither change is lost. Another program's hold is
-// waited for up to 10 seconds of real time (host_pace.lock_tries); after that the change is
+// waited for up to 10 seconds of real time (lock_tries); after that the change is
 // not written, and the message says why. Taking it needs the file to open for
 // writing; a failure is said once, as for the other file operations.
 class ResourceLock {

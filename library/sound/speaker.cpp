@@ -2,7 +2,7 @@
 
 #include "library/input/input_state.h"
 #include "library/sound/delay.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace lib {
 

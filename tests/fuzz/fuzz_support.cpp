@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/host/host_common.h"
-#include "platform/host/keyboard_layout.h"
+#include "hosts/core/host_common.h"
+#include "hosts/core/keyboard_layout.h"
 
 namespace fuzz {
 
@@ -77,7 +77,7 @@ std::vector<pc::KeyStroke> strokes(const std::string& tokens) {
     std::vector<pc::KeyStroke> out;
     std::istringstream in(tokens);
     for (std::string t; in >> t;) {
-        const auto k = pc::stroke_for_token(t);
+        const auto k = host::stroke_for_token(t);
         if (!k) finding("a bad key token in the fuzz script");
         out.push_back(*k);
     }
@@ -98,15 +98,15 @@ int run_on_machine(void (*entry)(), void (*quit)(), const std::vector<pc::KeyStr
     // Straight into the read that asks: a key never waits in the type-ahead, so no flush drops it.
     size_t next = 0;
     int reads = 0;
-    const pc::KeyStroke esc = *pc::stroke_for_token("Esc");
+    const pc::KeyStroke esc = *host::stroke_for_token("Esc");
     m.set_key_source([&](pc::Machine& mm) {
         if (++reads < gap || mm.keys_waiting() != 0) return;
         reads = 0;
         mm.push_key(next < keys.size() ? keys[next++] : esc);
     });
-    const pc::ProgramInfo info{"fuzz", entry, quit};
+    const host::ProgramInfo info{"fuzz", entry, quit};
     const auto started = std::chrono::steady_clock::now();
-    const int status = pc::run_program(m, info, info.name);
+    const int status = host::run_program(m, info, info.name);
     const auto took = std::chrono::steady_clock::now() - started;
     if (std::getenv("SNAPFIT_FUZZ_VERBOSE") != nullptr) {
         char line[160];

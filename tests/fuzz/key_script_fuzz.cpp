@@ -6,25 +6,25 @@
 #include <sstream>
 #include <string>
 
-#include "platform/host/key_script.h"
-#include "platform/host/keyboard_layout.h"
+#include "hosts/core/key_script.h"
+#include "hosts/core/keyboard_layout.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
-bool same(const pc::ScriptEvent& a, const pc::ScriptEvent& b) {
+bool same(const host::ScriptEvent& a, const host::ScriptEvent& b) {
     const pc::JoystickState &j = a.joystick, &k = b.joystick;
     return a.ms == b.ms && a.kind == b.kind && a.key.scan == b.key.scan && a.key.ascii == b.key.ascii &&
            j.attached == k.attached && j.x_count == k.x_count && j.y_count == k.y_count &&
            j.button1 == k.button1 && j.button2 == k.button2;
 }
 
-std::string written(const pc::KeyScript& s) {
+std::string written(const host::KeyScript& s) {
     std::string text = s.ticks ? "ticks " + std::to_string(*s.ticks) + "\n" : "";
-    for (const pc::ScriptEvent& e : s.events)
-        text += (e.kind == pc::ScriptEvent::Kind::joystick
-                     ? pc::joystick_line(e.ms, e.joystick)
-                     : std::to_string(e.ms) + " " + pc::token_for_stroke(e.key)) +
+    for (const host::ScriptEvent& e : s.events)
+        text += (e.kind == host::ScriptEvent::Kind::joystick
+                     ? host::joystick_line(e.ms, e.joystick)
+                     : std::to_string(e.ms) + " " + host::token_for_stroke(e.key)) +
                 "\n";
     return text;
 }
@@ -33,21 +33,21 @@ std::string written(const pc::KeyScript& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    pc::KeyScript script;
+    host::KeyScript script;
     std::string error;
-    if (!pc::parse_key_script(in, script, error)) {
+    if (!host::parse_key_script(in, script, error)) {
         fuzz::expect(error.rfind("line ", 0) == 0, "a refused script without its line");
         return 0;
     }
     uint64_t last = 0;
-    for (const pc::ScriptEvent& e : script.events) {
+    for (const host::ScriptEvent& e : script.events) {
         fuzz::expect(e.ms >= last, "a script taken with its times going back");
-        fuzz::expect(e.ms <= pc::max_time_ms, "a script taken with a time beyond the last");
+        fuzz::expect(e.ms <= host::max_time_ms, "a script taken with a time beyond the last");
         last = e.ms;
     }
     std::istringstream again_in(written(script));
-    pc::KeyScript again;
-    fuzz::expect(pc::parse_key_script(again_in, again, error), "a taken script that does not read back");
+    host::KeyScript again;
+    fuzz::expect(host::parse_key_script(again_in, again, error), "a taken script that does not read back");
     fuzz::expect(again.ticks == script.ticks, "the start ticks changed by writing them out");
     fuzz::expect(again.events.size() == script.events.size(), "events lost or gained by writing them out");
     for (size_t i = 0; i < script.events.size(); ++i)

@@ -9,7 +9,7 @@
 
 #include "library/input/timer.h"
 #include "library/resource/resource.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "tests/fuzz/fuzz_passes.h"
 #include "tests/fuzz/fuzz_support.h"
 

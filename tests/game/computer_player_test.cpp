@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
+#include "hosts/core/keyboard_layout.h"
 #include "library/input/input.h"
 #include "library/input/timer.h"
-#include "platform/host/keyboard_layout.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/test_player.h"
 
@@ -120,8 +120,8 @@ TEST_F(ComputerPlayer, APersonsKeysAreIgnoredButEscAndF1StillAct) {
     int n = 0;
     const auto noisy = play([&](pc::Machine& m) {
         const char* keys[] = {"Up", "Space", "Left", "x", "Enter"};
-        if (++n % 7 == 0) m.push_key(*pc::stroke_for_token(keys[(n / 7) % 5]));
-        if (n == 1000) m.push_key(*pc::stroke_for_token("F1"));
+        if (++n % 7 == 0) m.push_key(*host::stroke_for_token(keys[(n / 7) % 5]));
+        if (n == 1000) m.push_key(*host::stroke_for_token("F1"));
     });
     ASSERT_EQ(quiet.size(), noisy.size());
     for (size_t i = 0; i < quiet.size(); ++i) {
@@ -136,7 +136,7 @@ TEST_F(ComputerPlayer, APersonsKeysAreIgnoredButEscAndF1StillAct) {
     stage_puzzle(1, 5, 3);
     int polls = 0;
     pc::machine().set_key_source([&](pc::Machine& m) {
-        if (++polls == 500) m.push_key(*pc::stroke_for_token("Esc"));
+        if (++polls == 500) m.push_key(*host::stroke_for_token("Esc"));
     });
     game::human_turn() = 0;
     const auto status = run([] { game::computer_turn(); });

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "tests/support/run_program.h"
 
 namespace game_test {

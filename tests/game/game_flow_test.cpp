@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "game/game.h"
-#include "platform/host/host_options.h"
+#include "hosts/core/host_options.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/screen_reader.h"
 #include "tests/game/test_player.h"
@@ -30,7 +30,7 @@ class GameFlow : public DataTest {
     void SetUp() override {
         DataTest::SetUp();
         // As the headless host starts the program, so that the replay runs the same game.
-        pc::machine().set_start_ticks(pc::headless_default_ticks);
+        pc::machine().set_start_ticks(host::headless_default_ticks);
         original_scores = file_bytes("QOB_ZANH.DB");
     }
 

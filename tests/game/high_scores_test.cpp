@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "game/game.h"
-#include "platform/host/keyboard_layout.h"
+#include "hosts/core/keyboard_layout.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/screen_reader.h"
 #include "tests/game/test_player.h"
@@ -266,7 +266,7 @@ TEST_F(HighScores, AComputerWinnersSpaceEndsTheTableByItself) {
     int polls = 0;
     pc::machine().set_key_source([&](pc::Machine& m) {
         ++polls;
-        m.push_key(*pc::stroke_for_token("c"));
+        m.push_key(*host::stroke_for_token("c"));
     });
     game::show_scores();
     EXPECT_EQ(polls, 2000);

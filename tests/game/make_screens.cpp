@@ -10,7 +10,7 @@
 
 #include "game/game.h"
 #include "game/game_state.h"
-#include "platform/host/host_options.h"
+#include "hosts/core/host_options.h"
 #include "tests/game/screen_reader.h"
 #include "tests/game/test_player.h"
 #include "tests/support/run_program.h"
@@ -38,7 +38,7 @@ Session play(const std::string& data_dir, PlayerOptions opts, Watch watch) {
     game::reset_game();
     pc::Machine& m = pc::machine();
     m.set_quit_routine(&game::quit_game);
-    m.set_start_ticks(pc::headless_default_ticks);
+    m.set_start_ticks(host::headless_default_ticks);
     Session s;
     {
         TestPlayer player(std::move(opts));
@@ -59,7 +59,7 @@ void take(const std::string& game_exe, const std::string& data_dir, const std::s
     testing_support::ScratchDir dir;
     for (const char* f : {"VAR_OZOR.DB", "QOB_ZANH.DB"}) fs::copy_file(fs::path(data_dir) / f, dir.file(f));
     dir.write("keys.txt", s.script);
-    std::ofstream(fs::path(out) / (name + ".keys")) << "ticks " << pc::headless_default_ticks << "\n"
+    std::ofstream(fs::path(out) / (name + ".keys")) << "ticks " << host::headless_default_ticks << "\n"
                                                     << s.script;
     std::vector<std::string> args = {"--headless", "--keys", "keys.txt"};
     for (const auto& [file, ms] : s.snaps) {

@@ -6,9 +6,9 @@
 
 #include "game/game.h"
 #include "game/messages.h"
+#include "hosts/core/keyboard_layout.h"
 #include "library/graphics/graphics.h"
 #include "library/input/input.h"
-#include "platform/host/keyboard_layout.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/screen_reader.h"
 #include "tests/game/test_player.h"
@@ -79,8 +79,8 @@ TEST_F(MessagePanel, OnlySpaceTakesItAwayFromAPerson) {
         ++polls;
         if (!panel_visible()) up_before_space = false;
         const char* keys[] = {"Enter", "Up", "x", "Tab", "1"};
-        if (polls <= 5) mm.push_key(*pc::stroke_for_token(keys[polls - 1]));
-        if (polls == 12) mm.push_key(*pc::stroke_for_token("Space"));
+        if (polls <= 5) mm.push_key(*host::stroke_for_token(keys[polls - 1]));
+        if (polls == 12) mm.push_key(*host::stroke_for_token("Space"));
     });
     game::show_message(game::messages::do_your_best, 0);
     EXPECT_TRUE(up_before_space);
@@ -94,7 +94,7 @@ TEST_F(MessagePanel, AComputerPlayersPanelGoesOnByItselfAfter2000Polls) {
     pc::machine().set_key_source([&](pc::Machine& m) {
         ++polls;
         // A person's keys count for nothing while the computer plays.
-        if (polls % 100 == 1) m.push_key(*pc::stroke_for_token("Space"));
+        if (polls % 100 == 1) m.push_key(*host::stroke_for_token("Space"));
     });
     game::show_message(game::messages::you_did_it, 1);
     EXPECT_EQ(polls, 2000);
@@ -102,7 +102,7 @@ TEST_F(MessagePanel, AComputerPlayersPanelGoesOnByItselfAfter2000Polls) {
 
 TEST_F(MessagePanel, EscEndsTheProgramFromThePanel) {
     game::human_turn() = 0;
-    pc::machine().set_key_source([](pc::Machine& m) { m.push_key(*pc::stroke_for_token("Esc")); });
+    pc::machine().set_key_source([](pc::Machine& m) { m.push_key(*host::stroke_for_token("Esc")); });
     const auto status = run([] { game::show_message(game::messages::do_your_best, 0); });
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0);

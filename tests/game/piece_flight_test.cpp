@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
+#include "hosts/core/keyboard_layout.h"
 #include "library/graphics/graphics.h"
 #include "library/input/input.h"
 #include "library/input/timer.h"
 #include "library/sound/sound.h"
-#include "platform/host/keyboard_layout.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/screen_reader.h"
 #include "tests/game/test_player.h"
@@ -269,7 +269,7 @@ TEST_F(PieceFlight, APersonsKeysMoveOncePerKeyAndTheLastMoveNoteStopsAfter250Pol
         ++polls;
         if (polls == 1) {
             // Three arrows typed at once: the first moves, the flush drops the others.
-            for (int i = 0; i < 3; ++i) m.push_key({pc::scan::up, 0});
+            for (int i = 0; i < 3; ++i) m.push_key({host::scan::up, 0});
         }
         if (polls > 2 && speaker_off_at < 0 && (m.port_in(0x61) & 2) == 0) speaker_off_at = polls;
         if (polls == 400) throw StopPlaying{};
@@ -290,8 +290,8 @@ TEST_F(PieceFlight, KeysTypedWhileAPieceIsPlacedAreKeptForTheNext) {
     pc::machine().set_key_source([&](pc::Machine& m) {
         if (typed) return;
         typed = true;
-        m.push_key({pc::scan::space, ' '});
-        m.push_key({pc::scan::up, 0});
+        m.push_key({host::scan::space, ' '});
+        m.push_key({host::scan::up, 0});
     });
     EXPECT_EQ(game::steer_piece(), 1);
     EXPECT_EQ(g.pieces_placed, 1);
@@ -310,7 +310,7 @@ TEST_F(PieceFlight, TheTimeOutComesBeforeTheKeyAndEndsTheTurnWithItsMessage) {
     player.on_poll = [&](const TestPlayer&) {
         if (typed) return;
         typed = true;
-        pc::machine().push_key(*pc::stroke_for_char('H'));
+        pc::machine().push_key(*host::stroke_for_char('H'));
     };
     EXPECT_EQ(game::steer_piece(), 0);
     EXPECT_EQ(g.piece_y, y) << "the key of the last poll is lost";

@@ -4,7 +4,7 @@
 
 #include "library/graphics/font.h"
 #include "library/graphics/screen.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace game_test {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "game/game_state.h"
-#include "platform/host/keyboard_layout.h"
+#include "hosts/core/keyboard_layout.h"
 #include "tests/game/screen_reader.h"
 
 namespace game_test {
@@ -35,7 +35,7 @@ TestPlayer::~TestPlayer() {
 }
 
 void TestPlayer::press(pc::Machine& m, const std::string& token) {
-    const auto k = pc::stroke_for_token(token);
+    const auto k = host::stroke_for_token(token);
     if (!k) throw std::invalid_argument("test player: no key " + token);
     m.push_key(*k);
     ++log_.keys_pressed;

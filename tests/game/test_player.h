@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace game_test {
 

@@ -175,10 +175,10 @@ TEST_F(Hazards, ASignalOnceTheScratchFolderIsMadeLeavesNothing) {
             ::dup2(quiet, STDERR_FILENO);
             ::setenv("HOME", home.c_str(), 1);
             ::unsetenv("XDG_DATA_HOME");
-            pc::HostOptions opts;
+            host::HostOptions opts;
             opts.keys_file = (home / "keys.txt").string();
             const int status =
-                launcher::launch(opts, [&](const pc::HostOptions&, const launcher::GameEnded&) {
+                launcher::launch(opts, [&](const host::HostOptions&, const launcher::GameEnded&) {
                     ::raise(signal);
                     return 0;
                 });

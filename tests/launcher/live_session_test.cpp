@@ -9,10 +9,10 @@
 #include <string>
 
 #include "entry/session.h"
+#include "hosts/core/host_common.h"
 #include "launcher/launch.h"
 #include "launcher/replays.h"
-#include "platform/host/host_common.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "tests/game/test_player.h"
 #include "tests/support/png_read.h"
 #include "tests/support/run_program.h"
@@ -24,12 +24,12 @@ using game_test::TestPlayer;
 
 // Runs each program of the session on a fresh machine with a person at the keyboard: the first
 // game plays a whole level-2 match as Ada and answers "n"; the next game's entry is left with Esc.
-class PersonAtTheKeyboard final : public pc::ProgramRunner {
+class PersonAtTheKeyboard final : public host::ProgramRunner {
   public:
-    pc::ProgramEnd run_program(const pc::ProgramInfo& info) override {
+    host::ProgramEnd run_program(const host::ProgramInfo& info) override {
         pc::reset_machine();
         pc::Machine& m = pc::machine();
-        m.set_start_ticks(pc::headless_default_ticks);
+        m.set_start_ticks(host::headless_default_ticks);
         PlayerOptions o;
         if (games_ == 0) {
             o.typed = {"A", "d", "a", "Enter", "Enter", "2", "Enter"};
@@ -38,9 +38,9 @@ class PersonAtTheKeyboard final : public pc::ProgramRunner {
         }
         ++games_;
         TestPlayer player(o);
-        pc::ProgramEnd end;
-        end.status = pc::run_program(m, info, "snapfit");
-        end.user_quit = pc::ended_by_user(m);
+        host::ProgramEnd end;
+        end.status = host::run_program(m, info, "snapfit");
+        end.user_quit = host::ended_by_user(m);
         end.matches = m.match_reports();
         end.ms = m.now_ms();
         if (games_ == 1) score_screens_ = player.log().score_screens;
@@ -58,15 +58,16 @@ TEST(LiveSession, RecordsTheScoreInThePlayersOwnFile) {
     testing_support::ScratchDir home;
     const std::string caller = std::filesystem::current_path();
     ASSERT_EQ(::setenv("XDG_DATA_HOME", home.path().c_str(), 1), 0);
-    pc::HostOptions opts;
+    host::HostOptions opts;
     opts.headless = true;
     opts.skip_title = true;
     std::string played_in;
     PersonAtTheKeyboard person;
-    const int status = launcher::launch(opts, [&](const pc::HostOptions& o, const launcher::GameEnded& keep) {
-        played_in = std::filesystem::current_path();
-        return entry::run_session(person, o.skip_title, keep);
-    });
+    const int status =
+        launcher::launch(opts, [&](const host::HostOptions& o, const launcher::GameEnded& keep) {
+            played_in = std::filesystem::current_path();
+            return entry::run_session(person, o.skip_title, keep);
+        });
     ASSERT_EQ(::chdir(caller.c_str()), 0);
     ::unsetenv("XDG_DATA_HOME");
 

@@ -11,12 +11,12 @@
 
 #include "entry/replay_verify.h"
 #include "entry/session.h"
+#include "hosts/headless/headless_host.h"
 #include "launcher/durable_file.h"
 #include "launcher/launch.h"
 #include "launcher/replays.h"
 #include "launcher/user_folder.h"
 #include "library/resource/container.h"
-#include "platform/headless/headless_host.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -41,10 +41,10 @@ class LiveSession : public ::testing::Test {
     void SetUp() override {
         caller_ = fs::current_path();
         ASSERT_EQ(::setenv("XDG_DATA_HOME", home_.path().c_str(), 1), 0);
-        pc::HostOptions opts;
+        host::HostOptions opts;
         opts.headless = true;
-        status_ = launcher::launch(opts, [](const pc::HostOptions&, const launcher::GameEnded& keep) {
-            pc::HostOptions typed;
+        status_ = launcher::launch(opts, [](const host::HostOptions&, const launcher::GameEnded& keep) {
+            host::HostOptions typed;
             typed.headless = true;
             typed.keys_file = SNAPFIT_LEVEL2_SESSION;
             host::HeadlessRunner person(typed, "snapfit", /*session=*/true);
@@ -63,12 +63,12 @@ class LiveSession : public ::testing::Test {
     }
     fs::path folder() const { return fs::path(home_.path()) / "snapfit"; }
 
-    host::Verdict verify(const std::string& text) {
+    entry::Verdict verify(const std::string& text) {
         const fs::path file = fs::path(scratch_.path()) / "try.keys";
         write_text(file, text);
-        host::Verdict v;
+        entry::Verdict v;
         std::string error;
-        EXPECT_TRUE(host::verify_replay(file.string(), v, error)) << error;
+        EXPECT_TRUE(entry::verify_replay(file.string(), v, error)) << error;
         return v;
     }
 
@@ -92,13 +92,13 @@ TEST_F(LiveSession, KeepsPatsGameAsAReplayThatVerifies) {
     EXPECT_NE(text.find("# level: 2\n"), std::string::npos);
     EXPECT_NE(text.find("# match 1: Pat 3180; "), std::string::npos) << text.substr(0, 400);
 
-    const host::Verdict v = verify(text);
+    const entry::Verdict v = verify(text);
     EXPECT_EQ(v.mismatch, "");
     EXPECT_TRUE(v.game_ended);
-    EXPECT_NE(host::verdict_line(v).find("Pat; level 2; match 1: Pat 3180; "), std::string::npos)
-        << host::verdict_line(v);
-    EXPECT_TRUE(host::verdict_line(v).ends_with("; verified"));
-    EXPECT_NE(host::verdict_json(file.string(), v).find("\"verified\":true"), std::string::npos);
+    EXPECT_NE(entry::verdict_line(v).find("Pat; level 2; match 1: Pat 3180; "), std::string::npos)
+        << entry::verdict_line(v);
+    EXPECT_TRUE(entry::verdict_line(v).ends_with("; verified"));
+    EXPECT_NE(entry::verdict_json(file.string(), v).find("\"verified\":true"), std::string::npos);
 }
 
 TEST_F(LiveSession, VerifyCatchesATamperedHeaderAReplayCutShortAndAMovedKey) {
@@ -229,8 +229,8 @@ void write_table(const fs::path& file, const std::vector<launcher::TablePlace>& 
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-pc::ProgramEnd game_of(const std::string& name, int score) {
-    pc::ProgramEnd g;
+host::ProgramEnd game_of(const std::string& name, int score) {
+    host::ProgramEnd g;
     g.matches = {
         pc::MatchReport{2, {{name, true, score / 20 - 1, score}}, "You have a Novice Score!", "", 1000}};
     g.script = {"ticks 5", "100 Esc"};
@@ -284,8 +284,8 @@ TEST(ReplayFolderKeeps, APipeAtTheLocksNameNeitherHangsNorStopsTheKeep) {
 // A kill at each system call of keeping a replay leaves each file whole, old or new, and the next
 // game's keep clears what the killed one left.
 TEST(ReplayFolderKeeps, EveryFileWholeWhereverAKillStopsIt) {
-    const pc::ProgramEnd first = game_of("Pat", 3180);
-    const pc::ProgramEnd second = game_of("Kim", 5000);
+    const host::ProgramEnd first = game_of("Pat", 3180);
+    const host::ProgramEnd second = game_of("Kim", 5000);
     const std::string new_text = launcher::replay_text("2026-01-02 10:00:00", second);
     int killed = 0;
     for (int kill_at = 1;; ++kill_at) {

@@ -5,7 +5,7 @@
 
 #include "library/graphics/bitmap.h"
 #include "library/graphics/screen.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace test_bitmaps {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "library/input/input.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "library/input/input.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "library/input/timer.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "tests/support/png_read.h"
 #include "tests/support/run_program.h"
 

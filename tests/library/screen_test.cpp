@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cga_colours.h"
-#include "platform/machine.h"
+#include "pc/cga_colours.h"
+#include "pc/machine.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "hosts/headless/headless_host.h"
 #include "library/input/input.h"
 #include "library/sound/sound.h"
-#include "platform/headless/headless_host.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sound_measure.h"
 
@@ -38,10 +38,10 @@ void no_quit() {}
 Wav run_tune(uint16_t sound_mask, int& status, uint64_t& end_ns) {
     g_sound_mask = sound_mask;
     ScratchDir dir;
-    pc::HostOptions opts;
+    host::HostOptions opts;
     opts.headless = true;
     opts.wav_file = dir.file("tune.wav");
-    const pc::ProgramInfo info{"tune", &play_fit_tune, &no_quit};
+    const host::ProgramInfo info{"tune", &play_fit_tune, &no_quit};
     status = host::run_headless(info, opts);
     end_ns = pc::machine().now_ns();
     Wav w;
@@ -114,10 +114,10 @@ TEST(TuneWav, MutedTuneIsSilentAndTakesItsFullTime) {
 }
 
 TEST(TuneWav, UnwritableWavIsAClearError) {
-    pc::HostOptions opts;
+    host::HostOptions opts;
     opts.headless = true;
     opts.wav_file = "/nonexistent-folder/tune.wav";
-    const pc::ProgramInfo info{"tune", &play_fit_tune, &no_quit};
+    const host::ProgramInfo info{"tune", &play_fit_tune, &no_quit};
     testing::internal::CaptureStderr();
     EXPECT_EQ(host::run_headless(info, opts), 2);
     const std::string err = testing::internal::GetCapturedStderr();

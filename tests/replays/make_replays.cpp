@@ -14,9 +14,9 @@
 #include "entry/session.h"
 #include "game/game.h"
 #include "game/game_state.h"
+#include "hosts/core/host_options.h"
+#include "hosts/headless/headless_host.h"
 #include "launcher/replays.h"
-#include "platform/headless/headless_host.h"
-#include "platform/host/host_options.h"
 #include "tests/game/test_player.h"
 
 namespace {
@@ -30,13 +30,13 @@ std::string played_script(PlayerOptions opts) {
     game::reset_game();
     pc::Machine& m = pc::machine();
     m.set_quit_routine(&game::quit_game);
-    m.set_start_ticks(pc::headless_default_ticks);
+    m.set_start_ticks(host::headless_default_ticks);
     game_test::TestPlayer player(std::move(opts));
     try {
         game::game_main();
     } catch (const pc::ProgramExit&) {
     }
-    return "ticks " + std::to_string(pc::headless_default_ticks) + "\n" + player.script();
+    return "ticks " + std::to_string(host::headless_default_ticks) + "\n" + player.script();
 }
 
 PlayerOptions people(std::vector<std::string> typed, int think_polls) {
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     const fs::path scratch = fs::absolute("game.keys");
     for (size_t i = 0; i < count; ++i) {
         std::ofstream(scratch) << (given.empty() ? played_script(games[i]) : given[i]);
-        pc::HostOptions typed;
+        host::HostOptions typed;
         typed.headless = true;
         typed.keys_file = scratch.string();
         host::HeadlessRunner person(typed, "make_replays", /*session=*/true);
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "make_replays: %s\n", error.c_str());
             return 1;
         }
-        const pc::ProgramEnd game = person.run_program(entry::game_program());
+        const host::ProgramEnd game = person.run_program(entry::game_program());
         person.finish(game.status);
         // One second apart, so that the names sort in the order the games were played.
         const std::string date = "2026-01-01 12:00:0" + std::to_string(i);

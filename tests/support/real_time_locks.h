@@ -1,14 +1,14 @@
 #pragma once
 // A host that lets each try at a file's lock pass in real time, as the headless host does, for
 // tests where another program (or thread) holds the lock for a while.
-#include "platform/host/host_common.h"
-#include "platform/machine.h"
+#include "hosts/core/host_common.h"
+#include "pc/machine.h"
 
 namespace testing_support {
 
 class RealTimeLocks : public pc::HostHooks {
   public:
-    void file_lock_waits(pc::Machine&) override { pc::wait_out_lock_try(); }
+    void file_lock_waits(pc::Machine&) override { host::wait_out_lock_try(); }
 };
 
 }  // namespace testing_support

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "hosts/core/png_writer.h"
+#include "hosts/core/version.h"
 #include "library/resource/entries.h"
-#include "platform/host/png_writer.h"
-#include "platform/program.h"
 #include "tests/support/png_read.h"
 #include "tests/support/run_program.h"
 #include "tools/dbtool/build.h"
@@ -228,7 +228,7 @@ TEST(DbtoolCommand, EachCommandLineGetsItsAnswer) {
     Dbtool t;
     ASSERT_EQ(t.run({"build"}).status, 0);
     t.dir.write("afile", "not a folder");
-    const std::string version = std::string("dbtool (Snapfit) ") + pc::snapfit_version() + "\n";
+    const std::string version = std::string("dbtool (Snapfit) ") + host::snapfit_version() + "\n";
     struct {
         std::vector<std::string> args;
         int status;

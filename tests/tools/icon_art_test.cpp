@@ -10,7 +10,7 @@
 
 #include "art/canvas.h"
 #include "art/shapes.h"
-#include "platform/cga_colours.h"
+#include "pc/cga_colours.h"
 
 namespace {
 

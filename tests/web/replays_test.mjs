@@ -11,7 +11,7 @@ import {
   start, stop, open, until, typeScript, beginHeld, storedTable, waitForScreen, waitForState, screenPixels,
   differingPixels, freshTable, scratch, shots, level1, level2, gameExe,
 } from './harness.mjs';
-import { readPng } from '../../platform/web/png.mjs';
+import { readPng } from '../../hosts/web/png.mjs';
 
 before(start);
 after(stop);

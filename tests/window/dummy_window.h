@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/sdl/presenter.h"
+#include "hosts/window/presenter.h"
+#include "pc/machine.h"
 
 namespace window_tests {
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/sdl/audio_output.h"
-#include "platform/sdl/presenter.h"
-#include "platform/sdl/window_host.h"
+#include "hosts/window/audio_output.h"
+#include "hosts/window/presenter.h"
+#include "hosts/window/window_host.h"
 #include "tests/window/dummy_window.h"
 #include "tests/window/simulated_clock.h"
 
@@ -41,12 +41,12 @@ class FocusPause : public ::testing::TestWithParam<bool> {
     host::AudioOutput audio;
     SimulatedClock clock;
     host::SessionClock session;
-    pc::ProgramInfo info{"test", &no_program, nullptr};
+    host::ProgramInfo info{"test", &no_program, nullptr};
 };
 
 TEST_P(FocusPause, FocusLossStopsVirtualTimeAndFocusReturnResumesIt) {
     const bool no_pause = GetParam();
-    pc::HostOptions opts;
+    host::HostOptions opts;
     opts.no_pause = no_pause;
     host::WindowHost host("test", opts, {}, session, presenter, audio, clock);
     pc::Machine& m = pc::machine();
@@ -88,9 +88,9 @@ TEST_P(FocusPause, FocusLossStopsVirtualTimeAndFocusReturnResumesIt) {
 // unthrottled: it is not held (under a bare X server the window may never have had the focus),
 // and the pause begins where the calibration ends, at the first keyboard read.
 TEST_F(FocusPause, TheCalibrationRunsOnAndThePauseBeginsAfterIt) {
-    pc::HostOptions opts;
+    host::HostOptions opts;
     host::WindowHost host("test", opts, {}, session, presenter, audio, clock);
-    const pc::ProgramInfo earlier{"earlier", &earlier_program, nullptr};
+    const host::ProgramInfo earlier{"earlier", &earlier_program, nullptr};
     session.run(earlier, host::ProgramSetup{});
     const uint64_t session_start = session.offset_ns();
     ASSERT_EQ(session_start, earlier_program_ns);
@@ -144,7 +144,7 @@ TEST_F(FocusPause, TheCalibrationRunsOnAndThePauseBeginsAfterIt) {
 // signals only ask the machine to close): the program leaves the pause and ends by its quit
 // routine.
 TEST_F(FocusPause, ASignalWhilePausedEndsTheProgram) {
-    pc::HostOptions opts;
+    host::HostOptions opts;
     host::WindowHost host("test", opts, {}, session, presenter, audio, clock);
     pc::Machine& m = pc::machine();
     m.set_host(&host);

@@ -1,5 +1,5 @@
 // The gamepad as the PC's joystick, on SDL's virtual joysticks (no device is needed).
-#include "platform/sdl/gamepad.h"
+#include "hosts/window/gamepad.h"
 
 #include <gtest/gtest.h>
 

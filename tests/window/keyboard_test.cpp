@@ -1,5 +1,5 @@
 // Physical keys to PC keystrokes, and the PC's typematic repeat.
-#include "platform/sdl/keyboard.h"
+#include "hosts/window/keyboard.h"
 
 #include <gtest/gtest.h>
 

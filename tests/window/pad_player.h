@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/onscreen_keyboard.h"
-#include "platform/machine.h"
+#include "hosts/core/onscreen_keyboard.h"
+#include "pc/machine.h"
 
 namespace window_test {
 

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "entry/session.h"
-#include "platform/cga_colours.h"
-#include "platform/host/host_common.h"
-#include "platform/host/session_clock.h"
-#include "platform/sdl/audio_output.h"
-#include "platform/sdl/presenter.h"
-#include "platform/sdl/window_host.h"
+#include "hosts/core/host_common.h"
+#include "hosts/core/session_clock.h"
+#include "hosts/window/audio_output.h"
+#include "hosts/window/presenter.h"
+#include "hosts/window/window_host.h"
+#include "pc/cga_colours.h"
 #include "tests/support/png_read.h"
 #include "tests/support/run_program.h"
 #include "tests/window/pad_player.h"
@@ -40,11 +40,11 @@ std::string read_file(const std::string& path) {
 
 // The window host running the session's programs one after another, as the window's own
 // runner does, with the pad player at every keyboard read.
-class PadRunner final : public pc::ProgramRunner {
+class PadRunner final : public host::ProgramRunner {
   public:
     PadRunner(host::WindowHost& host, host::SessionClock& session, PadPlayer& player, uint32_t ticks)
         : host_(host), session_(session), player_(player), ticks_(ticks) {}
-    pc::ProgramEnd run_program(const pc::ProgramInfo& info) override {
+    host::ProgramEnd run_program(const host::ProgramInfo& info) override {
         host::ProgramSetup setup{1.0, ticks_, "snapfit", &host_, nullptr, nullptr};
         setup.before = [this, &info](pc::Machine& m) {
             player_.set_program(info.name);
@@ -55,7 +55,7 @@ class PadRunner final : public pc::ProgramRunner {
             });
             host_.start(m, info);
         };
-        setup.after = [this](pc::Machine& m, pc::ProgramEnd&) {
+        setup.after = [this](pc::Machine& m, host::ProgramEnd&) {
             host_.stop(m);
             m.set_key_source(nullptr);
         };
@@ -101,7 +101,7 @@ TEST(PadSession, FromTheMenuToTheScoreTableAndBackToTheEntryWithAPadAlone) {
         ASSERT_TRUE(presenter.open("test", 1, false, host::RendererPath::software, error)) << error;
         host::AudioOutput audio;
         window_tests::SimulatedClock clock;
-        pc::HostOptions opts;
+        host::HostOptions opts;
         opts.record_file = dir.file("pad.txt");
         opts.no_pause = true;
         opts.until_ms = 600000;  // a stuck session stops, and fails, after ten minutes of its time

@@ -6,9 +6,9 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "platform/sdl/audio_output.h"
-#include "platform/sdl/presenter.h"
-#include "platform/sdl/window_host.h"
+#include "hosts/window/audio_output.h"
+#include "hosts/window/presenter.h"
+#include "hosts/window/window_host.h"
 #include "tests/window/simulated_clock.h"
 
 namespace {
@@ -43,12 +43,12 @@ class Pointer : public ::testing::Test {
     host::Presenter presenter;
     host::AudioOutput audio;
     SimulatedClock clock;
-    pc::ProgramInfo info{"test", &no_program, nullptr};
+    host::ProgramInfo info{"test", &no_program, nullptr};
 };
 
 TEST_F(Pointer, HidesInFullScreenWhenStillAndComesBackWhenTheMouseMoves) {
     ASSERT_TRUE(presenter.fullscreen());
-    pc::HostOptions opts;
+    host::HostOptions opts;
     host::SessionClock session;
     host::WindowHost host("test", opts, {}, session, presenter, audio, clock);
     pc::Machine& m = pc::machine();

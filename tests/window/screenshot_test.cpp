@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/sdl/screenshot.h"
+#include "hosts/window/screenshot.h"
 #include "tests/support/png_read.h"
 #include "tests/support/run_program.h"
 

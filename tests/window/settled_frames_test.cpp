@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
+#include "hosts/window/frame_picker.h"
 #include "library/graphics/screen.h"
-#include "platform/sdl/frame_picker.h"
 #include "title/fitting_demo.h"
 #include "title/title.h"
 #include "title/title_tune_player.h"

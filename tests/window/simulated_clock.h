@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/host/throttle.h"
+#include "hosts/core/throttle.h"
 
 namespace window_tests {
 

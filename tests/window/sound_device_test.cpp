@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/pace.h"
-#include "platform/sdl/audio_output.h"
-#include "platform/sdl/presenter.h"
-#include "platform/sdl/window_host.h"
-#include "platform/speaker_synth.h"
+#include "hosts/core/host_timings.h"
+#include "hosts/window/audio_output.h"
+#include "hosts/window/presenter.h"
+#include "hosts/window/window_host.h"
+#include "pc/speaker_synth.h"
 #include "tests/window/dummy_window.h"
 #include "tests/window/simulated_clock.h"
 
@@ -26,28 +26,29 @@ constexpr uint32_t rate = pc::SpeakerSynth::sample_rate;
 TEST(SoundBudget, APortWriteIsHeardWithinFortyMillisecondsAndEveryBlockIsWrittenBeforeItIsRendered) {
     struct Case {
         const char* what;
-        pc::HostPace pace;
+        host::HostTimings pace;
         bool in_time, covered;
     };
-    pc::HostPace long_lead;
+    host::HostTimings long_lead;
     long_lead.lead_ns = long_lead.quiet_lead_ns;
-    pc::HostPace big_block;
+    host::HostTimings big_block;
     big_block.audio_block_frames = 1024;
-    pc::HostPace big_block_delayed = big_block;
+    host::HostTimings big_block_delayed = big_block;
     big_block_delayed.audio_delay_ns = 26500000;
     const Case cases[] = {
-        {"the window's own", pc::host_pace, true, true},
+        {"the window's own", host::host_timings, true, true},
         {"the quiet lead while a device plays", long_lead, false, true},
         {"1024-frame blocks", big_block, false, false},
         {"1024-frame blocks, delayed to cover one", big_block_delayed, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(pc::worst_speaker_to_sound_ns(c.pace, rate) <= pc::speaker_to_sound_limit_ns, c.in_time);
-        EXPECT_EQ(pc::audio_delay_covers_block(c.pace, rate), c.covered);
+        EXPECT_EQ(host::worst_speaker_to_sound_ns(c.pace, rate) <= host::speaker_to_sound_limit_ns,
+                  c.in_time);
+        EXPECT_EQ(host::audio_delay_covers_block(c.pace, rate), c.covered);
     }
     // 8 + 2 + 16 + 3 + 10.67 ms.
-    EXPECT_EQ(pc::worst_speaker_to_sound_ns(pc::host_pace, rate), 39666666u);
+    EXPECT_EQ(host::worst_speaker_to_sound_ns(host::host_timings, rate), 39666666u);
 }
 
 TEST(SoundDevice, NoDeviceWhereTheDriverPlaysToNoOne) {
@@ -95,7 +96,7 @@ class SoundPacing : public ::testing::TestWithParam<const char*> {
     host::AudioOutput audio;
     CountingClock clock;
     host::SessionClock session;
-    pc::ProgramInfo info{"test", &no_program, nullptr};
+    host::ProgramInfo info{"test", &no_program, nullptr};
 };
 
 TEST_P(SoundPacing, TheHostWakesOnceALookAtTheWindowWhereNoOneHearsThePortWritesLate) {
@@ -106,7 +107,7 @@ TEST_P(SoundPacing, TheHostWakesOnceALookAtTheWindowWhereNoOneHearsThePortWrites
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     ASSERT_EQ(audio.is_open(), heard);
 
-    pc::HostOptions opts;
+    host::HostOptions opts;
     host::WindowHost host("test", opts, {}, session, presenter, audio, clock);
     pc::Machine& m = pc::machine();
     m.set_host(&host);
@@ -122,7 +123,7 @@ TEST_P(SoundPacing, TheHostWakesOnceALookAtTheWindowWhereNoOneHearsThePortWrites
         most_ahead = std::max(most_ahead, static_cast<int64_t>(m.now_ns()) - real_as_virtual);
     }
     const int sleeps = clock.sleeps - sleeps_before;
-    const uint64_t lead = heard ? pc::host_pace.lead_ns : pc::host_pace.quiet_lead_ns;
+    const uint64_t lead = heard ? host::host_timings.lead_ns : host::host_timings.quiet_lead_ns;
     // Each sleep ends where real time has caught up; the program then runs ahead by its lead
     // and one poll: a sleep for each 10 ms, or for each 16 ms (a look at the window's events).
     const uint64_t period = lead + m.cost_ns(pc::Cost::poll);

@@ -1,5 +1,5 @@
 // The window's pacing against a simulated clock.
-#include "platform/host/throttle.h"
+#include "hosts/core/throttle.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 namespace {
 
 constexpr uint64_t ms = 1000000;
-constexpr uint64_t lead = pc::host_pace.lead_ns;
+constexpr uint64_t lead = host::host_timings.lead_ns;
 
 // A clock that moves only when the throttle sleeps, or when the test says time has passed.
 class FakeClock : public host::Clock {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <thread>
 
-#include "platform/sdl/presenter.h"
-#include "platform/sdl/spsc_queue.h"
+#include "hosts/window/presenter.h"
+#include "hosts/window/spsc_queue.h"
 
 namespace {
 

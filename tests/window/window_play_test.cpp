@@ -14,12 +14,12 @@
 #include <string>
 
 #include "game/game.h"
-#include "platform/cga_colours.h"
-#include "platform/headless/headless_host.h"
-#include "platform/host/session_clock.h"
-#include "platform/sdl/audio_output.h"
-#include "platform/sdl/presenter.h"
-#include "platform/sdl/window_host.h"
+#include "hosts/core/session_clock.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/window/audio_output.h"
+#include "hosts/window/presenter.h"
+#include "hosts/window/window_host.h"
+#include "pc/cga_colours.h"
 #include "tests/window/simulated_clock.h"
 #include "title/title.h"
 
@@ -37,7 +37,7 @@ constexpr uint64_t push_ms = 16000;
 constexpr uint64_t release_ms = 16600;
 constexpr uint64_t until_ms = 17100;
 
-const pc::ProgramInfo game_info{"game", &game::start_game, &game::quit_game};
+const host::ProgramInfo game_info{"game", &game::start_game, &game::quit_game};
 
 std::string read_all(const std::string& path) {
     std::ifstream in(path);
@@ -74,7 +74,7 @@ class WindowPlay : public ::testing::Test {
 
     // The game headless on a key script; returns the screen it ends on.
     pc::ScreenState headless(const std::string& keys) {
-        pc::HostOptions opts;
+        host::HostOptions opts;
         opts.headless = true;
         opts.keys_file = keys;
         opts.until_ms = until_ms;
@@ -98,13 +98,13 @@ TEST_F(WindowPlay, APadPushedWhileTheGamePollsSteersThePieceAndReplaysExactly) {
     SDL_Joystick* pad = SDL_JoystickOpen(index);
     ASSERT_NE(pad, nullptr);
 
-    pc::HostOptions opts;
+    host::HostOptions opts;
     opts.keys_file = "script.keys";
     opts.record_file = "window.keys";
     opts.until_ms = until_ms;
-    pc::KeyScript script;
+    host::KeyScript script;
     std::string error;
-    ASSERT_TRUE(pc::load_key_script(opts.keys_file, script, error)) << error;
+    ASSERT_TRUE(host::load_key_script(opts.keys_file, script, error)) << error;
     host::SessionClock session(opts.until_ms);
     host::WindowHost window("game", opts, std::move(script), session, presenter, audio, clock);
     ASSERT_TRUE(window.open_recorder(1000000, error)) << error;
@@ -119,8 +119,8 @@ TEST_F(WindowPlay, APadPushedWhileTheGamePollsSteersThePieceAndReplaysExactly) {
         });
         window.start(m, game_info);
     };
-    setup.after = [&](pc::Machine& m, pc::ProgramEnd&) { window.stop(m); };
-    const pc::ProgramEnd end = session.run(game_info, setup);
+    setup.after = [&](pc::Machine& m, host::ProgramEnd&) { window.stop(m); };
+    const host::ProgramEnd end = session.run(game_info, setup);
     EXPECT_EQ(end.status, 3);
     const pc::ScreenState in_window = pc::screen_state(pc::machine());
     EXPECT_EQ(window.finish(0), 0);
@@ -178,8 +178,8 @@ class EscAt : public SimulatedClock {
 // Esc in the window ends the session at once, even in the title's animation, which reads no
 // key; the recording replays headless to the very same end.
 TEST_F(WindowPlay, EscDuringTheTitlesAnimationEndsAtOnceAndReplaysToTheSameEnd) {
-    const pc::ProgramInfo title_info{"title", &title::start_title, &title::title_quit};
-    pc::HostOptions opts;
+    const host::ProgramInfo title_info{"title", &title::start_title, &title::title_quit};
+    host::HostOptions opts;
     opts.record_file = "window.keys";
     opts.until_ms = 60000;
     host::SessionClock session(opts.until_ms);
@@ -190,8 +190,8 @@ TEST_F(WindowPlay, EscDuringTheTitlesAnimationEndsAtOnceAndReplaysToTheSameEnd) 
     ASSERT_TRUE(window.open_recorder(1000000, error)) << error;
     host::ProgramSetup setup{1.0, 1000000, "title", &window, nullptr, nullptr};
     setup.before = [&](pc::Machine& m) { window.start(m, title_info); };
-    setup.after = [&](pc::Machine& m, pc::ProgramEnd&) { window.stop(m); };
-    const pc::ProgramEnd end = session.run(title_info, setup);
+    setup.after = [&](pc::Machine& m, host::ProgramEnd&) { window.stop(m); };
+    const host::ProgramEnd end = session.run(title_info, setup);
     EXPECT_EQ(end.status, 0);
     EXPECT_TRUE(end.user_quit);
     EXPECT_FALSE(end.stopped);
@@ -202,13 +202,13 @@ TEST_F(WindowPlay, EscDuringTheTitlesAnimationEndsAtOnceAndReplaysToTheSameEnd) 
     const std::string recorded = read_all("window.keys");
     EXPECT_NE(recorded.find(" quit\n"), std::string::npos) << recorded;
 
-    pc::HostOptions replay;
+    host::HostOptions replay;
     replay.headless = true;
     replay.keys_file = "window.keys";
     replay.until_ms = 60000;
     host::HeadlessRunner runner(replay, "title");
     ASSERT_TRUE(runner.open(error)) << error;
-    const pc::ProgramEnd again = runner.run_program(title_info);
+    const host::ProgramEnd again = runner.run_program(title_info);
     EXPECT_EQ(runner.finish(again.status), 0);
     EXPECT_TRUE(again.user_quit);
     EXPECT_EQ(pc::machine().now_ns(), ended_ns);

@@ -10,8 +10,8 @@
 #include "art/layout.h"
 #include "art/pictures.h"
 #include "art/shapes.h"
+#include "hosts/core/png_writer.h"
 #include "library/resource/entries.h"
-#include "platform/host/png_writer.h"
 #include "tools/dbtool/data_file.h"
 
 namespace {

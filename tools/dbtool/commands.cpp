@@ -6,8 +6,8 @@
 #include <functional>
 #include <system_error>
 
+#include "hosts/core/version.h"
 #include "library/resource/entries.h"
-#include "platform/program.h"
 #include "tools/dbtool/build.h"
 #include "tools/dbtool/png_io.h"
 #include "tools/dbtool/verify.h"
@@ -208,7 +208,7 @@ int run(const std::vector<std::string>& all) {
             std::fputs(usage, stdout);
             return status_ok;
         } else if (all[i] == "--version") {
-            std::printf("dbtool (Snapfit) %s\n", pc::snapfit_version());
+            std::printf("dbtool (Snapfit) %s\n", host::snapfit_version());
             return status_ok;
         } else {
             args.push_back(all[i]);

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/file_replacement.h"
-#include "platform/regular_file.h"
+#include "files/file_replacement.h"
+#include "files/regular_file.h"
 
 namespace dbtool {
 
@@ -124,8 +124,8 @@ bool read_data_file(const Bytes& bytes, DataFile& out, std::string& error) {
 
 bool load_file(const std::string& path, Bytes& out, std::string& error) {
     int error_number = 0;
-    if (!pc::read_regular(path, out, error_number)) {
-        error = path + ": " + pc::open_error_text(error_number);
+    if (!files::read_regular(path, out, error_number)) {
+        error = path + ": " + files::open_error_text(error_number);
         return false;
     }
     return true;
@@ -138,11 +138,11 @@ bool save_file(const std::string& path, const Bytes& bytes, std::string& error, 
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         e = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        error = path + ": " + pc::open_error_text(e);
+        error = path + ": " + files::open_error_text(e);
         return false;
     }
-    e = pc::replace_file(path, bytes.data(), bytes.size(), pc::new_file_mode(0644),
-                         pc::FileSync::data_where_possible);
+    e = files::replace_file(path, bytes.data(), bytes.size(), files::new_file_mode(0644),
+                            files::FileSync::data_where_possible);
     if (e == 0) return true;
     error = path + ": " + std::strerror(e);
     return false;
@@ -150,12 +150,12 @@ bool save_file(const std::string& path, const Bytes& bytes, std::string& error, 
 
 bool create_file(const std::string& path, const Bytes& bytes, std::string& error) {
     int e = 0;
-    const int fd = pc::open_regular(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_EXCL, e, 0644);
+    const int fd = files::open_regular(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_EXCL, e, 0644);
     if (fd < 0) {
-        error = path + ": " + pc::open_error_text(e);
+        error = path + ": " + files::open_error_text(e);
         return false;
     }
-    e = pc::write_all(fd, bytes.data(), bytes.size());
+    e = files::write_all(fd, bytes.data(), bytes.size());
     if (e == 0 && ::fsync(fd) != 0 && errno != EINVAL) e = errno;
     // Some file systems only report a failed write at the close.
     if (::close(fd) != 0 && e == 0) e = errno;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/cga_colours.h"
+#include "pc/cga_colours.h"
 #include "tools/dbtool/png_io.h"
 
 namespace dbtool {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cga_colours.h"
-#include "platform/regular_file.h"
+#include "files/regular_file.h"
+#include "pc/cga_colours.h"
 #include "tools/dbtool/icon_art.h"
 
 namespace dbtool {
@@ -32,7 +32,7 @@ void flush_nothing(png_structp) {}
 bool write_output(const std::string& path, const Bytes& bytes, std::string& error) {
     int error_number = 0;
     if (save_file(path, bytes, error, &error_number)) return true;
-    error = path + ": cannot be written: " + pc::open_error_text(error_number);
+    error = path + ": cannot be written: " + files::open_error_text(error_number);
     return false;
 }
 
@@ -134,8 +134,8 @@ bool export_icon_header(const Bytes& bitmap, uint32_t side, const std::string& p
 bool import_png(const std::string& path, Bytes& bitmap, std::string& error) {
     Bytes bytes;
     int error_number = 0;
-    if (!pc::read_regular(path, bytes, error_number)) {
-        error = path + ": cannot be read: " + pc::open_error_text(error_number);
+    if (!files::read_regular(path, bytes, error_number)) {
+        error = path + ": cannot be read: " + files::open_error_text(error_number);
         return false;
     }
     if (!decode_png(bytes, bitmap, error)) {

@@ -1,0 +1,63 @@
+// What the page asks of the programs' own code before anything runs: whether a key script
+// reads, and whether a score table loads as the game loads it. Each returns an empty text when
+// all is well, else the reason, kept until the next call.
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "hosts/core/host_common.h"
+#include "hosts/core/key_script.h"
+#include "library/resource/container.h"
+#include "library/resource/entries.h"
+#include "library/resource/resource.h"
+
+namespace {
+std::string g_reason;
+
+// The game's table: ten 12-byte names and ten 16-bit scores.
+constexpr uint16_t names_size = 120;
+constexpr uint16_t scores_size = 20;
+
+bool table_loads() {
+    std::array<uint8_t, names_size> names{};
+    std::array<uint8_t, scores_size> scores{};
+    lib::reset_arena();
+    if (!lib::resource_try_open(lib::entries::score_file)) return false;
+    const bool ok = lib::resource_try_load_into(lib::entries::score_names, names.data(), names_size) &&
+                    lib::resource_try_load_into(lib::entries::score_values, scores.data(), scores_size) &&
+                    lib::directory_entry(lib::entries::score_picture).unpacked_size > 0;
+    lib::resource_close();
+    return ok;
+}
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* snapfit_check_key_script(const char* path) {
+    host::KeyScript script;
+    g_reason.clear();
+    if (!host::load_key_script(path, script, g_reason) && g_reason.empty()) g_reason = "it cannot be read";
+    return g_reason.c_str();
+}
+
+// The table QOB_ZANH.DB in folder; only while no program runs, since it uses the machine.
+EMSCRIPTEN_KEEPALIVE const char* snapfit_check_score_table(const char* folder) {
+    g_reason.clear();
+    std::array<char, 4096> here{};
+    if (::getcwd(here.data(), here.size()) == nullptr || ::chdir(folder) != 0) {
+        g_reason = "no folder to check it in";
+        return g_reason.c_str();
+    }
+    host::fresh_machine(1.0, 0, 0);
+    if (!table_loads()) {
+        const lib::ResourceFault f = lib::resource_last_fault();
+        g_reason = f == lib::ResourceFault::none ? "it holds no score table" : lib::fault_text(f);
+    }
+    lib::reset_arena();
+    ::chdir(here.data());
+    return g_reason.c_str();
+}
+}

@@ -1,0 +1,55 @@
+#include "files/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace files {
+
+int open_regular(const std::string& path, int flags, int& error_number, mode_t mode) {
+    // A plain open of a pipe waits for its other end, so this one does not wait.
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd < 0) {
+        error_number = errno;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error_number = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+std::string open_error_text(int error_number) {
+    // A pipe with no reader refuses a non-blocking open for writing with ENXIO.
+    if (error_number == EINVAL || error_number == ENXIO) return "not a regular file";
+    return std::strerror(error_number);
+}
+
+bool read_regular(const std::string& path, std::vector<uint8_t>& out, int& error_number) {
+    out.clear();
+    const int fd = open_regular(path, O_RDONLY, error_number);
+    if (fd < 0) return false;
+    uint8_t buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error_number = errno;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        out.insert(out.end(), buf, buf + n);
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace files

@@ -1,0 +1,32 @@
+#include "hosts/core/player_folder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace host {
+
+std::string player_folder(const char* xdg_data_home, const char* home) {
+    if (xdg_data_home != nullptr && xdg_data_home[0] == '/') return std::string(xdg_data_home) + "/snapfit";
+    if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/snapfit";
+    return {};
+}
+
+namespace {
+std::string g_kept;
+}  // namespace
+
+std::string player_folder() {
+    if (!g_kept.empty()) return g_kept;
+    std::string folder = player_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (folder.empty() || folder[0] == '/') return folder;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+    return ec ? folder : absolute.lexically_normal().string();
+}
+
+void keep_player_folder(std::string absolute) {
+    g_kept = std::move(absolute);
+}
+
+}  // namespace host

@@ -1,0 +1,17 @@
+#pragma once
+// The player's folder, ${XDG_DATA_HOME:-~/.local/share}/snapfit, where the scores, the
+// screenshots and the gamepad mappings live.
+#include <string>
+
+namespace host {
+
+// A relative or empty XDG_DATA_HOME is ignored. nullptr is an unset variable. Empty when
+// neither variable gives a folder.
+std::string player_folder(const char* xdg_data_home, const char* home);
+// The same from the environment, as an absolute path; or the one kept below.
+std::string player_folder();
+// Fixes the folder player_folder() gives for the rest of the run. The launcher works it out
+// once, before it moves into the folder it plays in, where a relative HOME would name another.
+void keep_player_folder(std::string absolute);
+
+}  // namespace host

@@ -1,0 +1,39 @@
+#pragma once
+// What a host needs to know of the program it runs.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pc/machine.h"
+
+namespace host {
+
+struct ProgramInfo {
+    const char* name;  // "game" or "title"; also the window title
+    void (*entry)();   // runs the program; ends only by throwing ProgramExit
+    void (*quit)();    // the program's own quit routine, for close requests
+};
+
+// How one program run ended.
+struct ProgramEnd {
+    int status = 0;          // the program's exit status
+    bool user_quit = false;  // Esc, a window close or SIGINT/SIGTERM ended it (the PC says so)
+    bool stopped = false;    // the host stopped it (--until: status 3), or a host error
+    // The program's own key script (its "ticks" line first): it replays this run alone.
+    std::vector<std::string> script;
+    std::vector<pc::MatchReport> matches;  // the results the game showed, in order
+    uint64_t ms = 0;                       // how long the program ran, in its own virtual time
+};
+
+// Shown each run of the game as it ends (the launcher keeps replays so).
+using GameEnded = std::function<void(const ProgramEnd&)>;
+
+// A host that runs programs one after another on the same window, audio device and session clock.
+class ProgramRunner {
+  public:
+    virtual ~ProgramRunner() = default;
+    // Runs one program on a freshly reset PC, library and program state.
+    virtual ProgramEnd run_program(const ProgramInfo& info) = 0;
+};
+
+}  // namespace host

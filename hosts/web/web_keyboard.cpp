@@ -1,0 +1,134 @@
+#include "hosts/web/web_keyboard.h"
+
+#include <emscripten.h>
+
+#include <string_view>
+#include <utility>
+
+#include "hosts/core/host_font.h"
+#include "hosts/core/keyboard_layout.h"
+#include "hosts/web/browser.h"
+
+namespace host {
+
+namespace {
+
+// The keyboard of the running session, for the page's tests.
+const WebKeyboard* active = nullptr;
+
+// The page's pad bits in the order of the keyboard's buttons.
+constexpr std::pair<int, PadButton> pad_bits[] = {
+    {web::pad_button_up, PadButton::up},     {web::pad_button_down, PadButton::down},
+    {web::pad_button_left, PadButton::left}, {web::pad_button_right, PadButton::right},
+    {web::pad_button_a, PadButton::a},       {web::pad_button_b, PadButton::b},
+    {web::pad_button_x, PadButton::x},       {web::pad_button_start, PadButton::start},
+    {web::pad_button_back, PadButton::back},
+};
+
+}  // namespace
+
+WebKeyboard::WebKeyboard() {
+    active = this;
+}
+
+WebKeyboard::~WebKeyboard() {
+    if (active == this) active = nullptr;
+}
+
+void WebKeyboard::take_pointer_events(Typematic& typematic) {
+    int16_t xy[2] = {0, 0};
+    while (const int kind = snapfit_take_pointer(xy)) {
+        std::optional<pc::KeyStroke> typed;
+        if (kind == web::pointer_tap)
+            pad_.tap(xy[0], xy[1], typed);
+        else if (kind == web::pointer_keyboard_button)
+            pad_.toggle();
+        pad_.input_from(InputSource::pointer);
+        if (typed) typematic.press(*typed);
+    }
+}
+
+pc::JoystickState WebKeyboard::pad_reading(int buttons, int16_t x, int16_t y, Typematic& typematic) {
+    if (buttons < 0) {
+        buttons_ = -1;
+        return pc::JoystickState{};
+    }
+    // A pad that comes along counts as the pad used, as a plugged-in one does in the window.
+    if (buttons_ < 0) pad_.input_from(InputSource::pad);
+    const int was = buttons_ < 0 ? 0 : buttons_;
+    buttons_ = buttons;
+    for (const auto& [bit, b] : pad_bits) {
+        if ((buttons & bit) == 0 || (was & bit) != 0) continue;
+        std::optional<pc::KeyStroke> typed;
+        if (pad_.button_down(b, typed)) {
+            if (typed) typematic.press(*typed);
+        } else if (b == PadButton::start) {
+            // Start types F2 while the keyboard is shut, as in the window: the joystick on and off.
+            typematic.press(pc::KeyStroke{scan::f2, 0});
+        }
+    }
+    pad_.stick(0, x);
+    pad_.stick(1, y);
+    PadReading pad;
+    pad.left_x = x;
+    pad.left_y = y;
+    pad.a = (buttons & web::pad_button_a) != 0;
+    pad.b = (buttons & web::pad_button_b) != 0;
+    pad.dpad_left = (buttons & web::pad_button_left) != 0;
+    pad.dpad_right = (buttons & web::pad_button_right) != 0;
+    pad.dpad_up = (buttons & web::pad_button_up) != 0;
+    pad.dpad_down = (buttons & web::pad_button_down) != 0;
+    return pad_.filter(stick_for_pad(pad));
+}
+
+void WebKeyboard::present_if_changed() {
+    if (shown_look_ == pad_.look()) return;
+    present();
+}
+
+void WebKeyboard::present() {
+    const OnscreenKeyboard& osk = pad_.model();
+    Frame rgb{};
+    draw_onscreen_keyboard(osk, rgb);
+    // Only what the keyboard covers is opaque; the picture shows through everywhere else.
+    const bool button = !osk.is_open() && osk.last_input() == InputSource::pointer;
+    const OskRect shown = osk.is_open() ? osk.area() : button ? OnscreenKeyboard::button_rect() : OskRect{};
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const size_t i = static_cast<size_t>(y * 320 + x);
+            rgba_[i * 4] = rgb[i * 3];
+            rgba_[i * 4 + 1] = rgb[i * 3 + 1];
+            rgba_[i * 4 + 2] = rgb[i * 3 + 2];
+            rgba_[i * 4 + 3] = shown.contains(x, y) ? 255 : 0;
+        }
+    snapfit_present_keyboard(rgba_.data(), osk.is_open() ? 1 : 0);
+    shown_look_ = pad_.look();
+}
+
+}  // namespace host
+
+// For the page's tests: where the keyboard's keys stand on the picture.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE int snapfit_osk_open() {
+    return host::active != nullptr && host::active->model().is_open() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int snapfit_osk_highlighted() {
+    return host::active != nullptr ? static_cast<int>(host::active->model().highlighted()) : -1;
+}
+// Character n of key i's label, 0 past its end (a call by name would wait for a sleeping program).
+EMSCRIPTEN_KEEPALIVE int snapfit_osk_label(int i, int n) {
+    const auto keys = host::OnscreenKeyboard::keys();
+    if (i < 0 || static_cast<size_t>(i) >= keys.size() || n < 0) return 0;
+    const std::string_view label = keys[static_cast<size_t>(i)].label;
+    return static_cast<size_t>(n) < label.size() ? static_cast<unsigned char>(label[static_cast<size_t>(n)])
+                                                 : 0;
+}
+// Key i's rectangle on the picture while the keyboard is open: part 0 x, 1 y, 2 w, 3 h.
+EMSCRIPTEN_KEEPALIVE int snapfit_osk_rect(int i, int part) {
+    if (host::active == nullptr || i < 0 || static_cast<size_t>(i) >= host::OnscreenKeyboard::keys().size())
+        return -1;
+    const host::OskRect r = host::active->model().key_rect(static_cast<size_t>(i));
+    const int parts[] = {r.x, r.y, r.w, r.h};
+    return part >= 0 && part < 4 ? parts[part] : -1;
+}
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The on-screen keyboard and the touch controls in the page: the host core's pad keyboard fed
+// by the page's pad readings, taps and key events, drawn on a layer of its own over the
+// picture (never into the PC's screen, so the page's canvas stays the headless host's picture).
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "hosts/core/pad_keyboard.h"
+#include "hosts/core/pad_mapping.h"
+#include "hosts/core/typematic.h"
+#include "pc/machine.h"
+
+namespace host {
+
+class WebKeyboard {
+  public:
+    WebKeyboard();
+    ~WebKeyboard();
+    WebKeyboard(const WebKeyboard&) = delete;
+    WebKeyboard& operator=(const WebKeyboard&) = delete;
+
+    // A key event from the page: from the keyboard, or from the touch controls.
+    void key_from(bool touch) { pad_.input_from(touch ? InputSource::pointer : InputSource::keyboard); }
+    // The page's taps on the keyboard's layer and on its touch controls; what they type goes
+    // to typematic, as the keyboard's keys do.
+    void take_pointer_events(Typematic& typematic);
+    // The page's reading of the pad (buttons as web::pad_button_* bits, -1 without a pad):
+    // the keyboard's buttons work it, and Start types F2 while it is shut. Returns the stick
+    // the game port shows.
+    pc::JoystickState pad_reading(int buttons, int16_t x, int16_t y, Typematic& typematic);
+
+    void field_shown(const pc::TypedField& f) { pad_.field_shown(f); }
+    void field_done() { pad_.field_done(); }
+
+    // Hands the page the keyboard's layer when what it shows has changed.
+    void present_if_changed();
+    const OnscreenKeyboard& model() const { return pad_.model(); }
+
+  private:
+    void present();
+
+    PadKeyboard pad_;
+    int buttons_ = -1;  // the pad's buttons as last read
+    std::optional<uint64_t> shown_look_;
+    std::array<uint8_t, 320 * 200 * 4> rgba_{};
+};
+
+}  // namespace host

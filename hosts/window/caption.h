@@ -1,0 +1,16 @@
+#pragma once
+// The host's own captions: over the black text-mode screen while a program starts, so that the
+// window never looks frozen during the calibration; "paused"; where a screenshot went. They are
+// drawn over the picture only, never into the PC's screen.
+#include <cstdint>
+#include <string_view>
+
+#include "hosts/core/host_font.h"
+
+namespace host {
+
+// Draws text (letters, shown in lower case, digits, spaces, ". - _ / : ~" and "…") centred on
+// line y of a 320x200 RGB frame; `backed` puts a black band behind it.
+void draw_caption(Frame& frame, std::string_view text, int y, uint32_t rgb, bool backed = false);
+
+}  // namespace host

@@ -1,0 +1,350 @@
+#include "hosts/window/window_host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "hosts/core/host_common.h"
+#include "hosts/core/player_folder.h"
+#include "hosts/window/screenshot.h"
+#include "pc/cga_colours.h"
+
+namespace host {
+
+namespace {
+constexpr uint32_t caption_rgb = 0xAAAAAA;
+constexpr uint32_t notice_rgb = 0xFFFFFF;
+constexpr uint64_t message_ns = 1000000000;  // a screenshot's caption stays up for a second
+}  // namespace
+
+WindowHost::WindowHost(std::string name, const HostOptions& opts, KeyScript script, SessionClock& session,
+                       Presenter& presenter, AudioOutput& audio)
+    : WindowHost(std::move(name), opts, std::move(script), session, presenter, audio, steady_) {}
+
+WindowHost::WindowHost(std::string name, const HostOptions& opts, KeyScript script, SessionClock& session,
+                       Presenter& presenter, AudioOutput& audio, Clock& clock)
+    : name_(std::move(name)),
+      opts_(opts),
+      quit_(script),
+      script_(std::move(script)),
+      session_(session),
+      presenter_(presenter),
+      audio_(audio),
+      clock_(clock),
+      throttle_(clock_),
+      picker_(clock_, presenter.frame_period_ns()) {
+    throttle_.set_pace_factor(opts.pace);
+}
+
+bool WindowHost::open_recorder(uint32_t ticks, std::string& error) {
+    return opts_.record_file.empty() || recorder_.open(opts_.record_file, ticks, error);
+}
+
+void WindowHost::start(pc::Machine& m, const ProgramInfo& info) {
+    info_ = &info;
+    // A port write heard late is the sound's budget; with no device the program may run further.
+    throttle_.set_lead(audio_.is_open() ? host_timings.lead_ns : host_timings.quiet_lead_ns);
+    script_.start_program(session_.offset_ns());
+    shown_graphics_ = false;
+    dirty_ = true;
+    starting_ = !opts_.real_start;
+    // The first picture sets up the renderer, which can take a while: before the clock starts.
+    picker_.restart(m);
+    pump(m);
+    present_if_due();
+    throttle_.start(session_ns(m));
+    audio_.set_clock_offset(throttle_.offset());
+    if (!starting_) paced_since_ns_ = session_ns(m);
+    set_next_deadline(m);
+}
+
+void WindowHost::end_start_up(pc::Machine& m) {
+    starting_ = false;
+    // Real time picks up from here: the calibration's virtual seconds took no real ones.
+    throttle_.start(session_ns(m));
+    audio_.set_clock_offset(throttle_.offset());
+    paced_since_ns_ = session_ns(m);
+    // The focus went while the calibration ran: the pause begins now.
+    if (!focused_ && !opts_.no_pause) {
+        pause();
+        hold_still(m);
+    }
+}
+
+void WindowHost::stop(const pc::Machine& m) {
+    close_paced_span(m);
+}
+
+void WindowHost::close_paced_span(const pc::Machine& m) {
+    if (!paced_since_ns_) return;
+    paced_virtual_ns_ += session_ns(m) - *paced_since_ns_;
+    paced_real_ns_ += throttle_.paced_real_ns();
+    resyncs_ += throttle_.resyncs();
+    paced_since_ns_.reset();
+}
+
+void WindowHost::keyboard_read(pc::Machine& m) {
+    if (starting_) end_start_up(m);
+    // Pace first: keys pressed while the host slept enter at this very read.
+    look_in(m);
+    script_.admit(m, /*at_read=*/true, recorder_);
+    session_.admit_live_keys(m, keyboard_, recorder_);
+    set_next_deadline(m);
+}
+
+void WindowHost::deadline_reached(pc::Machine& m) {
+    script_.admit(m, /*at_read=*/false, recorder_);
+    // Stick changes enter only here, at a whole-millisecond deadline, where a replay of the
+    // recorded line makes the same change at the same moment.
+    stick_.sense(overlay_.filter(gamepad_.state()));
+    stick_.enter(m, session_ns(m) / ns_per_ms, recorder_);
+    session_.check_until(m);
+    if (starting_ && pc::shows_graphics(m.video_mode(), m.mode_control_port())) end_start_up(m);
+    picker_.drawing(m);
+    look_in(m);
+    set_next_deadline(m);
+}
+
+void WindowHost::program_waits(pc::Machine& m) {
+    picker_.settled(m);
+    quit_.at_wait(m, session_, recorder_);
+}
+
+void WindowHost::field_shown(pc::Machine& m, const pc::TypedField& f) {
+    overlay_.field_shown(f);
+    (void)m;
+}
+
+void WindowHost::field_done(pc::Machine& m) {
+    overlay_.field_done();
+    (void)m;
+}
+
+// Another program holds a file's lock: the wait is in real time, and the window stays alive
+// through it (a close asks the program to end once the wait is over).
+void WindowHost::file_lock_waits(pc::Machine& m) {
+    wait_out_lock_try();
+    if (pump_due()) pump(m);
+}
+
+void WindowHost::look_in(pc::Machine& m) {
+    // Between sleeps the program polls every few milliseconds; the window's events need a
+    // look only about once a display frame.
+    uint64_t deadline = present_if_due();
+    if (pump_due()) deadline = std::min(deadline, pump(m));
+    // The calibration shows nothing and reads no key: its virtual seconds need no real ones.
+    if (starting_) return;
+    throttle_.pace(
+        session_ns(m),
+        [this, &m] {
+            uint64_t next = present_if_due();
+            if (pump_due()) next = std::min(next, pump(m));
+            return std::min(next, last_pump_ns_ + host_timings.pump_ns);
+        },
+        deadline);
+    audio_.set_clock_offset(throttle_.offset());
+}
+
+void WindowHost::set_next_deadline(pc::Machine& m) {
+    // The pad as the last look at the window's events left it: a change is due at once.
+    stick_.sense(overlay_.filter(gamepad_.state()));
+    m.set_deadline(session_.live_deadline(m, stick_.waiting(), script_.next_joystick_ns()));
+}
+
+bool WindowHost::pump_due() {
+    const uint64_t slack = pc::default_costs.poll_us * 1000u;
+    return clock_.now_ns() - last_pump_ns_ + slack >= host_timings.pump_ns;
+}
+
+uint64_t WindowHost::pump(pc::Machine& m) {
+    last_pump_ns_ = clock_.now_ns();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    pointer_.update(clock_.now_ns(), presenter_.fullscreen());
+    keyboard_.repeat(SDL_GetTicks64());
+    if (paused_) hold_still(m);
+    return present_if_due();
+}
+
+void WindowHost::handle(const SDL_Event& e) {
+    // The on-screen keyboard sees the pad, the mouse and the keys first.
+    std::optional<pc::KeyStroke> typed;
+    if (!paused_ && overlay_.handle(e, typed)) {
+        if (typed) keyboard_.press(*typed);
+        return;
+    }
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_.request();
+            if (paused_) resume();  // the program ends by its own quit routine
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                focus_lost();
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                focused_ = true;
+                resume();
+            }
+            dirty_ = true;
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            dirty_ = true;
+            break;
+        case SDL_KEYDOWN: {
+            // Alt+Enter, F11 and F12 are the host's; every other key is the PC's.
+            const SDL_Scancode sc = e.key.keysym.scancode;
+            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            if (sc == SDL_SCANCODE_F11 ||
+                (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER))) {
+                if (e.key.repeat == 0) presenter_.toggle_fullscreen();
+                dirty_ = true;
+                break;
+            }
+            if (sc == SDL_SCANCODE_F12) {
+                if (e.key.repeat == 0) take_screenshot();
+                break;
+            }
+            // Esc leaves at once, as closing the window does, whatever the program is doing.
+            if (sc == SDL_SCANCODE_ESCAPE) {
+                if (e.key.repeat == 0 && !paused_) quit_.request();
+                break;
+            }
+            if (!paused_) keyboard_.handle(e, SDL_GetTicks64());
+            break;
+        }
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+            if (!paused_) keyboard_.handle(e, SDL_GetTicks64());
+            break;
+        case SDL_MOUSEMOTION:
+            pointer_.moved(clock_.now_ns());
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_JOYDEVICEADDED:
+        case SDL_JOYDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+            // Start types F2, as a key, so that a recording replays it.
+            if (auto k = gamepad_.handle(e); k && !paused_) keyboard_.press(*k);
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowHost::focus_lost() {
+    keyboard_.release_all();
+    focused_ = false;
+    // The unthrottled calibration runs on: it takes no real time, and under a bare X server
+    // the window may not have been given the focus yet. The pause waits for its end.
+    if (!opts_.no_pause && !starting_) pause();
+}
+
+void WindowHost::pause() {
+    if (paused_) return;
+    paused_ = true;
+    throttle_.pause();
+    audio_.set_paused(true);
+}
+
+void WindowHost::resume() {
+    if (!paused_) return;
+    paused_ = false;
+    throttle_.resume();
+    audio_.set_clock_offset(throttle_.offset());
+    audio_.set_paused(false);
+}
+
+void WindowHost::hold_still(pc::Machine& m) {
+    // The program's thread stays here, so virtual time, the session's time and everything the
+    // program can see stand still until the focus comes back.
+    while (paused_) {
+        // SIGINT and SIGTERM only ask the machine to close: the program ends by its quit
+        // routine, running again.
+        if (m.close_requested()) {
+            resume();
+            break;
+        }
+        const uint64_t next = present_if_due();
+        const uint64_t now = clock_.now_ns();
+        const uint64_t wait_ns = std::min<uint64_t>(next > now ? next - now : 0, 250 * ns_per_ms);
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(wait_ns / ns_per_ms) + 1)) {
+            handle(e);
+            while (SDL_PollEvent(&e)) handle(e);
+        }
+        pointer_.update(clock_.now_ns(), presenter_.fullscreen());
+    }
+    last_pump_ns_ = clock_.now_ns();
+}
+
+void WindowHost::take_screenshot() {
+    // The player's own folder, also when a replay plays in a scratch one.
+    const std::string folder = player_folder();
+    std::string path, error;
+    if (folder.empty()) {
+        error = "no folder for screenshots: neither XDG_DATA_HOME nor HOME is set";
+    } else if (save_screenshot(picker_.latest(), folder + "/screenshots", std::time(nullptr), path, error)) {
+        std::fprintf(stderr, "%s: screenshot saved to %s\n", name_.c_str(), path.c_str());
+        show_message("screenshot " + path.substr(path.rfind('/') + 1), message_ns);
+        return;
+    }
+    std::fprintf(stderr, "%s: %s\n", name_.c_str(), error.c_str());
+    show_message("no screenshot: see the terminal", message_ns);
+}
+
+void WindowHost::show_message(std::string text, uint64_t for_ns) {
+    message_ = std::move(text);
+    message_until_ns_ = clock_.now_ns() + for_ns;
+}
+
+std::string WindowHost::caption_now(uint64_t now) const {
+    std::string c;
+    if (paused_) c += "paused\n";
+    if (now < message_until_ns_) c += message_;
+    return c;
+}
+
+uint64_t WindowHost::present_if_due() {
+    const uint64_t now = clock_.now_ns();
+    const std::string caption = caption_now(now);
+    // A caption or the on-screen keyboard coming, going or changing shows the picture again.
+    const bool again = dirty_ || caption != shown_caption_ || overlay_.look() != shown_overlay_;
+    const pc::ScreenState* screen = picker_.take(again);
+    uint64_t next = picker_.next_due_ns();
+    if (now < message_until_ns_) next = std::min(next, message_until_ns_);
+    if (screen == nullptr) return again ? std::min(next, picker_.next_frame_ns()) : next;
+    Frame frame{};
+    pc::render_rgb(*screen, frame);
+    const bool graphics = pc::shows_graphics(screen->mode, screen->mode_control);
+    if (graphics) shown_graphics_ = true;
+    // Until the program first shows a picture, a caption says it is on its way.
+    if (!graphics && !shown_graphics_ && info_ != nullptr) {
+        draw_caption(frame, info_->name, 88, caption_rgb);
+        draw_caption(frame, "starting\xE2\x80\xA6", 104, caption_rgb);
+    }
+    overlay_.draw(frame);
+    if (paused_) draw_caption(frame, "paused", 96, notice_rgb, /*backed=*/true);
+    if (now < message_until_ns_) draw_caption(frame, message_, 186, notice_rgb, /*backed=*/true);
+    presenter_.present(frame, /*whole=*/dirty_);
+    ++presents_;
+    shown_caption_ = caption;
+    shown_overlay_ = overlay_.look();
+    dirty_ = false;
+    return std::min(picker_.next_due_ns(), now < message_until_ns_ ? message_until_ns_ : UINT64_MAX);
+}
+
+void WindowHost::report_pace() const {
+    const double virtual_s = static_cast<double>(paced_virtual_ns_) / 1e9;
+    const double real_s = static_cast<double>(paced_real_ns_) / 1e9;
+    std::fprintf(stderr,
+                 "%s: pace: %.3f s of virtual time in %.3f s of real time (ratio %.4f), %llu resyncs, "
+                 "%llu pictures shown, %s, %s, %llu sound jumps\n",
+                 name_.c_str(), virtual_s, real_s, real_s > 0 ? virtual_s / real_s : 0.0,
+                 static_cast<unsigned long long>(resyncs_), static_cast<unsigned long long>(presents_),
+                 presenter_.description().c_str(), audio_.description().c_str(),
+                 static_cast<unsigned long long>(audio_.jumps()));
+}
+
+}  // namespace host

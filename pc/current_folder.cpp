@@ -1,0 +1,18 @@
+#include "pc/current_folder.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace pc {
+
+std::string current_folder() {
+    // As long as the folder's path is: a folder may lie deeper than any fixed buffer.
+    char* path = ::getcwd(nullptr, 0);
+    if (path == nullptr) return "(the current folder)";
+    std::string folder(path);
+    std::free(path);
+    return folder;
+}
+
+}  // namespace pc

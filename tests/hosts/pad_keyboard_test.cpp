@@ -1,0 +1,122 @@
+// The pad's side of the on-screen keyboard, as every host works it: which buttons it takes,
+// the stick's steps, and the game port kept at rest while the keyboard has the pad.
+#include "hosts/core/pad_keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "hosts/core/pad_mapping.h"
+
+namespace {
+
+using host::PadButton;
+using host::PadKeyboard;
+
+const pc::TypedField name_field{40, 40, 64, 8, 'a'};
+
+pc::JoystickState pushed_right() {
+    host::PadReading r;
+    r.left_x = 32767;
+    return host::stick_for_pad(r);
+}
+
+pc::JoystickState at_rest() {
+    return host::stick_for_pad(host::PadReading{});
+}
+
+TEST(PadKeyboardButtons, BackTogglesAnywhereAndTheOthersAreTakenOnlyWhileOpen) {
+    struct Case {
+        const char* what;
+        bool open_first;
+        PadButton button;
+        bool taken, open_after;
+        std::optional<uint8_t> typed_ascii;
+    };
+    const std::vector<Case> cases = {
+        {"Back opens it", false, PadButton::back, true, true, std::nullopt},
+        {"Back shuts it", true, PadButton::back, true, false, std::nullopt},
+        {"Start with it shut is the host's", false, PadButton::start, false, false, std::nullopt},
+        {"A with it shut is the PC's", false, PadButton::a, false, false, std::nullopt},
+        {"Start with it open is Enter", true, PadButton::start, true, true, uint8_t{13}},
+        {"B with it open is Backspace", true, PadButton::b, true, true, uint8_t{8}},
+        {"A types the highlighted key", true, PadButton::a, true, true, uint8_t{'1'}},
+        {"right moves the highlight only", true, PadButton::right, true, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        PadKeyboard pad;
+        pad.input_from(host::InputSource::pad);
+        std::optional<pc::KeyStroke> typed;
+        if (c.open_first) pad.button_down(PadButton::back, typed);
+        ASSERT_EQ(pad.model().is_open(), c.open_first) << c.what;
+        EXPECT_EQ(pad.button_down(c.button, typed), c.taken) << c.what;
+        EXPECT_EQ(pad.model().is_open(), c.open_after) << c.what;
+        EXPECT_EQ(typed.has_value(), c.typed_ascii.has_value()) << c.what;
+        if (typed && c.typed_ascii) {
+            EXPECT_EQ(typed->ascii, *c.typed_ascii) << c.what;
+        }
+    }
+}
+
+TEST(PadKeyboardButtons, ThePressThatBringsThePadInAtAFieldOnlyOpensTheKeyboard) {
+    for (const PadButton b : {PadButton::back, PadButton::a, PadButton::start}) {
+        PadKeyboard pad;
+        pad.input_from(host::InputSource::keyboard);
+        pad.field_shown(name_field);
+        ASSERT_FALSE(pad.model().is_open());
+        std::optional<pc::KeyStroke> typed;
+        EXPECT_TRUE(pad.button_down(b, typed));
+        EXPECT_TRUE(pad.model().is_open()) << static_cast<int>(b);
+        EXPECT_FALSE(typed.has_value()) << static_cast<int>(b);
+        EXPECT_TRUE(pad.button_down(PadButton::a, typed));
+        ASSERT_TRUE(typed.has_value());
+        EXPECT_EQ(typed->ascii, 'a') << "the next press types, from the field's first key";
+    }
+}
+
+TEST(PadKeyboardStick, EachCrossingOfHalfDeflectionMovesOneKey) {
+    PadKeyboard pad;
+    pad.input_from(host::InputSource::pad);
+    pad.field_shown(name_field);  // open by itself, on "a"
+    ASSERT_TRUE(pad.model().is_open());
+    const size_t a = pad.model().highlighted();
+    // Readings of a host that polls: the same deflection again and again is one step.
+    for (const int16_t x : {20000, 20000, 32767, 20000}) EXPECT_TRUE(pad.stick(0, x));
+    EXPECT_EQ(pad.model().highlighted(), a + 1);
+    EXPECT_TRUE(pad.stick(0, 1000));   // back past half: no step
+    EXPECT_TRUE(pad.stick(0, 16384));  // and over again: the next
+    EXPECT_EQ(pad.model().highlighted(), a + 2);
+    EXPECT_TRUE(pad.stick(0, -16384));  // straight to the other side: one step back
+    EXPECT_EQ(pad.model().highlighted(), a + 1);
+    EXPECT_FALSE(pad.stick(2, 32767)) << "another axis is none of the keyboard's";
+}
+
+TEST(PadKeyboardPort, ThePortRestsWhileTheKeyboardHasThePadAndUntilItIsLetGo) {
+    PadKeyboard pad;
+    std::optional<pc::KeyStroke> typed;
+    EXPECT_EQ(pad.filter(pushed_right()), pushed_right()) << "shut, the pad is the PC's";
+    pad.button_down(PadButton::back, typed);
+    EXPECT_EQ(pad.filter(pushed_right()), at_rest()) << "open, the port rests";
+    pad.button_down(PadButton::back, typed);
+    EXPECT_EQ(pad.filter(pushed_right()), at_rest()) << "shut but still pushed: the push was the keyboard's";
+    EXPECT_EQ(pad.filter(at_rest()), at_rest());
+    EXPECT_EQ(pad.filter(pushed_right()), pushed_right()) << "let go once, the pad is the PC's again";
+}
+
+TEST(PadKeyboardOpening, AFieldOpensItForThePadAndTheKeyboardShutsIt) {
+    PadKeyboard pad;
+    pad.input_from(host::InputSource::pad);
+    pad.field_shown(name_field);
+    EXPECT_TRUE(pad.model().is_open());
+    EXPECT_EQ(pad.filter(pushed_right()), at_rest());
+    pad.input_from(host::InputSource::keyboard);
+    EXPECT_FALSE(pad.model().is_open());
+    pad.field_done();
+    std::optional<pc::KeyStroke> typed;
+    EXPECT_TRUE(pad.tap(300, 190, typed)) << "the corner's button opens it for a pointer";
+    EXPECT_TRUE(pad.model().is_open());
+    EXPECT_FALSE(typed.has_value());
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# scripts/check-layers on small trees: a clean one passes, and each broken rule is caught and
+# named. Usage: check_layers_test.sh SCRIPT
+set -uo pipefail
+script=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fails=0
+
+# A tree with one well-placed file in each of the layers that a case below breaks.
+clean_tree() {
+  rm -rf "$work/t"
+  mkdir -p "$work/t"/{pc,hosts/core,hosts/window,library,game,entry,files}
+  printf '#include "files/regular_file.h"\nnamespace pc {\n}  // namespace pc\n' >"$work/t/pc/machine.h"
+  printf '#include "pc/machine.h"\nnamespace host {\n}  // namespace host\n' >"$work/t/hosts/core/a.h"
+  printf '#include "hosts/core/a.h"\nnamespace host {\n}  // namespace host\n' >"$work/t/hosts/window/w.h"
+  printf '#include "pc/machine.h"\nnamespace lib::entries {\n}\n' >"$work/t/library/l.h"
+  printf '#include "library/l.h"\n#include <vector>\nnamespace game {\nnamespace {\n}\n}\n' >"$work/t/game/g.cpp"
+  printf '#include "hosts/window/w.h"\n#include "game/g.h"\nnamespace entry {\n}\n' >"$work/t/entry/e.cpp"
+  printf 'namespace files {\n}\n' >"$work/t/files/regular_file.h"
+}
+
+# file | its text | what the script must say
+cases='
+pc/bad.cpp        | #include "hosts/core/a.h"                 | pc/ may not include hosts/core/
+library/bad.cpp   | #include "hosts/core/a.h"                 | library/ may not include hosts/core/
+game/bad.cpp      | #include "hosts/window/w.h"               | game/ may not include hosts/window/
+hosts/window/x.cpp| #include "game/g.h"                       | hosts/window/ may not include game/
+hosts/window/y.cpp| #include "library/l.h"                    | hosts/window/ may not include library/
+hosts/core/x.cpp  | #include "hosts/window/w.h"               | hosts/core/ may not include hosts/window/
+library/up.cpp    | #include "entry/e.h"                      | library/ may not include entry/
+files/up.cpp      | #include "pc/machine.h"                   | files/ may not include pc/
+hosts/core/n.cpp  | namespace pc {                            | hosts/core/ is namespace host, not pc
+entry/n.cpp       | namespace host {                          | entry/ is namespace entry, not host
+game/n.cpp        | namespace gamex {                         | game/ is namespace game, not gamex
+stray/s.cpp       | int x;                                    | stray/s.cpp is in no folder
+'
+
+clean_tree
+if ! out=$(bash "$script" "$work/t" 2>&1); then
+  echo "FAIL: a clean tree is refused: $out"
+  fails=$((fails + 1))
+fi
+while IFS='|' read -r file text want; do
+  file=$(echo "$file" | xargs)
+  [ -n "$file" ] || continue
+  text=$(echo "$text" | sed 's/^ *//; s/ *$//')
+  want=$(echo "$want" | sed 's/^ *//; s/ *$//')
+  clean_tree
+  mkdir -p "$work/t/$(dirname "$file")"
+  printf '%s\n' "$text" >"$work/t/$file"
+  out=$(bash "$script" "$work/t" 2>&1)
+  status=$?
+  if [ $status = 0 ] || ! grep -qF -- "$want" <<<"$out"; then
+    echo "FAIL: $file ($text): status $status, expected \"$want\" in: $out"
+    fails=$((fails + 1))
+  fi
+done <<<"$cases"
+[ $fails = 0 ] && echo "check-layers catches every broken rule"
+exit $((fails > 0))
