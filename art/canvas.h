@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // A small four-colour drawing surface: the pictures are drawn here in pixels (colours 0-3) and
 // then packed into the screen's byte format, four pixels a byte.

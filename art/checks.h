@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The rules the pictures must keep for the game to be playable and the title to look clean,
 // beyond the sizes and memory limits that dbtool verify checks by itself. Each check returns

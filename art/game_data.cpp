@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Both data files' entries, in entry order, from the pictures that the other files of art/ draw.
 #include "art/art.h"
 #include "art/pictures.h"

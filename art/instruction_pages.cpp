@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The fourteen instruction pages. The title program shows them on a light blue background
 // (colour 0), so the text is yellow (the clearest there), headings green, frames red.
 #include <string>

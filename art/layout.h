@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // Where the programs draw the pictures, in pixels (four to a screen byte) and lines. The art is
 // drawn to fit these places.

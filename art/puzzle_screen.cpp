@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The puzzle screen's pictures. The board's slot cells are one plain colour: a slot picture
 // (the plate with its hole) may be drawn at any of the nine cells and must match the board
 // round it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The picture under the high-score table. The table itself is drawn by the game in colour 2 on
 // colour 3 from line 120 down, between byte columns 22 and 56; that area is a plain yellow
 // panel here, so that the rows of the table join up into one card.

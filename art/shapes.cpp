@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The 61 shapes. Each is drawn on a 72 x 51 canvas (the pixels are taller than wide, so a
 // circle is 1.2 times wider than tall) in its body colour, with details in its ink colour;
 // an outline in ink goes round every piece. A form that would look the same turned over or

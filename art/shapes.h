@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The 61 shapes of the puzzles: each one a piece and the slot it fits.
 #include "art/canvas.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The title program's pictures: the stage, two dancing figures (a block and a ball), the
 // name sign that is revealed column by column, the fitting demonstration and the closing
 // picture.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // What a launcher does with the player's folder before its session, and nothing else: the command
 // that bench/folder_race.sh starts in pairs when it measures the folder set-up alone.
 #include <cstdio>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # Benchmark: two launchers started together on the same player's folder, many times, once on a
 # folder that does not exist yet and once on an outdated one (an old VAR_OZOR.DB and the player's
 # scores). Counts the runs that failed (status other than 0, or 3 from --until), the pairs where

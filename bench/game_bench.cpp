@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // A whole demonstration match in the headless host, as fast as the CPU allows: the entry gives
 // up after 32,000 polls, two computer players play their six puzzles, and the program ends.
 // Reports how many times faster than real time the match runs (virtual / wall time).

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # Benchmark: what a long key script costs the headless replay, against the same session with
 # no script. A key script is read at every keyboard read; each read must cost the same however
 # much of the script is left.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // How fast the emulated PC runs the calibration and the poll loop in virtual time.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Benchmark: what the page costs in chromium (headless), from the browser's own per-process CPU
 // times (CDP SystemInfo.getProcessInfo), in three cases:
 //   entry  the game waiting at its name entry (?skip-title), nothing on the screen changing

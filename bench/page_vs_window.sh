@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # Benchmark: the page in chromium and the window under Xvfb, side by side in one run, in the
 # same three cases (the game's entry, the title's animation, a level-2 game).
 #   bench/page_vs_window.sh [BIN_DIR [[LABEL=]PAGE_DIR]...]

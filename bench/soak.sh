@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # Soak and kill: many demonstration matches under AddressSanitizer, random key scripts replayed
 # from their recordings, SIGKILL at every system call of a score save and of a clear, two
 # games saving at once, and signals at random moments of snapfit and of a game saving in the

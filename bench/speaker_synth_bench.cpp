@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Rendering cost of the speaker synthesiser: one second of sound, silent and with a tone that
 // changes its count at every tune step (as the game's tunes do).
 #include <benchmark/benchmark.h>

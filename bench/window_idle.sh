@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # Benchmark: what the window costs under Xvfb, side by side in one run.
 #   cases:     wait  (the game waiting at its entry screen, a poll loop)
 #              title (the title program's animation)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The composition root: the one place that picks a host. It reads the host options, then runs
 // one program, or the launcher's session, in the window, or headless when asked (or when the

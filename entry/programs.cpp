@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The two programs as a session links them, each with its entry and its own quit routine.
 #include "entry/session.h"
 #include "game/game.h"

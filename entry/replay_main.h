@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // snapfit's replay commands: --replays lists the player's replays, --watch plays one in the window,
 // --verify plays one headless and says whether it gives what its header says.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // Verifying a replay: the game alone plays its keys headless at full speed, and what the game
 // showed is held against what the replay's header says. The desktop's snapfit --verify and the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The session: the title, then the game, then the game again, on one host in one process. The
 // flow stands above the hosts, which only run programs (each through a host::ProgramRunner of its

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // snapfit: sets up the player's folder, then plays the session there, in one process: the title,
 // the game, and the game again until the player leaves. --replays, --watch and --verify work on
 // the player's replays.

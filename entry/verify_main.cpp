@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The WebAssembly build's replay verifier, run by node in a folder that holds the data files:
 // snapfit_verify.js FILE [--json] prints what snapfit --verify prints, with the same exit status.
 #include <cstdio>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // What the page asks of the programs' own code before anything runs: whether a key script
 // reads, and whether a score table loads as the game loads it. Each returns an empty text when
 // all is well, else the reason, kept until the next call.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The page's program: the whole session in the browser. The page starts it after the first
 // click or key, with the page's URL options as command-line options; it runs session after
 // session, each new one started by the page's button once the last one has ended. The page

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // A file that takes another's place whole or not at all: written as a new temporary beside the
 // target, "." + its name + "." + six letters or digits (hidden, so that nothing listing the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // Opening files that must be regular files, without ever waiting on them: a named pipe, a
 // device or a folder given where a file belongs is refused at once, not read or written.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The computer player: it plans one key at a time and lets the steering loop carry it out, so
 // it plays by a person's rules and on the same clock.
 #include "game/game.h"

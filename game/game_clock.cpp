@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The match clock: counted in polls of the steering loop, 500 to a second, shown as m:ss.
 #include "game/game.h"
 #include "game/game_state.h"

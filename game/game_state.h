@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The game's one global record: players, match, puzzle, the piece in play, the clock and the
 // computer player's pace. Every part of the game reads and writes it directly.

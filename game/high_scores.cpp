@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The ten best scores, kept in "QOB_ZANH.DB": each person who finished a match at level 2 or 3
 // with time left is scored and entered, and the table is shown over its picture.
 #include <array>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The message panel: a box over the top left corner that names the player, types a two-line
 // message with clicks, may flash it, waits for SPACE and gives the screen back as it was.
 #include <cstring>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The pieces of one puzzle: each falls in at the left edge, is steered in steps, turned in the
 // flip zones, and dropped on its slot.
 #include "game/game.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Once a run: the players' names (or "C" for a computer player) and the level, on one screen
 // with the entry tune going. Left untouched, the entry gives way to a demonstration match.
 #include <cstring>

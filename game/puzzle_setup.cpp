@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // A fresh puzzle: the screen, which shapes go in which slots, the launch order, the pieces'
 // pictures and the current player's clock.
 #include "game/game.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // After every turn: count it, pass over a player who is out of time, and either set up the next
 // puzzle or show the match's result, the score table and the play-again screen.
 #include <array>

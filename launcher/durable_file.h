@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // A file written whole or not at all: a temporary beside it, synced, renamed over it, and the
 // folder synced, so that a crash leaves the old file or the new one.

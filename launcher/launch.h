@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // What snapfit does before its session: set up the player's folder, make the caller's file names
 // absolute, and move to the folder the session plays in — the player's own, or for a replay

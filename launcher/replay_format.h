@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // A replay file and what goes with it, apart from where it is kept: the header a person can read,
 // the file's name, the score table's places and which replay each place keeps. The desktop's

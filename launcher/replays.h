@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The player's replays: every game a person played, kept in the player's folder as a key script
 // that replays that game alone, with a header a person can read that says what the game showed

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The player's folder: where it is, what the install ships into it, and a scratch copy for replays.
 // Errors come back as one line of text without the program's name; the caller prints "snapfit: " and it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // What the monitor shows: the four on-screen colours that the CGA registers select, and the
 // whole screen as RGB. Shared by the window and the PNG snapshots.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // What the PC's services cost in virtual time. Every operation charges its cost from this
 // table in virtual microseconds; the hosts' own timings are in hosts/core/host_timings.h.

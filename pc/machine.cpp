@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The machine as a whole: its construction, program exit and close requests, and the one instance.
 #include "pc/machine.h"
 

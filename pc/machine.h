@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The emulated PC that both programs run on: video memory and the CGA registers, the BIOS
 // keyboard type-ahead and DOS console input, the speaker ports, the game port, the BIOS tick

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The virtual clock: costs, the BIOS tick count and the INT 1Ch handler at each tick boundary.
 #include "pc/machine.h"
 

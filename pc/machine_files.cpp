@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // DOS file handles: open by bare name, read, write, seek, commit, close; and the few services
 // that replace a file whole: a temporary beside it, the rename over it, the folder's commit and
 // the file's lock. A link is followed one step at a time from an open folder, never through a

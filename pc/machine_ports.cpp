@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The speaker ports (61h, timer channel 2) and the game port (201h).
 #include "pc/machine.h"
 

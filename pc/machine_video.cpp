@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Video memory, the BIOS mode set and the CGA registers.
 #include "pc/machine.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The PC speaker as sound: PIT channel 2 in square-wave mode gated by port 61h, synthesised
 // band-limited at 48 kHz and filtered to a small speaker's bandwidth. Both hosts use it: the

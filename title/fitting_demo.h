@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The fitting demonstration: for each of three slots, a silhouette of the slot flies in from
 // the top-left corner and comes to rest over it; then the closing picture.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The title animation: backdrop, two figures sliding in, three more pictures, one revealed
 // column by column, then the figures dancing to the title tune until it ends.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The title program's own puts and gets: whole bitmaps without clipping, a clipped put that
 // says whether anything showed, parts of bitmaps, sized gets and a recolouring pass.

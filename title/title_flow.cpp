@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The title program from start to end: measure the machine, open the data file, play the two
 // animations, then the menu until "P".
 #include "library/graphics/graphics.h"

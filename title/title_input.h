@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The title program's keyboard and joystick polls. They share the library's key state
 // (current_key, sound_mask, joystick_enabled) and read keys with lib::poll_key, whose Esc

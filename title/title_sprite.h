@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The title's sprite pair: a sprite over the screen with a composite and a saved background
 // from the caller, and the title's own scratch record for the move.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # Remakes level2.keys, the whole-session script, from level2-game.keys (the game alone): the title
 # gets its "P", the game's keys move on by the title's run time, and the start tick count moves
 # back by the ticks the title took, so that the game starts on the same tick count as alone and

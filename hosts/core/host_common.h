@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // Start-up steps every host shares: the options, --help and --version, the close signals, the
 // start tick count, and running one program until it exits.

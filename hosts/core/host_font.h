@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The hosts' own small font (5x7 glyphs: lower-case letters, digits, ". - _ / : ~" and an
 // ellipsis as '\x01'), for what a host draws over the picture: captions, the on-screen keyboard.

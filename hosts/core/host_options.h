@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The options every program and the session take, which only change how the PC is presented.
 // One table in host_options.cpp says what each option sets and where it works; the parser, the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The hosts' own timings: how far a live host lets virtual time run ahead of real time, how
 // its sound is scheduled, and the PC keyboard's repeat.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The PC keyboard's keys by their place on the keyboard, one table for the window and the page:
 // each key by its USB HID usage (keyboard page), which is what SDL's scancodes are and what the

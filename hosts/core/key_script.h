@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The key script format that --keys reads and --record writes: one event a line, "MS KEY
 // [KEY ...]" for keys, "MS joy X Y B1 B2" or "MS joy none" for the stick, "MS quit" for the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The US PC keyboard as the BIOS reports it: XT scan codes with the ASCII code each key gives
 // plain, with Shift and with Ctrl. Shared by the key-script reader, the recorder and the window.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The on-screen keyboard that lets a pad, a touch screen or a mouse type what the programs read.
 // One model for every host: its keys and where they stand on the 320x200 picture, the

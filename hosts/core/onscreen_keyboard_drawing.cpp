@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The on-screen keyboard over the host's copy of the picture: a dark panel of keys, the
 // highlighted one lit, caps lit while on; or, while it is shut, the small button that opens it.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The hosts' output files (--snap, --wav, --record, F12) opened one safe way: never waiting on a
 // named pipe that nobody reads, never leaving half a file where a whole one was asked for, and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The on-screen keyboard worked by a pad, the same in every host: Back (Select) opens and shuts
 // it anywhere; while it is open the d-pad or the left stick moves the highlight, A types the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // A gamepad as the PC's joystick, the same in every host: the left stick and the d-pad give the
 // game port's axis counts; A is the PC's button 2 (the drop, Space), B its button 1 (Enter).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The player's folder, ${XDG_DATA_HOME:-~/.local/share}/snapfit, where the scores, the
 // screenshots and the gamepad mappings live.

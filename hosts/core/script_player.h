@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // Feeds a key script into the machine as both hosts do: a key enters the type-ahead at the first
 // keyboard read at or after its time, a stick change as soon as its time has passed. What it

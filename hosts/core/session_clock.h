@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The session's clock, the same in every host. A session runs its programs one after another,
 // each on a freshly reset PC whose own clock starts at 0; session time runs on across them, and

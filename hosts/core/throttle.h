@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // Keeps virtual time in step with real time. The program runs ahead by up to a few
 // milliseconds, then the host sleeps until real time catches up, waking earlier only for a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The PC keyboard's own repeat, which the hosts run instead of the desktop's or the browser's:
 // only the key pressed last repeats, after a delay, at about 11 keys a second. Keystrokes wait

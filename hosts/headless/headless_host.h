@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The headless host: no window, no audio device and no pacing. Keys come from a script,
 // snapshots and the sound go to files, and the same inputs always give the same run. One runner

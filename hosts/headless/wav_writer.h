@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // A 16-bit mono PCM WAV file written as the samples come; the sizes in the header are
 // filled in when it is closed, and only then does the file stand at its path.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // Browser key events as the PC keyboard: a key that types a character gives the character the
 // player's layout types (the event's `key`) with the US scan code that goes with it; the other

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The page's side of hosts/web/browser.h (and web_storage.cpp, web_replays.cpp), linked into
 // snapfit.js. Each function hands over to the page's own objects (page/snapfit-*.js), which own
 // the canvas, the sound, the events, the storage and the replays.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The page's maskable icon: an icon (a PNG with a transparent background) centred on a square
 // of CGA blue, which launchers may cut to any shape outside the middle 80 %.
 //   node maskable_icon.mjs ICON.png SIZE OUT.png

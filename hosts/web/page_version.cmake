@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # Writes the page's service worker: its version is a digest of every file it caches, so each
 # build that changes any of them is a new version. Run with -DPAGE_DIR, -DTEMPLATE, -DOUTPUT
 # and -DFILES (the file names, ;-separated).

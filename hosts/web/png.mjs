@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // 8-bit RGB or RGBA PNGs, not interlaced: the headless host's snapshots and dbtool's icons are
 // read (as RGBA), and the page's icons written.
 import zlib from 'node:zlib';

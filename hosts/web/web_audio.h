@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The speaker in the page: the program's speaker changes go straight into the band-limited
 // synthesiser on the program's thread; whenever the host looks in, what the program has sounded

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The browser host: the PC's screen on the page's canvas, its speaker through Web Audio, the
 // keyboard and a gamepad from the page's events, all kept in step with real time. The programs'

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The on-screen keyboard and the touch controls in the page: the host core's pad keyboard fed
 // by the page's pad readings, taps and key events, drawn on a layer of its own over the

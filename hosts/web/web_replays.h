@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The page's side of the replays: a game's replay handed to the page (its "Download replay" link,
 // and the places' replays in the browser's storage), and the replay the page asks to watch.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The score table in the browser's storage, which every tab of the site shares. The game saves
 // under the file's lock: while it holds it, the page holds the site's lock on the table, so the

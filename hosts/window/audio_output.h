@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The speaker through an SDL audio device. The program's thread stamps every speaker change
 // with virtual time and pushes it into a lock-free queue; the audio callback takes the events

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The host's own captions: over the black text-mode screen while a program starts, so that the
 // window never looks frozen during the calibration; "paused"; where a screenshot went. They are

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // Which picture the window shows, and when. The screen is taken at settled moments, when the
 // program waits (a keyboard read, a pass of a delay loop), so that a sprite caught in the middle

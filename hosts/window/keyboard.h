@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The PC keyboard in the window. A key that types a character gives the program the character
 // the player's layout types (SDL's text input) with the XT scan code of the US key that types

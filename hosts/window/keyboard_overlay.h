@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The on-screen keyboard in the window: SDL's pad, mouse and touch events worked into the
 // host core's pad keyboard (hosts/core/pad_keyboard.h). A click or a tap types the key

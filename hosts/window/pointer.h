@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // In full screen the mouse pointer would stand over the picture: it hides once it has been still
 // for a moment, and comes back as soon as the mouse moves (the mouse may be used on the picture).

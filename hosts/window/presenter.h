@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The window and its picture: a 320x200 frame shown at 4:3 with sharp edges (nearest-neighbour
 // to a whole-number prescale, then linear to the window), on a resizable window or full screen.

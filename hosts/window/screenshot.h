@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // F12: the PC's screen as a 320x200 PNG, as --snap makes it, into the player's screenshots
 // folder under a name stamped with the local time.

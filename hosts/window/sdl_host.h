@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The windowed host: the PC's screen in a window, its speaker on the sound card, the keyboard
 // and a gamepad as its keyboard and joystick, all kept in step with real time. One runner keeps

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The sharp 4:3 scaling in the host's own code, for a window without a GPU: the 320x200 frame
 // made a whole number of times larger with nearest-neighbour, then scaled to the picture's size

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // A fixed-size lock-free queue for one producer thread and one consumer thread. The consumer
 // may look at the front before taking it. Neither side ever locks, allocates or waits.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The hooks by which the window host gets control on the program's thread: at every keyboard
 // read, whenever the program waits, and at the deadlines it sets. There it paces, pumps the

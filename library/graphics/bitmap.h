@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // A picture in the screen's byte format, kept as raw bytes (usually in the arena): three
 // little-endian 16-bit words (width in bytes, height in lines, size in bytes), then the pixels

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // Copies of bitmaps to and from the screen with clipping at the edges, turning and mirroring
 // a bitmap in place, the filled box that saves what it covers, and the masked merge.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The 8x8 glyphs of the PC's colour-graphics character set for codes 32 (space) to 122 ("z"):
 // eight bytes a glyph, top line first, bit 7 the leftmost pixel.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The graphics subsystem: screen, bitmaps and sprites, lines and boxes, text.
 #include "library/graphics/bitmap.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // Thin lines and frames placed to the pixel, in the colour of line_colour. Every byte touched
 // is read, masked and written back, so only the covered pixels change. Nothing is clipped.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The screen: the CGA video buffer's line layout, the video mode, the colour registers, and
 // the few ways drawing touches the buffer.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // A sprite moved over a picture without erasing it. composite holds the picture with the
 // sprite merged in, as last drawn; saved_background the clean picture under it; scratch is

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // Text drawn straight into the screen with the 8x8 font: a cell is two bytes wide and eight
 // lines high (sixteen in double height), coloured by the TextStyle.

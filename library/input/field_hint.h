@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // Tells the host where the program waits for typed input, for as long as this object lives, so
 // that a host with an on-screen keyboard can offer it there. It changes nothing the program or

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The input and timing subsystem: keyboard and joystick polls, the timer hook, ticks and
 // random numbers.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The keyboard and joystick state of the program. The last four fields are the computer
 // player's controls: the game reads and writes them here (its own record does not hold them),

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The game port, read into key codes on every 49th poll that gets this far (the first on the
 // 50th): buttons 1 and 2 give Enter and space, the stick the arrow codes, vertical first.

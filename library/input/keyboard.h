@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The polls. Nothing waits inside DOS: each poll asks once whether a key has come. Esc runs
 // the program's quit routine (registered with the machine) from any poll; F1 switches the

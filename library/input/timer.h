@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The BIOS tick count, the calibrated slow-down hooked to the timer tick, and the random
 // numbers seeded from the tick count.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The container format both data files share, as plain data: the directory entries, the
 // size rules the programs rely on, and the in-place expansion of a packed entry. The loader

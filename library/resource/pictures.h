@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // What every picture the programs load must be: a bitmap whose header describes bytes that its
 // entry holds, no larger than the place where it is drawn or the buffer it is copied into. The

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // Busy-wait delays, counted in passes of an empty loop. A pending window close ends the
 // program here, through its quit routine.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The PC speaker: the gate in port 61h (muted by sound_mask), the tone of timer channel 2,
 // and beeps.

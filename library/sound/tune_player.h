@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The one stepped tune player. It does nothing by itself: each tune_step advances it one step,
 // so a poll loop can play a tune in the background, or the play_ loops below can play it with

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The game's tunes: a divisor list ending in 0 and a duration list beside it, in player steps.
 #include <cstdint>

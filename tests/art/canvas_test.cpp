@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The drawing surface the art is made on: its packing into the screen's byte format, its turns
 // (which must agree with the game's own), and the drawing operations' edges.
 #include "art/canvas.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The art's own rules: the real pictures keep them, and each rule catches the fault it is for.
 #include "art/checks.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Damaged pictures in the data files, one of each kind, through the real programs: a picture of
 // VAR_OZOR.DB that does not fit its entry or its place ends either program with one line and
 // status 4 before anything is drawn from it; a damaged score picture costs only the picture.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // snapfit, the launcher, in a temporary home: the session's flow from the screens it shows, the
 // player's folder and its files, replays on a scratch copy of the scores, and the exit status.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The headless host's output files (--snap, --wav, --record) on targets that are not a plain new
 // file: a named pipe, the standard output in a pipe, a device, a link, and a write that fails
 // half-way (a file size limit).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The real title program in the headless host, with the built data file: the menu after the
 // animations, the instruction pages, the ways out, and the music as the speaker plays it.
 #include <gtest/gtest.h>

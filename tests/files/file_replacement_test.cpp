@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // A file replaced whole: the new bytes and the asked permissions in place, or the old file and
 // no temporary, whichever way the replacement goes wrong.
 #include "files/file_replacement.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The real program entries on the machine, fed the input as their data file.
 #include "game/game.h"
 #include "library/resource/entries.h"

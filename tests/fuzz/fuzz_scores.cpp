@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The score file's read-modify-write, and what any rewrite of an entry may change in a file.
 #include <algorithm>
 #include <array>

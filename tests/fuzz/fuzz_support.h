@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // What the fuzz passes share: a finding ends the run loudly, files are read and written
 // whole, and a program runs on a fresh machine with keys typed as it asks for them.

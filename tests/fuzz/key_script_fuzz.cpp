@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // libFuzzer target: arbitrary bytes as a key script. A script that is taken keeps its times
 // in order and within range, and written out again as a recorder writes it, it reads back the
 // same.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // libFuzzer target: arbitrary bytes as a PNG for dbtool import, as they are and with every
 // chunk's CRC made right (else nearly every change to a header is refused by its CRC). A PNG
 // that is taken must give a well-formed bitmap the loader can hold, and export and import it

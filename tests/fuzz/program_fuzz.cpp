@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // libFuzzer target: arbitrary bytes as the data file of both programs, each run from its real
 // entry on the machine, and as the score file of a game that records two scores.
 #include <cstddef>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // libFuzzer target: arbitrary bytes as a data file, opened and loaded through the loader with
 // both of its failure forms, one entry rewritten, and as a packed stream given straight to the
 // expansion. program_fuzz.cpp takes the same bytes through the programs.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The computer player: its keys, their pace, its zone visits and mistakes, the back-off.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The match clock: 500 polls a second, at most one second a poll, drawn a second behind.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // Fresh machine and game state for each test, helpers to stage a piece in play without any data
 // file, and a folder holding copies of the built data files for tests that load them.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Whole runs of the game: the test player plays the real main routine in-process, and the keys
 // it pressed are replayed as a key script to the real `game` program in the headless host,
 // which must end the same way and leave the same score file.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // High scores: the formula, who scores, the insertion, the file rewritten in place, the table
 // screen, clearing it, and a score file that is missing or cannot be written.
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Makes the screenshots of docs/screens: the test player plays sessions in-process, noting when
 // each screen worth showing is up; its keys are then replayed to the real `game` program in the
 // headless host, which saves those screens with --snap. Also leaves each session's key script,

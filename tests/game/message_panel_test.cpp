@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The message panel: what it shows, its clicks and flashes, what makes it go, and the screen
 // given back byte for byte.
 #include <gtest/gtest.h>

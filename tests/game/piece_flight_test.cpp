@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Launching and steering a piece: the fly-in, moves, bounds, flips, drops, the clock charges,
 // the move note's cut-off, the keyboard flushes and the time-out.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The name and level entry: fields, computer players, the give-up and the demonstration.
 #include <gtest/gtest.h>
 

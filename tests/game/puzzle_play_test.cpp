@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Puzzles from the built data file: the set-up, whole puzzles played by the test player at each
 // level, wrong drops, the time-out, and the play-again screen.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // Reading the screen as a player does: the colour of a pixel, and text drawn with the game's
 // font, decoded cell by cell.

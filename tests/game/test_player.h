@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // A player at the keyboard for in-process tests. It is the machine's key source: at every
 // keyboard read it looks at the screen and at GameState, as a person looks at the screen, and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Turn end: counting turns, passing over a player who is out, and the match results.
 #include <gtest/gtest.h>
 

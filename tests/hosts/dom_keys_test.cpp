@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The browser's key events as PC keys: characters as the player's layout types them, the other
 // keys by position.
 #include "hosts/web/dom_keys.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The on-screen keyboard: what each key types (as the program reads it), the highlight a pad
 // moves, taps, where it stands, and when it opens and closes by itself.
 #include "hosts/core/onscreen_keyboard.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The pad's side of the on-screen keyboard, as every host works it: which buttons it takes,
 // the stick's steps, and the game port kept at rest while the keyboard has the pad.
 #include "hosts/core/pad_keyboard.h"

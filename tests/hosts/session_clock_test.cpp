@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The session clock that the headless, window and browser hosts share: when a live host looks in,
 // when a real key may enter, --until, and what carries from one program to the next.
 #include "hosts/core/session_clock.h"

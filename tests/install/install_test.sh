@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # Installs the build under a temporary DESTDIR and prefix, checks what a desktop needs (the menu
 # entry, the icons, the metadata, the man page) and plays the installed launcher headless there.
 set -euo pipefail

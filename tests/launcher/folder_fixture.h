@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // What the player's-folder tests share: files written and read whole, distinct bytes, the
 // leftovers in a folder, a folder with a fake install beside it, a private TMPDIR, and a child

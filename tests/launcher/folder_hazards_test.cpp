@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // What the player's folder and the temporary folder may hold that the launcher must cope with:
 // files that are no regular files, a planted link, and what killed games and launchers leave.
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // A live session — keys from a person, not from a script — plays in the player's own folder and
 // records the score there. A person at the keyboard is the test player, put on each fresh machine
 // of the session as it starts.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Replays: a live session keeps each game a person played; the replay plays that game alone to the
 // same results; the folder keeps the table's replays however many games come after.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The player's folder: where it is, what goes into it, the scratch copy for replays, and several
 // launchers setting it up at once.
 #include "launcher/user_folder.h"

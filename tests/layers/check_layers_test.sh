@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # scripts/check-layers on small trees: a clean one passes, and each broken rule is caught and
 # named. Usage: check_layers_test.sh SCRIPT
 set -uo pipefail

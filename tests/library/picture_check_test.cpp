@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The picture check at its edges, and the rooms of the entries where one kind meets the next.
 // Loading pictures through the files is in resource_test.cpp.
 #include <gtest/gtest.h>

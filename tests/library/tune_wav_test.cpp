@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The fit tune played in the headless host and rendered with --wav. Each note's pitch is
 // measured by rising zero crossings over the middle half of the note; its sounding length by
 // the loudness in 1 ms windows (sound where the RMS is above half the tune's level).

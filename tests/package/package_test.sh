@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # Installs the Debian package into a throwaway root (dpkg --root), checks the menu entry, the
 # icons, the metadata and the man page, plays Pat's game with the installed snapfit, then purges
 # the package and checks that nothing of it is left outside the player's folder.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # The source release on its own: snapfit-<version>.tar.gz unpacked in a scratch folder, away from
 # the repository, builds and passes the native suites, without a network where one can be taken
 # away (as root, in a network namespace of its own).

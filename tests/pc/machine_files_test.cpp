@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The DOS file services over real files in a scratch folder: opening, the temporary that
 // replaces a file whole, the lock and its patience, the watch that kills or fails a call, and
 // the folders and owners that a replacement must cope with.

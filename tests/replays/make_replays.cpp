@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Not a test: the tests' player plays games at every level in-process (alone, two people, a
 // person against the computer); each game's keys are then played as a live game in the headless
 // host and kept as a replay, as a live session keeps them, in OUT_DIR/replays. Run in a folder

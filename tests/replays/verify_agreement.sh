@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # The same replays verified natively (snapfit --verify) and by the WebAssembly build's verifier
 # in node give the same line, byte for byte, for replays of every level.
 #   verify_agreement.sh NATIVE_BIN_DIR WASM_VERIFY_JS

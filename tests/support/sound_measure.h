@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // Reading WAV files and measuring the sound in them: pitch by zero crossings, loudness by RMS.
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // A silhouette cut from a slot flies in from the top-left corner and comes to rest over it.
 #include "title/fitting_demo.h"
 

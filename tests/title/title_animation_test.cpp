@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The title animation over small fixture pictures: where the stages leave the tune, the
 // slide-in's first frames, and the dance's poses against the notes of the tune.
 #include "title/title_animation.h"

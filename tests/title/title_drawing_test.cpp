@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The title program's own puts and gets, the recolouring pass and the masked merge.
 #include "title/title_drawing.h"
 

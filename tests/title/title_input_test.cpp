@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The title program's polls and its menu, fed keys the way the PC gives them.
 #include "title/title_input.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The title's tunes and its use of the stepped player: pass lengths, the marker words that
 // drive the dance, and the way a tune is started.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // dbtool: the packer, the checks of verify, and the command line over real files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

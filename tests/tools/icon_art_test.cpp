@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The icons drawn from the game's pictures: sharp at every size, the figure whole, outlined and
 // with its details, in the screen's proportions.
 #include "tools/dbtool/icon_art.h"

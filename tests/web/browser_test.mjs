@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The browser host in a real browser: the built page in Debian's chromium, headless, driven
 // through puppeteer-core (tests/web/harness.mjs). The headless host's snapshots are the
 // reference for the picture.

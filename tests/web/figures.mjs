@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Not a test: the browser host's figures, measured in headless chromium on this machine.
 //   node tests/web/figures.mjs [SECONDS]    (after scripts/web --build-only)
 // Prints the page's size, its load time, the renderer's CPU while the game waits at its entry,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // What the browser tests share: the built page served from a scratch copy, Debian's chromium
 // headless through puppeteer-core, and the headless host's pictures and score tables as
 // references. Environment: SNAPFIT_PAGE_DIR (the built page), SNAPFIT_GAME_EXE (the native

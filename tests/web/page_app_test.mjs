@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The page as an app: scores nothing loses, carried in and out, offline and installable, a
 // layout that follows the window, keys and focus, and its errors before the first click.
 import { test, before, after } from 'node:test';

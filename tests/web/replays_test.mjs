@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Replays in the page: a game played there leaves a replay that downloads and that the desktop
 // verifies; the page plays a replay given to it (picked or dropped) on scratch scores, ending on
 // the headless replay's picture, and refuses a file that is not one; the replays of the table's

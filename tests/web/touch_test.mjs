@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The page with no keyboard: a phone's touch screen in both orientations, and a gamepad alone.
 // The on-screen keyboard is the program's (its keys' places come from the program), drawn on a
 // layer of its own over the picture; the touch controls stand beside or below the picture.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The real window host's surroundings in a test: SDL's dummy video driver, a presenter open on
 // it, and a fresh machine; and all of it taken down again.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Losing the focus holds the program still: virtual time, and so everything the program can
 // see, stands still until the focus comes back, and then goes on where it stood. The real window
 // host on SDL's dummy video driver, its clock simulated; the focus events come as SDL events.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The gamepad as the PC's joystick, on SDL's virtual joysticks (no device is needed).
 #include "hosts/window/gamepad.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // A player with a pad and nothing else, for the window host's tests: at every keyboard read it
 // looks at the screen, at the game's state and at the on-screen keyboard, as a person looks at

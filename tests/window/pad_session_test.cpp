@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // A whole session with a pad and no keyboard, in the window host: SDL's virtual game controller
 // goes from the title's menu through "p", a name typed on the on-screen keyboard and level 2
 // (level 1 keeps no scores), plays the match with the stick and A, the flip zones included, goes on from the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The mouse pointer in full screen: hidden once it has been still for a while, back as soon as
 // the mouse moves; in a window it always shows. The real window host on SDL's dummy video
 // driver, its clock simulated.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // F12's screenshots: a file made new under the first free name, never through a planted link.
 #include <gtest/gtest.h>
 #include <unistd.h>

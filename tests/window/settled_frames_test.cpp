@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The window shows the screen as it stood when the program last waited: a presented frame never
 // holds a sprite of the title's demonstration in the middle of a move. On a simulated clock that
 // keeps real time exactly in step with virtual time.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The window host's real-time clock, simulated: it stands still but for what the test adds and
 // what the host sleeps, which passes at once.

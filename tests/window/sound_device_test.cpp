@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Whether the window opens a sound device, what the sound's budget allows, and how often the
 // host wakes for each: the real window host on SDL's dummy video driver, its clock simulated.
 #include <gtest/gtest.h>

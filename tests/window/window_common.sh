@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # Shared by the window tests: sourced with the game's path and the build's bin folder.
 # Sets game, bin_dir and dir (a scratch folder with the data file, removed on exit); skips
 # the test when there is no Xvfb, and fails when another tool it names is missing.

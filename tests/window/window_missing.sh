@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # The window when something is missing or out of place:
 #  1. no display at all: refused with "no display" and a non-zero status, not played unseen on
 #     SDL's offscreen driver; the dummy driver still plays when SDL_VIDEODRIVER asks for it;

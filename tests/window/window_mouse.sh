@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # The mouse on the on-screen keyboard, in the real window under Xvfb: a click on the picture at
 # the name entry opens the keyboard, clicks on its keys type "a", "b" and Enter, F12 takes a
 # screenshot while it is open, and its Esc key ends the game. The recording holds exactly those

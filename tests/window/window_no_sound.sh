@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # The game in a window under Xvfb with no sound device: ALSA is asked for a device that does not
 # exist. The game must play on and end normally, say so in one line of its own, and pass none of
 # the sound library's own complaints on to the terminal.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # The window's two picture paths under Xvfb, and its screenshot key:
 #  1. the host's own software scaling and SDL's GPU renderer (here OpenGL drawn by Mesa in
 #     software) show the same picture, equal but for small differences at the smooth edges;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Playing in the window: the real window host and the real programs on SDL's dummy video, with a
 // simulated clock. A virtual pad steers a piece: pushed while the game polls the keys, the
 // change reaches the program within a pump and a millisecond, and the window's recording replays

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # A session recorded in the window replays exactly in the headless host.
 #  1. Keys from a script, at eight times real pace: the window's recording, replayed headless,
 #     gives the same final screen as the script itself run headless, and the same recording.

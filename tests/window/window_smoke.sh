@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # The window under Xvfb with SDL's dummy audio driver, with generous limits (not a benchmark).
 #  1. The game alone: the calibration's five virtual seconds take no real ones, so Esc from a key
 #     script at 8 s of virtual time ends it after 2 to 6 s of wall time, on the blue game screen;

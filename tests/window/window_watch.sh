@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # snapfit --watch in the window: a kept replay (Pat's level-2 game, whose play-again screen
 # stays up three seconds), watched at four times real pace, shows the same last screen as the
 # headless replay of the same file, and the session ends by itself at the replay's end with 0.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Writes the review pictures of docs/art from the two built data files: a contact sheet of
 // every shape (its slot, its piece, and the piece turned each way), the puzzle screen as a
 // player sees it, and one PNG per title picture and instruction page, each in the colours

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // A whole data file held in memory: its entries in directory order, each as stored, with
 // the packer that chooses how an entry is stored and the writer that lays the file out.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The desktop, window and page icons: one of the game's pictures drawn as a square icon of any
 // size, with sharp pixels at every size.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // Bitmap entries as indexed 4-colour PNGs, four pixels to a bitmap byte, in the colours the
 // game sets (0 blue, 1 light green, 2 light red, 3 yellow).

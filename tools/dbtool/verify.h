@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // Checks every limit the programs rely on in the two data files. Each check is one function
 // in a table (verify.cpp); a new rule is one more function and one more row.

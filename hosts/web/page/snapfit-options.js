@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The page's URL options: one row each, with the program's option it becomes and the check its
 // value must pass. Every value is checked when the page loads, so a bad one is said on the
 // start prompt, in the page's own words, and nothing starts.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The page around the program: the canvas, the sound, the keys and the gamepad, the player's
 // folder in the browser's storage, and the URL options. The program (snapfit.js) calls in here
 // through hosts/web/library_snapfit.js; it runs only after the first click or key.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Calls into the program (snapfit.js) from the page: its exported C functions of strings, the
 // page's checks and the replays' places, called at once and answering with a string. ccall would
 // not do: while the program sleeps (a session waits so, and a session that has ended too) it

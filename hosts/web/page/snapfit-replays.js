@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The replays in the page: each game a person played offers its replay ("Download replay"),
 // made by the program as the desktop makes it; the replays of the table's places are kept in
 // the browser's storage beside the table (the table's own file stays as it is), changed only

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The player's score table in the browser's storage (IndexedDB), shared by every tab of the
 // site. A save happens under the site's lock (Web Locks): the table is read as it stands in
 // storage when the game takes the file's lock, and written whole, durably, before the lock goes

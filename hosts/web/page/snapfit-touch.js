@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // The page without a keyboard: the on-screen keyboard's layer over the picture (the program
 // draws it; a tap on it goes to the program, which knows where its keys are), and the touch
 // controls beside or below the picture: a d-pad (the arrows), Drop (Space), Enter and the
