@@ -58,9 +58,10 @@ uint64_t fs_rights(int abi) {
     return rights;
 }
 
-// The current folder and what is in it, and nothing else: the game reads its picture file and
-// writes its score table (through a temporary renamed over it) there. False when the kernel
-// could fence but did not.
+}  // namespace
+
+// The game reads its picture file and writes its score table (through a temporary renamed over
+// it) in the current folder, and needs nothing else.
 bool fence_to_current_folder() {
     const int abi = landlock_abi();
     if (abi <= 0) return true;  // no Landlock here: the limits and the scratch folder remain
@@ -83,6 +84,8 @@ bool fence_to_current_folder() {
     ::close(rules);
     return ok;
 }
+
+namespace {
 
 void write_file(const fs::path& path, const std::string& bytes, fs::perms mode) {
     std::ofstream out(path, std::ios::binary);
@@ -228,13 +231,13 @@ Outcome Verifier::verify(const std::string& replay) const {
     }
 
     if (late)
-        return refused("the replay took longer than the hall's " + seconds_text(limits_.wall_seconds) +
-                       " seconds to play through");
+        return refused("the replay took longer to play through than the hall waits (" +
+                       seconds_text(limits_.wall_seconds) + " s)");
     if (WIFSIGNALED(status)) {
         const int sig = WTERMSIG(status);
         if (sig == SIGXCPU || (sig == SIGKILL && took >= limits_.cpu_seconds))
-            return refused("the replay needs more than the hall's " + std::to_string(limits_.cpu_seconds) +
-                           " seconds of work to play through");
+            return refused("the replay needs more work to play through than the hall gives one (" +
+                           std::to_string(limits_.cpu_seconds) + " s of CPU time)");
         return refused(std::string("the game's verifier crashed on this replay (") + ::strsignal(sig) + ")");
     }
     const int code = WEXITSTATUS(status);

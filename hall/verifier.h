@@ -43,5 +43,8 @@ int verify_child_main();
 
 // Whether this kernel can keep the child to its folder (Landlock).
 bool files_can_be_fenced();
+// Keeps this process to the current folder: its files read, written, made and renamed, and
+// nothing outside it. True where the kernel has no Landlock to do it with, too.
+bool fence_to_current_folder();
 
 }  // namespace hall
