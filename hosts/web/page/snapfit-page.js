@@ -486,11 +486,17 @@ const SnapfitPage = (() => {
         SnapfitStorage.share(false);
         note('A replay plays on a scratch copy of the scores; the player\'s table is untouched.');
       }
+      // A hall's Watch: the replay is read now, and plays from the first click or key.
+      const watchBytes = options.values.has('watch')
+        ? await fetchFile(SnapfitHall.watchUrl(options.values.get('watch')), 'replay', options.values.get('watch')) : null;
       state = 'ready';
       show('prompt');
       $('start').disabled = false;
       $('start').textContent = 'Click or press a key to start';
       $('start').focus();
+      if (watchBytes && !SnapfitReplays.watch(watchBytes, SnapfitHall.watchName(options.values.get('watch')), true)) {
+        cannotStart([$('note').textContent], false);
+      }
     } catch (e) {
       console.error(e);
       cannotStart([e.message], true);
@@ -509,11 +515,12 @@ const SnapfitPage = (() => {
   }
 
   // A replay the player gave (SnapfitReplays has read it): the next session plays it.
-  function watch(name) {
+  function watch(name, later = false) {
     watched = name;
-    if (state === 'ready') begin();
-    else startNewSession();
     note(`${name} plays on a scratch copy of the scores; the player's table is untouched.`);
+    if (later) $('start').textContent = `Click or press a key to watch ${name}`;
+    else if (state === 'ready') begin();
+    else startNewSession();
   }
 
   // pointer: the gesture was a tap or a click, not a key.

@@ -66,6 +66,7 @@ const SnapfitReplays = (() => {
     link.download = name;
     link.title = `Download ${name}, the replay of the last game`;
     link.hidden = false;
+    SnapfitHall.offer(name, bytes);
   }
 
   // The program made a game's replay (at path): offered, and kept when it is a place's.
@@ -134,8 +135,9 @@ const SnapfitReplays = (() => {
   }
 
   // Plays a replay's bytes (from a file the player gave, or a place's) on scratch scores, once
-  // the program has read it as a replay; anything else is refused with the reason.
-  function watch(bytes, name) {
+  // the program has read it as a replay; anything else is refused with the reason. later: the
+  // session starts at the player's first click or key, not at once.
+  function watch(bytes, name, later = false) {
     const state = SnapfitPage.state();
     if (state !== 'ready' && state !== 'ended') {
       note(state === 'running' || state === 'starting'
@@ -155,7 +157,7 @@ const SnapfitReplays = (() => {
       return false;
     }
     toWatch = watchPath;
-    SnapfitPage.watch(name);
+    SnapfitPage.watch(name, later);
     return true;
   }
 
