@@ -342,6 +342,10 @@ void Server::Impl::page(const httplib::Request& req, httplib::Response& res) {
 void Server::Impl::routes() {
     http.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "same-origin"}});
     http.set_payload_max_length(max_replay_bytes);
+    // The library writes an answer's head and body apart: without this, Nagle's algorithm holds
+    // the body back for the client's delayed acknowledgement, 40 ms an answer.
+    http.set_tcp_nodelay(true);
+    http.set_keep_alive_max_count(100);
     http.set_socket_options([](socket_t sock) {
         const int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);

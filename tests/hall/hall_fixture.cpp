@@ -131,6 +131,7 @@ const Replays& Replays::get() {
         r.ann = read_file(base + "20260101-120002-Ann.keys");
         r.kim_jo = read_file(base + "20260101-120003-Kim-Jo.keys");
         r.bo = read_file(base + "20260101-120004-Bo-ELECTRO.keys");
+        r.lee = read_file(base + "20260101-120005-Lee.keys");
         for (const std::string& s : r.all())
             if (s.empty()) throw std::runtime_error("make_replays made fewer replays than the tests know");
         // Twenty hours of a name typed and taken back: verified (and refused) after a second or so.

@@ -29,6 +29,7 @@ class Hall {
     Hall& operator=(const Hall&) = delete;
 
     int port() const { return port_; }
+    int pid() const { return pid_; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::string db() const { return folder_ + "/hall.db"; }
     std::string log() const;
@@ -43,11 +44,11 @@ class Hall {
 };
 
 // The replays every test may use, made once: Pat alone at levels 1 and 2, Ann at 3 (careless),
-// Kim and Jo at 2, Bo against the computer at 3. By name: "Pat-1", "Pat-2", "Ann", "Kim-Jo", "Bo".
+// Kim and Jo at 2, Bo against the computer at 3, Lee's five minutes at 2.
 struct Replays {
     static const Replays& get();
-    std::string pat1, pat2, ann, kim_jo, bo;
-    std::vector<std::string> all() const { return {pat1, pat2, ann, kim_jo, bo}; }
+    std::string pat1, pat2, ann, kim_jo, bo, lee;
+    std::vector<std::string> all() const { return {pat1, pat2, ann, kim_jo, bo, lee}; }
     // n more replays of level 2, each a person of another name (Pab, Pac, ...), as the game kept them.
     std::vector<std::string> others(size_t n) const;
     // A replay that the verifier plays for a second or more: a name typed and unmade for hours.

@@ -77,17 +77,17 @@ TEST(HallServer, VerifiesEachReplayAsSnapfitVerifyDoesAndRanksItWhereTheGameWoul
     // it, as the game places an equal score below the one already there; in a match of two,
     // player 1 above player 2. The computer player is never ranked.
     EXPECT_EQ(standings(table(c, "?level=1")), Rows{});
-    EXPECT_EQ(standings(table(c, "?level=2")), (Rows{"1 Pat 3240", "2 Kim 3240", "3 Jo 3080"}));
+    EXPECT_EQ(standings(table(c, "?level=2")), (Rows{"1 Pat 3240", "2 Kim 3240", "3 Jo 3080", "4 Lee 800"}));
     EXPECT_EQ(standings(table(c, "?level=3")), (Rows{"1 Bo 2340", "2 Ann 2320"}));
     EXPECT_EQ(standings(table(c, "")),
-              (Rows{"1 Pat 3240", "2 Kim 3240", "3 Jo 3080", "4 Bo 2340", "5 Ann 2320"}));
+              (Rows{"1 Pat 3240", "2 Kim 3240", "3 Jo 3080", "4 Bo 2340", "5 Ann 2320", "6 Lee 800"}));
     // Pages follow on from a cursor, their places with them.
     const json first = table(c, "?limit=2");
     EXPECT_EQ(standings(first), (Rows{"1 Pat 3240", "2 Kim 3240"}));
     const json second = table(c, "?limit=2&after=" + first["next"].get<std::string>());
     EXPECT_EQ(standings(second), (Rows{"3 Jo 3080", "4 Bo 2340"}));
     const json last = table(c, "?limit=2&after=" + second["next"].get<std::string>());
-    EXPECT_EQ(standings(last), (Rows{"5 Ann 2320"}));
+    EXPECT_EQ(standings(last), (Rows{"5 Ann 2320", "6 Lee 800"}));
     EXPECT_TRUE(last["next"].is_null());
     // An entry says what the game showed.
     const json pat = table(c, "?level=2&limit=1")["entries"][0];
