@@ -128,7 +128,7 @@ struct Server::Impl {
     RateLimit rate;
     HttpServer http;
 
-    Impl(Store& s, ServerOptions o, std::function<void()> w, Log l)
+    Impl(Store& s, const ServerOptions& o, std::function<void()> w, Log l)
         : store(s), options(o), woken(std::move(w)), log(std::move(l)), rate(o.uploads_a_minute) {}
 
     void routes();
@@ -400,7 +400,7 @@ void Server::Impl::routes() {
         [this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
             std::string what = "unknown";
             try {
-                std::rethrow_exception(ep);
+                std::rethrow_exception(std::move(ep));
             } catch (const std::exception& e) {
                 what = e.what();
             } catch (...) {
@@ -429,7 +429,7 @@ void Server::Impl::routes() {
     });
 }
 
-Server::Server(Store& store, ServerOptions options, std::function<void()> woken, Log log)
+Server::Server(Store& store, const ServerOptions& options, std::function<void()> woken, Log log)
     : impl_(std::make_unique<Impl>(store, options, std::move(woken), std::move(log))) {
     impl_->routes();
 }

@@ -26,7 +26,7 @@ class Server {
   public:
     using Log = std::function<void(const std::string&)>;
     // woken: called when a new replay is in the queue.
-    Server(Store& store, ServerOptions options, std::function<void()> woken, Log log);
+    Server(Store& store, const ServerOptions& options, std::function<void()> woken, Log log);
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;

@@ -135,13 +135,13 @@ const Replays& Replays::get() {
         for (const std::string& s : r.all())
             if (s.empty()) throw std::runtime_error("make_replays made fewer replays than the tests know");
         // Twenty hours of a name typed and taken back: verified (and refused) after a second or so.
-        std::string slow =
+        std::string typing =
             "# Snapfit replay: for the tests\n# players: Pat\n# level: 2\n"
             "# match 1: Pat 3240; You have a Champion Score!; 1:00.304\nticks 1000000\n";
         for (int i = 1; i <= 2400; ++i)
-            slow +=
+            typing +=
                 std::to_string(5000 + i * 30000) + " a\n" + std::to_string(5100 + i * 30000) + " Backspace\n";
-        r.slow = slow;
+        r.slow = typing;
         return r;
     }();
     return replays;
