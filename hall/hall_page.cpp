@@ -3,6 +3,7 @@
 #include "hall/hall_page.h"
 
 #include "hall/results.h"
+#include "launcher/replay_format.h"
 
 namespace hall {
 
@@ -67,7 +68,7 @@ std::string table_html(const ShownTable& t, bool paged, bool watch) {
                "</td><td class=\"n\">" + std::to_string(e.score) + "</td><td>" + html_escape(e.rating) +
                "</td>";
         if (!t.level) out += "<td class=\"n\">" + std::to_string(e.level) + "</td>";
-        out += "<td class=\"n\">" + length_text(e.length_ms) + "</td><td>" +
+        out += "<td class=\"n\">" + launcher::length_text(e.length_ms) + "</td><td>" +
                utc_time(e.received_ms).substr(0, 10) + "</td><td>";
         if (watch) out += "<a href=\"/play/?watch=" + file + "\">Watch</a>";
         out += "<a href=\"" + file + "\" download>Download</a></td></tr>\n";

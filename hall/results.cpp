@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "launcher/replay_format.h"
+
 namespace hall {
 
 namespace {
@@ -85,7 +87,7 @@ json entry_json(const Entry& e, int64_t place) {
             {"result", e.result},
             {"level", e.level},
             {"length_ms", e.length_ms},
-            {"length", length_text(e.length_ms)},
+            {"length", launcher::length_text(e.length_ms)},
             {"received", utc_time(e.received_ms)},
             {"replay", e.replay_id},
             {"match", e.match_no},
@@ -124,14 +126,6 @@ std::string utc_time(int64_t unix_ms) {
     gmtime_r(&t, &utc);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
-
-std::string length_text(uint64_t ms) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%llu:%02llu.%03llu", static_cast<unsigned long long>(ms / 60000),
-                  static_cast<unsigned long long>(ms / 1000 % 60),
-                  static_cast<unsigned long long>(ms % 1000));
     return text;
 }
 

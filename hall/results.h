@@ -29,8 +29,6 @@ bool game_could_type(const std::string& name);
 
 // "2026-01-01T12:00:00Z"
 std::string utc_time(int64_t unix_ms);
-// "4:28.171"
-std::string length_text(uint64_t ms);
 
 // JSON text that is valid whatever bytes the strings hold (invalid UTF-8 is replaced).
 std::string json_text(const nlohmann::json& j);

@@ -79,7 +79,10 @@ class Statement {
     Statement(sqlite3* db, sqlite3_stmt* s) : db_(db), s_(s) {}
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
+    Statement(Statement&& other) noexcept : db_(other.db_), s_(std::exchange(other.s_, nullptr)) {}
+    Statement& operator=(Statement&&) = delete;
     ~Statement() {
+        if (s_ == nullptr) return;
         sqlite3_reset(s_);
         sqlite3_clear_bindings(s_);
     }
@@ -229,6 +232,31 @@ Entry entry_of(const Statement& q) {
     e.length_ms = static_cast<uint64_t>(q.integer(8));
     e.received_ms = q.integer(9);
     return e;
+}
+
+// A point of a table's order, after which a page starts: ?1 to ?4 a cursor's score, replay,
+// match and player; and the entries up to it.
+#define AFTER_POINT "(standing, replay_id, match_no, player_no) > (-?1, ?2, ?3, ?4)"
+#define UP_TO_POINT "(standing, replay_id, match_no, player_no) <= (-?1, ?2, ?3, ?4)"
+
+// A statement over one table at a point of its order, its ?1 to ?5 bound: ?5 the level, NULL
+// for all levels. Each table has its own form of the statement, so that each has its index.
+Statement at_point(Connection& c, const std::optional<int>& level, const Cursor& at, const char* level_sql,
+                   const char* all_sql) {
+    Statement s = c.prepare(level ? level_sql : all_sql);
+    s.bind(1, at.score).bind(2, at.replay_id).bind(3, at.match_no).bind(4, at.player_no);
+    if (level)
+        s.bind(5, *level);
+    else
+        s.bind_null(5);
+    return s;
+}
+
+// The place of the entry at a point of a table: how many stand there or above it.
+int64_t place_of(Connection& c, const std::optional<int>& level, const Cursor& at) {
+    Statement n = at_point(c, level, at, "SELECT count(*) FROM entries WHERE level = ?5 AND " UP_TO_POINT,
+                           "SELECT count(*) FROM entries WHERE ?5 IS NULL AND " UP_TO_POINT);
+    return n.step() ? n.integer(0) : 0;
 }
 
 std::string players_text(const std::vector<std::string>& players) {
@@ -396,21 +424,11 @@ class SqliteStore final : public Store {
         Lease c(*this);
         // The page and its first place agree.
         const ReadTransaction read(*c);
-        const Cursor from = after.value_or(Cursor{INT32_MAX, 0, 0, 0});
-        // -?1: the standing; the placeholders are the same in both forms.
-        Statement q = level ? c->prepare("SELECT " ENTRY_COLUMNS
-                                         " FROM entries WHERE level = ?5 AND "
-                                         "(standing, replay_id, match_no, player_no) > (-?1, ?2, ?3, ?4) "
-                                         "ORDER BY standing, replay_id, match_no, player_no LIMIT ?6")
-                            : c->prepare("SELECT " ENTRY_COLUMNS
-                                         " FROM entries WHERE ?5 IS NULL AND "
-                                         "(standing, replay_id, match_no, player_no) > (-?1, ?2, ?3, ?4) "
-                                         "ORDER BY standing, replay_id, match_no, player_no LIMIT ?6");
-        q.bind(1, from.score).bind(2, from.replay_id).bind(3, from.match_no).bind(4, from.player_no);
-        if (level)
-            q.bind(5, *level);
-        else
-            q.bind_null(5);
+        Statement q = at_point(*c, level, after.value_or(Cursor{INT32_MAX, 0, 0, 0}),
+                               "SELECT " ENTRY_COLUMNS " FROM entries WHERE level = ?5 AND " AFTER_POINT
+                               " ORDER BY standing, replay_id, match_no, player_no LIMIT ?6",
+                               "SELECT " ENTRY_COLUMNS " FROM entries WHERE ?5 IS NULL AND " AFTER_POINT
+                               " ORDER BY standing, replay_id, match_no, player_no LIMIT ?6");
         q.bind(6, int64_t{limit} + 1);
         TablePage page;
         while (q.step()) page.entries.push_back(entry_of(q));
@@ -419,20 +437,7 @@ class SqliteStore final : public Store {
             const Entry& last = page.entries.back();
             page.next = Cursor{last.score, last.replay_id, last.match_no, last.player_no};
         }
-        if (after) {
-            Statement n = level ? c->prepare(
-                                      "SELECT count(*) FROM entries WHERE level = ?5 AND "
-                                      "(standing, replay_id, match_no, player_no) <= (-?1, ?2, ?3, ?4)")
-                                : c->prepare(
-                                      "SELECT count(*) FROM entries WHERE ?5 IS NULL AND "
-                                      "(standing, replay_id, match_no, player_no) <= (-?1, ?2, ?3, ?4)");
-            n.bind(1, from.score).bind(2, from.replay_id).bind(3, from.match_no).bind(4, from.player_no);
-            if (level)
-                n.bind(5, *level);
-            else
-                n.bind_null(5);
-            if (n.step()) page.first_place = n.integer(0) + 1;
-        }
+        if (after) page.first_place = place_of(*c, level, *after) + 1;
         return page;
     }
 
@@ -449,20 +454,9 @@ class SqliteStore final : public Store {
         }
         for (PlacedEntry& p : out) {
             const Entry& e = p.entry;
-            Statement all = c->prepare(
-                "SELECT count(*) FROM entries WHERE "
-                "(standing, replay_id, match_no, player_no) <= (-?1, ?2, ?3, ?4)");
-            all.bind(1, e.score).bind(2, e.replay_id).bind(3, e.match_no).bind(4, e.player_no);
-            if (all.step()) p.place = all.integer(0);
-            Statement level = c->prepare(
-                "SELECT count(*) FROM entries WHERE level = ?5 AND "
-                "(standing, replay_id, match_no, player_no) <= (-?1, ?2, ?3, ?4)");
-            level.bind(1, e.score)
-                .bind(2, e.replay_id)
-                .bind(3, e.match_no)
-                .bind(4, e.player_no)
-                .bind(5, e.level);
-            if (level.step()) p.level_place = level.integer(0);
+            const Cursor at{e.score, e.replay_id, e.match_no, e.player_no};
+            p.place = place_of(*c, std::nullopt, at);
+            p.level_place = place_of(*c, e.level, at);
         }
         return out;
     }
