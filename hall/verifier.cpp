@@ -165,13 +165,19 @@ Outcome Verifier::verify(const std::string& replay) const {
         char arg1[] = "--verify-child";
         char* const argv[] = {arg0, arg1, nullptr};
         char env0[] = "LC_ALL=C";
+#ifdef SNAPFIT_SANITIZE
+        // The leak check at exit reads /proc, which the fence keeps from it.
+        char env1[] = "ASAN_OPTIONS=detect_leaks=0";
+        char* const envp[] = {env0, env1, nullptr};
+#else
         char* const envp[] = {env0, nullptr};
+#endif
         int out[2];
         if (::pipe2(out, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
         const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         const rlimit cpu{static_cast<rlim_t>(limits_.cpu_seconds),
                          static_cast<rlim_t>(limits_.cpu_seconds) + 1};
-        const rlimit memory{limits_.memory_bytes, limits_.memory_bytes};
+        [[maybe_unused]] const rlimit memory{limits_.memory_bytes, limits_.memory_bytes};
         const rlimit files{16, 16};
         const rlimit written{4 << 20, 4 << 20};
         const rlimit no_core{0, 0};
