@@ -135,9 +135,11 @@ const Replays& Replays::get() {
         for (const std::string& s : r.all())
             if (s.empty()) throw std::runtime_error("make_replays made fewer replays than the tests know");
         // Twenty hours of a name typed and taken back: verified (and refused) after a second or so.
-        std::string typing =
-            "# Snapfit replay: for the tests\n# players: Pat\n# level: 2\n"
-            "# match 1: Pat 3240; You have a Champion Score!; 1:00.304\nticks 1000000\n";
+        // The header claims matches enough for a game that long, so that only playing it tells.
+        std::string typing = "# Snapfit replay: for the tests\n# players: Pat\n# level: 2\n";
+        for (int m = 1; m <= 30; ++m)
+            typing += "# match " + std::to_string(m) + ": Pat 3240; You have a Champion Score!; 1:00.304\n";
+        typing += "ticks 1000000\n";
         for (int i = 1; i <= 2400; ++i)
             typing +=
                 std::to_string(5000 + i * 30000) + " a\n" + std::to_string(5100 + i * 30000) + " Backspace\n";

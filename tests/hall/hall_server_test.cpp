@@ -490,3 +490,38 @@ TEST(HallServer, SnapfitSubmitPrintsTheHallsVerdictAndSaysPlainlyWhenNoHallAnswe
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HallServer, SaysWhatIsWrongWithItsCommandLineAndWhereItCannotRun) {
+    ScratchDir dir;
+    Hall running(dir.file("running"));
+    std::filesystem::create_directories(dir.file("empty"));
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {{"--listen", "nonsense"}, "--listen takes ADDR:PORT"},
+        {{"--listen", "127.0.0.1:70000"}, "--listen takes ADDR:PORT"},
+        {{"--workers", "0"}, "--workers takes a number from 1 to 256"},
+        {{"--verify-wall", "-1"}, "--verify-wall takes seconds"},
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"--page", dir.file("empty")}, "holds no built page"},
+        {{"--db", running.db()}, "another snapfit-hall is using"},
+        {{"--listen", "127.0.0.1:" + std::to_string(running.port())}, "cannot listen on 127.0.0.1:"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        if (std::find(args.begin(), args.end(), "--db") == args.end())
+            args.insert(args.end(), {"--db", dir.file("other.db")});
+        const auto r = testing_support::run_program(SNAPFIT_HALL, args, dir.path(), {"TMPDIR=" + dir.path()});
+        EXPECT_EQ(r.status, 1) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    const auto help = testing_support::run_program(SNAPFIT_HALL, {"--help"}, dir.path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--verify-seconds"), std::string::npos);
+}
+
+}  // namespace
