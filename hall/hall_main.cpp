@@ -106,7 +106,7 @@ std::optional<int> read_options(const std::vector<std::string>& args, Options& o
             return 0;
         }
         if (a == "--version") {
-            std::printf("snapfit-hall %s\n", host::snapfit_version());
+            std::printf("snapfit-hall (Snapfit) %s\n", host::snapfit_version());
             return 0;
         }
         if (a == "--trust-proxy") {
