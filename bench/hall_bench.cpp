@@ -149,7 +149,14 @@ void table_figures(int clients, int each, int entries) {
             targets.push_back("/api/hall?limit=50&after=" + after);
         }
     }
-    std::vector<std::vector<double>> took(static_cast<size_t>(clients));
+    // What each request took, by its kind: a table's first page, a page after a cursor, HTML.
+    const auto kind_of = [](const std::string& target) {
+        return target.starts_with("/?") || target == "/"    ? 2
+               : target.find("after=") != std::string::npos ? 1
+                                                            : 0;
+    };
+    const char* const kinds[] = {"first pages", "pages after a cursor", "the HTML page"};
+    std::vector<std::vector<std::pair<int, double>>> took(static_cast<size_t>(clients));
     std::atomic<int> failed = 0;
     const auto start = Clock::now();
     std::vector<std::thread> threads;
@@ -162,7 +169,7 @@ void table_figures(int clients, int each, int entries) {
                 const std::string& target = targets[random() % targets.size()];
                 const auto at = Clock::now();
                 const auto r = c.Get(target);
-                took[static_cast<size_t>(t)].push_back(seconds(Clock::now() - at) * 1000);
+                took[static_cast<size_t>(t)].emplace_back(kind_of(target), seconds(Clock::now() - at) * 1000);
                 if (!r || r->status != 200) ++failed;
             }
         });
@@ -170,15 +177,26 @@ void table_figures(int clients, int each, int entries) {
     for (std::thread& t : threads) t.join();
     const double wall = seconds(Clock::now() - start);
     std::vector<double> all;
-    for (const auto& v : took) all.insert(all.end(), v.begin(), v.end());
+    std::vector<double> by_kind[3];
+    for (const auto& v : took)
+        for (const auto& [kind, ms] : v) {
+            all.push_back(ms);
+            by_kind[kind].push_back(ms);
+        }
     std::sort(all.begin(), all.end());
-    const auto at = [&all](double q) {
-        return all[std::min(all.size() - 1, static_cast<size_t>(q * all.size()))];
+    for (std::vector<double>& v : by_kind) std::sort(v.begin(), v.end());
+    const auto at = [](const std::vector<double>& v, double q) {
+        return v.empty() ? 0.0
+                         : v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
     };
     std::printf(
         "tables: %zu reads by %d clients in %.2f s: %.0f requests a second; latency median %.2f ms, "
         "p99 %.2f ms, max %.2f ms; %d failed\n",
-        all.size(), clients, wall, all.size() / wall, at(0.5), at(0.99), all.back(), failed.load());
+        all.size(), clients, wall, static_cast<double>(all.size()) / wall, at(all, 0.5), at(all, 0.99),
+        all.back(), failed.load());
+    for (int k = 0; k < 3; ++k)
+        std::printf("tables:   %s: %zu, median %.2f ms, p99 %.2f ms\n", kinds[k], by_kind[k].size(),
+                    at(by_kind[k], 0.5), at(by_kind[k], 0.99));
     std::printf("tables: the hall after the load: %s\n", memory_of(hall.pid()).c_str());
     hall.stop();
 }

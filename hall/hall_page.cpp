@@ -110,7 +110,7 @@ std::string html_escape(const std::string& text) {
     return out;
 }
 
-std::string hall_html(const std::vector<ShownTable>& tables, bool paged, bool watch, const Counts& counts) {
+std::string hall_html(const std::vector<ShownTable>& tables, bool paged, bool watch) {
     std::string out = head("Snapfit: the hall of fame");
     out +=
         "<main>\n<h1>HALL OF FAME</h1>\n<p class=\"sub\">Every score here was verified by playing its "
@@ -121,9 +121,7 @@ std::string hall_html(const std::vector<ShownTable>& tables, bool paged, bool wa
     if (watch) out += "<a href=\"/play/\">Play</a>";
     out += "</nav>\n";
     for (const ShownTable& t : tables) out += table_html(t, paged, watch);
-    out += "</main>\n<footer><p>" + std::to_string(counts.verified) +
-           (counts.verified == 1 ? " replay" : " replays") + " verified, " + std::to_string(counts.refused) +
-           " refused, " + std::to_string(counts.queued) + " waiting.</p>\n";
+    out += "</main>\n<footer>\n";
     out += "<p>Send a replay with <code>snapfit --submit FILE --hall URL</code>";
     if (watch) out += ", or play in the page and choose \"Send to the hall\" after your game";
     out += ". The hall plays it again itself and ranks only what it saw.</p></footer>\n</body>\n</html>\n";

@@ -18,7 +18,7 @@ struct ShownTable {
 };
 
 // tables: what to show; one table alone pages on ("Next"). watch: whether "Watch" can be offered.
-std::string hall_html(const std::vector<ShownTable>& tables, bool paged, bool watch, const Counts& counts);
+std::string hall_html(const std::vector<ShownTable>& tables, bool paged, bool watch);
 
 // A page that says what went wrong, in the same colours.
 std::string message_html(int status, const std::string& text);

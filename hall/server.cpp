@@ -296,8 +296,7 @@ void Server::Impl::hall_page(const httplib::Request& req, httplib::Response& res
         res.set_header("Cache-Control", "no-cache");
         res.set_header("Content-Security-Policy",
                        "default-src 'none'; style-src 'unsafe-inline'; form-action 'none'");
-        res.set_content(hall_html(tables, one, options.page != nullptr, store.counts()),
-                        "text/html; charset=utf-8");
+        res.set_content(hall_html(tables, one, options.page != nullptr), "text/html; charset=utf-8");
     } catch (const StoreError& e) {
         log(std::string("the database: ") + e.what());
         res.status = 503;
