@@ -236,6 +236,8 @@ Outcome Verifier::verify(const std::string& replay) const {
         return refused(std::string("the hall could not verify it: ") + e.what());
     }
 
+    if (output.size() > max_child_output)
+        return refused("the game's verifier said more than any verdict is, and the hall stopped it");
     if (late)
         return refused("the replay took longer to play through than the hall waits (" +
                        seconds_text(limits_.wall_seconds) + " s)");
