@@ -16,7 +16,10 @@
 int main() {
     std::string what;
     std::getline(std::ifstream("replay.keys"), what);
-    if (what == "crash") std::raise(SIGSEGV);
+    if (what == "crash") {
+        std::signal(SIGSEGV, SIG_DFL);  // a sanitizer's handler would exit instead
+        std::raise(SIGSEGV);
+    }
     if (what == "hang") std::this_thread::sleep_for(std::chrono::hours(1));
     if (what == "spin") {
         volatile unsigned long turns = 0;
