@@ -78,6 +78,9 @@ struct Outcome {
     bool verified = false;
     std::string reason;              // when refused
     std::optional<Results> results;  // when the game played it to the end
+    // The hall, not the replay, failed (no folder, no process could be made): nothing is
+    // recorded, and the replay is taken again when its lease runs out.
+    bool hall_failed = false;
 };
 
 // One line of a table: a person's score in one match of a verified replay.

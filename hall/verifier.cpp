@@ -182,13 +182,16 @@ Outcome Verifier::verify(const std::string& replay) const {
         const rlimit written{4 << 20, 4 << 20};
         const rlimit no_core{0, 0};
         const auto start = std::chrono::steady_clock::now();
+        const pid_t parent = ::getpid();
         const pid_t pid = ::fork();
         if (pid == 0) {
             sigset_t none;
             sigemptyset(&none);
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
             ::signal(SIGPIPE, SIG_DFL);
+            // Killed with the worker that made it; if that has gone already, at once.
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(127);
             ::setrlimit(RLIMIT_CPU, &cpu);
 #ifndef SNAPFIT_SANITIZE
             // The sanitizers reserve far more address space than the program ever uses.
@@ -233,7 +236,7 @@ Outcome Verifier::verify(const std::string& replay) const {
         }
         took = seconds_since(start);
     } catch (const std::exception& e) {
-        return refused(std::string("the hall could not verify it: ") + e.what());
+        return {false, std::string("the hall could not verify it: ") + e.what(), std::nullopt, true};
     }
 
     if (output.size() > max_child_output)
@@ -253,7 +256,8 @@ Outcome Verifier::verify(const std::string& replay) const {
         return refused("the replay needs more memory than the hall gives a verification (" +
                        std::to_string(limits_.memory_bytes >> 20) + " MiB)");
     if (code == child_not_fenced)
-        return refused("the hall could not verify it: its verifier could not be fenced in");
+        return {false, "the hall could not verify it: its verifier could not fence itself in", std::nullopt,
+                true};
     const json j = json::parse(output, nullptr, false);
     if ((code != child_played && code != child_unplayable) || !j.is_object())
         return refused("the game's verifier ended without a verdict (status " + std::to_string(code) + ")");

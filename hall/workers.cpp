@@ -97,6 +97,14 @@ void Workers::run(int n) {
                 : verifier_.verify(job->file);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (outcome.hall_failed) {
+            // The replay waits for its lease to run out, and this worker a while before it
+            // takes another.
+            log_("replay " + std::to_string(job->id) + " waits: " + outcome.reason);
+            std::unique_lock lock(mutex_);
+            wake_.wait_for(lock, std::chrono::seconds(5), [&] { return stop_; });
+            continue;
+        }
         std::vector<Entry> entries;
         if (outcome.verified && outcome.results) entries = ranked_entries(job->id, *outcome.results, 0);
         // The outcome is kept even while the database is away for a while; a hall that stops

@@ -44,6 +44,14 @@ TEST(HallVerifier, AChildThatMisbehavesRefusesItsReplayAndNothingElse) {
     EXPECT_TRUE(o.verified) << o.reason;
     ASSERT_TRUE(o.results);
     EXPECT_EQ(o.results->matches.at(0).players.at(0).score, 3240);
+    // Where the hall itself fails (here: no folder for the replay), the replay is not refused:
+    // it waits to be taken again.
+    const hall::Verifier homeless(SNAPFIT_HALL, SNAPFIT_GAME_DATA, SNAPFIT_SCORE_FILE, scratch.file("gone"),
+                                  limits);
+    const hall::Outcome failed = homeless.verify(hall_test::Replays::get().pat2);
+    EXPECT_TRUE(failed.hall_failed);
+    EXPECT_EQ(failed.reason.rfind("the hall could not verify it: cannot make a folder", 0), 0U)
+        << failed.reason;
     // Each verification's folder is gone afterwards.
     EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
 }
