@@ -91,8 +91,8 @@ void Workers::run(int n) {
         const Outcome outcome =
             job->attempt > max_attempts
                 ? Outcome{false,
-                          "the hall could not finish verifying it: its verifier was stopped " +
-                              std::to_string(max_attempts) + " times while it played this replay",
+                          "the hall could not finish verifying it: " + std::to_string(max_attempts) +
+                              " tries ended without a verdict (the hall stopped or failed meanwhile)",
                           std::nullopt}
                 : verifier_.verify(job->file);
         const double ms =
