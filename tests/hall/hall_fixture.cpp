@@ -244,4 +244,13 @@ std::string sql_one(const std::string& path, const std::string& query) {
     return out;
 }
 
+bool database_says(const std::string& db, const std::string& query, const std::string& value) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (sql_one(db, query) != value) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 }  // namespace hall_test

@@ -68,6 +68,8 @@ json snapfit_verify(const std::string& replay);
 // The states of every replay in a hall's database, by id (read beside the running hall).
 std::vector<std::pair<int64_t, std::string>> states_in(const std::string& db);
 std::string sql_one(const std::string& db, const std::string& query);
+// Waits until the query gives the value (for up to a minute); whether it did.
+bool database_says(const std::string& db, const std::string& query, const std::string& value);
 
 std::string replace_once(std::string text, const std::string& from, const std::string& to);
 std::string read_file(const std::string& path);

@@ -280,11 +280,8 @@ TEST(HallServer, AKillAtAnyMomentLosesNoAcceptedReplayAndRanksNoneTwice) {
         ids.push_back(id_of(submit(c, r.slow)));
         for (const std::string& o : others) ids.push_back(id_of(submit(c, o)));
         // Killed while the slow one is in the verifier's hands.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (hall_test::sql_one(hall.db(), "SELECT count(*) FROM replays WHERE state = 'verifying'") !=
-                   "1" &&
-               std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(hall_test::database_says(hall.db(),
+                                             "SELECT count(*) FROM replays WHERE state = 'verifying'", "1"));
         EXPECT_EQ(hall.stop(SIGKILL), 128 + SIGKILL);
     }
     for (const int64_t id : ids) EXPECT_GT(id, 0);
@@ -312,9 +309,8 @@ TEST(HallServer, SigtermFinishesTheReplayInHandKeepsTheQueueAndExitsZero) {
         httplib::Client c = hall.client();
         ids.push_back(id_of(submit(c, r.slow)));
         for (const std::string& o : {r.pat2, r.ann, r.bo}) ids.push_back(id_of(submit(c, o)));
-        while (hall_test::sql_one(hall.db(), "SELECT state FROM replays WHERE id = " +
-                                                 std::to_string(ids[0])) != "verifying")
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(hall_test::database_says(
+            hall.db(), "SELECT state FROM replays WHERE id = " + std::to_string(ids[0]), "verifying"));
         EXPECT_EQ(hall.stop(SIGTERM), 0);
         EXPECT_NE(hall.log().find("stopping on SIGTERM"), std::string::npos);
     }
@@ -522,6 +518,37 @@ TEST(HallServer, SaysWhatIsWrongWithItsCommandLineAndWhereItCannotRun) {
     const auto help = testing_support::run_program(SNAPFIT_HALL, {"--help"}, dir.path());
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--verify-seconds"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A replay whose verification never ends in a verdict (the hall is killed each time) is given up
+// after three tries, not tried for ever; the next one is verified.
+TEST(HallServer, AReplayThatTheHallDiesWithThreeTimesIsRefused) {
+    ScratchDir dir;
+    const Replays& r = Replays::get();
+    int64_t slow = 0;
+    int64_t next = 0;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        Hall hall(dir.path(), {"--workers", "1"});
+        if (attempt == 1) {
+            httplib::Client c = hall.client();
+            slow = id_of(submit(c, r.slow));
+            next = id_of(submit(c, r.ann));
+        }
+        const std::string attempts =
+            "SELECT attempts FROM replays WHERE state = 'verifying' AND id = " + std::to_string(slow);
+        ASSERT_TRUE(hall_test::database_says(hall.db(), attempts, std::to_string(attempt)));
+        EXPECT_EQ(hall.stop(SIGKILL), 128 + SIGKILL);
+    }
+    Hall hall(dir.path(), {"--workers", "1"});
+    httplib::Client c = hall.client();
+    const json v = verdict(c, slow);
+    EXPECT_EQ(v.value("status", ""), "refused");
+    EXPECT_NE(v.value("reason", "").find("3 tries ended without a verdict"), std::string::npos) << v.dump();
+    EXPECT_EQ(verdict(c, next).value("status", ""), "verified");
 }
 
 }  // namespace
