@@ -34,24 +34,44 @@ std::string open_error_text(int error_number) {
     return std::strerror(error_number);
 }
 
-bool read_regular(const std::string& path, std::vector<uint8_t>& out, int& error_number) {
-    out.clear();
+namespace {
+
+// Appends the whole of a regular file to out with append(bytes, n); false with error_number.
+template <class Append>
+bool read_whole(const std::string& path, int& error_number, size_t limit, Append append) {
     const int fd = open_regular(path, O_RDONLY, error_number);
     if (fd < 0) return false;
     uint8_t buf[65536];
+    size_t total = 0;
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error_number = errno;
+        if (n < 0 || (n > 0 && total + static_cast<size_t>(n) > limit)) {
+            error_number = n < 0 ? errno : EFBIG;
             ::close(fd);
             return false;
         }
         if (n == 0) break;
-        out.insert(out.end(), buf, buf + n);
+        total += static_cast<size_t>(n);
+        append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
     return true;
+}
+
+}  // namespace
+
+bool read_regular(const std::string& path, std::vector<uint8_t>& out, int& error_number) {
+    out.clear();
+    return read_whole(path, error_number, SIZE_MAX,
+                      [&out](const uint8_t* b, size_t n) { out.insert(out.end(), b, b + n); });
+}
+
+bool read_regular(const std::string& path, std::string& out, int& error_number, size_t limit) {
+    out.clear();
+    return read_whole(path, error_number, limit, [&out](const uint8_t* b, size_t n) {
+        out.append(reinterpret_cast<const char*>(b), n);
+    });
 }
 
 }  // namespace files

@@ -133,7 +133,7 @@ std::string replay_text(const std::string& date, const host::ProgramEnd& game) {
     if (!game.matches.empty()) {
         std::vector<std::string> players;
         for (const auto& p : game.matches.front().players) players.push_back(p.name);
-        text += "# players: " + join(players, ", ") + "\n";
+        text += "# players: " + players_text(players) + "\n";
         text += "# level: " + std::to_string(game.matches.front().level) + "\n";
     }
     for (const std::string& line : match_lines(game.matches)) text += "# " + line + "\n";
@@ -162,38 +162,114 @@ std::string numbered_replay_name(const std::string& name, int n) {
 }
 
 bool read_replay_header(std::istream& in, const std::string& file, ReplayHeader& out, std::string& error) {
-    std::string line;
-    if (!in || !std::getline(in, line)) {
+    std::string text(max_header_bytes + 1, '\0');
+    if (in) in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.empty() && !in.eof()) {
         error = "cannot read " + file;
         return false;
     }
-    if (!line.starts_with(first_line)) {
-        error = file + " is not a Snapfit replay (its first line is not \"" + first_line + ": ...\")";
-        return false;
-    }
+    return read_replay_header(std::string_view(text), file, out, error);
+}
+
+bool read_replay_header(std::string_view text, const std::string& file, ReplayHeader& out,
+                        std::string& error) {
     out = ReplayHeader{};
-    while (std::getline(in, line) && line.starts_with("# ")) {
-        const std::string text = line.substr(2);
-        const size_t colon = text.find(": ");
-        if (colon == std::string::npos) continue;
-        const std::string key = text.substr(0, colon);
-        const std::string value = text.substr(colon + 2);
-        if (key == "date") {
-            out.date = value;
-        } else if (key == "version") {
-            out.version = value;
-        } else if (key == "players") {
-            std::stringstream names(value);
-            std::string name;
-            while (std::getline(names, name, ','))
-                out.players.push_back(name.starts_with(' ') ? name.substr(1) : name);
-        } else if (key == "level") {
-            out.level = std::atoi(value.c_str());
-        } else if (key.starts_with("match ")) {
-            out.matches.push_back(text);
+    for (size_t at = 0, n = 0;; ++n) {
+        const size_t nl = text.find('\n', at);
+        const size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
+        std::string_view line = text.substr(at, end - at);
+        if (line.ends_with('\n')) line.remove_suffix(1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (n == 0 && !line.starts_with(first_line)) {
+            error = file + " is not a Snapfit replay (its first line is not \"" + first_line + ": ...\")";
+            return false;
         }
+        if (n > 0 && !line.starts_with("# ")) return true;
+        if (end > max_header_bytes) {
+            error = file + " is not a Snapfit replay (its header is longer than " +
+                    std::to_string(max_header_bytes) + " bytes)";
+            return false;
+        }
+        const std::string_view entry = line.substr(2);
+        const size_t colon = entry.find(": ");
+        if (n > 0 && colon != std::string_view::npos) {
+            const std::string_view key = entry.substr(0, colon);
+            const std::string value(entry.substr(colon + 2));
+            if (key == "date") {
+                out.date = value;
+            } else if (key == "version") {
+                out.version = value;
+            } else if (key == "players") {
+                out.players.clear();
+                std::stringstream names(value);
+                std::string name;
+                while (std::getline(names, name, ','))
+                    out.players.push_back(name.starts_with(' ') ? name.substr(1) : name);
+            } else if (key == "level") {
+                out.level = value;
+            } else if (key.starts_with("match ")) {
+                out.matches.emplace_back(entry);
+            }
+        }
+        if (nl == std::string_view::npos) return true;
+        at = end;
     }
-    return true;
+}
+
+std::string players_text(const std::vector<std::string>& players) {
+    return join(players, ", ");
+}
+
+std::string json_string(std::string_view text) {
+    std::string out = "\"";
+    const auto escape = [&out](uint32_t c) {
+        char esc[8];
+        std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(c));
+        out += esc;
+    };
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // A whole UTF-8 sequence (no overlong form, no surrogate, nothing past U+10FFFF) is one
+        // code point; anything else is one byte that is not text.
+        const size_t more = c >= 0xF0 && c <= 0xF4   ? 3
+                            : c >= 0xE0 && c <= 0xEF ? 2
+                            : c >= 0xC2 && c <= 0xDF ? 1
+                                                     : 0;
+        uint32_t code = more == 3 ? c & 0x07u : more == 2 ? c & 0x0Fu : more == 1 ? c & 0x1Fu : c;
+        bool whole = (c < 0x80) || (more > 0 && i + more < text.size());
+        for (size_t k = 1; whole && k <= more; ++k) {
+            const auto d = static_cast<unsigned char>(text[i + k]);
+            whole = (d & 0xC0) == 0x80;
+            code = code << 6 | (d & 0x3Fu);
+        }
+        const uint32_t least = more == 3 ? 0x10000 : more == 2 ? 0x800 : 0;
+        whole = whole && code >= least && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        if (!whole) {
+            escape(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (code >= 0x10000) {
+            escape(0xD800 + ((code - 0x10000) >> 10));
+            escape(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            escape(code);
+        }
+        i += more + 1;
+    }
+    return out + "\"";
 }
 
 bool score_table_of(const std::string& bytes, std::vector<TablePlace>& out) {

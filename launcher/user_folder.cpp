@@ -342,14 +342,20 @@ void ScratchFolder::remove() {
 }
 
 bool ScratchFolder::make(const fs::path& from, std::string& error) {
-    return make(from, nullptr, error);
+    return make_of(from / data_name, from / scores_name, error);
 }
 
 bool ScratchFolder::make(const fs::path& from, const InstallPaths& install, std::string& error) {
-    return make(from, &install.fresh_scores, error);
+    fs::path scores = from / scores_name;
+    if (::access(scores.c_str(), F_OK) != 0 && errno == ENOENT) scores = install.fresh_scores / scores_name;
+    return make_of(from / data_name, scores, error);
 }
 
-bool ScratchFolder::make(const fs::path& from, const fs::path* fresh_scores, std::string& error) {
+bool ScratchFolder::make(const InstallPaths& install, std::string& error) {
+    return make_of(install.shipped_data / data_name, install.fresh_scores / scores_name, error);
+}
+
+bool ScratchFolder::make_of(const fs::path& data, const fs::path& scores, std::string& error) {
     remove();
     const fs::path base = temporary_base();
     std::string pattern = (base / (scratch_prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
@@ -362,18 +368,9 @@ bool ScratchFolder::make(const fs::path& from, const fs::path* fresh_scores, std
     // Until the lock is taken the folder is known as this launcher's by its process id.
     lock_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (lock_ >= 0) ::flock(lock_, LOCK_EX | LOCK_NB);
-    struct Copy {
-        fs::path from;
-        const char* name;
-    };
-    Copy data{from / data_name, data_name};
-    Copy scores{from / scores_name, scores_name};
-    if (fresh_scores != nullptr && ::access(scores.from.c_str(), F_OK) != 0 && errno == ENOENT) {
-        scores.from = *fresh_scores / scores_name;
-    }
-    for (const Copy& copy : {data, scores}) {
-        if (const int e = copy_into_new(copy.from, path_ / copy.name)) {
-            error = "cannot copy " + copy.from.string() + " to a scratch folder: " + text_of(e);
+    for (const fs::path& from : {data, scores}) {
+        if (const int e = copy_into_new(from, path_ / from.filename())) {
+            error = "cannot copy " + from.string() + " to a scratch folder: " + text_of(e);
             remove();
             return false;
         }

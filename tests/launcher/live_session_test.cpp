@@ -88,7 +88,7 @@ TEST(LiveSession, RecordsTheScoreInThePlayersOwnFile) {
     std::string error;
     ASSERT_TRUE(launcher::read_replay_header(replays.list().front(), header, error)) << error;
     EXPECT_EQ(header.players, std::vector<std::string>{"Ada"});
-    EXPECT_EQ(header.level, 2);
+    EXPECT_EQ(header.level, "2");
 }
 
 }  // namespace
