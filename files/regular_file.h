@@ -24,5 +24,7 @@ std::string open_error_text(int error_number);
 bool read_regular(const std::string& path, std::vector<uint8_t>& out, int& error_number);
 // The same as text; a file of more than limit bytes is refused with EFBIG.
 bool read_regular(const std::string& path, std::string& out, int& error_number, size_t limit = SIZE_MAX);
+// The first size bytes of a regular file (all of it when shorter).
+bool read_regular_start(const std::string& path, std::string& out, int& error_number, size_t size);
 
 }  // namespace files

@@ -3,6 +3,7 @@
 #include "launcher/replay_format.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "files/regular_file.h"
 #include "hosts/core/version.h"
 #include "library/resource/container.h"
 #include "library/resource/entries.h"
@@ -217,6 +219,17 @@ bool read_replay_header(std::string_view text, const std::string& file, ReplayHe
     }
 }
 
+bool read_replay_header(const std::filesystem::path& file, ReplayHeader& out, std::string& error) {
+    std::string text;
+    int error_number = 0;
+    if (!files::read_regular_start(file.string(), text, error_number, max_header_bytes + 1)) {
+        const std::string why = error_number == EISDIR ? "not a regular file" : files::open_error_text(error_number);
+        error = "cannot read " + file.string() + ": " + why;
+        return false;
+    }
+    return read_replay_header(std::string_view(text), file.string(), out, error);
+}
+
 std::string players_text(const std::vector<std::string>& players) {
     return join(players, ", ");
 }
@@ -356,10 +369,9 @@ std::vector<std::pair<std::string, ReplayHeader>> replay_headers_of(const std::f
                                                                     const std::vector<std::string>& names) {
     std::vector<std::pair<std::string, ReplayHeader>> out;
     for (const std::string& name : names) {
-        std::ifstream in(folder / name);
         ReplayHeader h;
         std::string ignored;
-        if (read_replay_header(in, name, h, ignored)) out.emplace_back(name, std::move(h));
+        if (read_replay_header(folder / name, h, ignored)) out.emplace_back(name, std::move(h));
     }
     return out;
 }

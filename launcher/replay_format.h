@@ -58,6 +58,8 @@ std::string numbered_replay_name(const std::string& name, int n);
 bool read_replay_header(std::istream& in, const std::string& file, ReplayHeader& out, std::string& error);
 bool read_replay_header(std::string_view text, const std::string& file, ReplayHeader& out,
                         std::string& error);
+// The same from a file: a regular file only, never waited on.
+bool read_replay_header(const std::filesystem::path& file, ReplayHeader& out, std::string& error);
 
 // The players as a header's "players" line gives them: "Pat, Kim".
 std::string players_text(const std::vector<std::string>& players);

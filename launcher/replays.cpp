@@ -10,9 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <set>
 
+#include "files/regular_file.h"
 #include "launcher/durable_file.h"
 #include "library/resource/entries.h"
 
@@ -23,12 +24,17 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* lock_name = ".lock";
-// A score file is a few hundred bytes; anything far larger is not one.
-constexpr std::streamsize score_file_limit = 1 << 20;
+
+// A score file is a few hundred bytes, "places" ten lines; anything far larger is neither.
+constexpr size_t score_file_limit = 1 << 20;
+constexpr size_t places_limit = 1 << 16;
 
 // What "places" says: each place on the table and the name of its replay in the folder.
 Places read_places_file(const fs::path& folder) {
-    std::ifstream in(folder / places_name);
+    std::string text;
+    int ignored = 0;
+    if (!files::read_regular((folder / places_name).string(), text, ignored, places_limit)) return {};
+    std::istringstream in(text);
     return read_places(in);
 }
 
@@ -44,26 +50,10 @@ void remove_dead_temporaries(const fs::path& folder) {
 
 }  // namespace
 
-bool read_replay_header(const fs::path& file, ReplayHeader& out, std::string& error) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) {
-        error = "cannot read " + file.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = "cannot read " + file.string() + ": not a regular file";
-        return false;
-    }
-    std::ifstream in(file);
-    return read_replay_header(in, file.string(), out, error);
-}
-
 bool read_score_table(const fs::path& file, std::vector<TablePlace>& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes(static_cast<size_t>(score_file_limit), '\0');
-    in.read(bytes.data(), score_file_limit);
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    if (!score_table_of(bytes, out)) {
+    std::string bytes;
+    int error_number = 0;
+    if (!files::read_regular(file.string(), bytes, error_number, score_file_limit) || !score_table_of(bytes, out)) {
         error = "cannot read the score table in " + file.string();
         return false;
     }

@@ -13,9 +13,6 @@
 
 namespace launcher {
 
-// Reads the header of a replay file; false with a message when the file is not a replay.
-bool read_replay_header(const std::filesystem::path& file, ReplayHeader& out, std::string& error);
-
 // The table of a QOB_ZANH.DB, best first, without its empty places; false with a message when the
 // file cannot be read as one.
 bool read_score_table(const std::filesystem::path& file, std::vector<TablePlace>& out, std::string& error);

@@ -19,6 +19,7 @@
 #include "launcher/replays.h"
 #include "launcher/user_folder.h"
 #include "library/resource/container.h"
+#include "tests/launcher/folder_fixture.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -281,6 +282,42 @@ TEST(ReplayFolderKeeps, APipeAtTheLocksNameNeitherHangsNorStopsTheKeep) {
     const fs::path kept = replays.keep("2026-01-01 10:00:00", game_of("Pat", 3180), error);
     ASSERT_FALSE(kept.empty()) << error;
     EXPECT_EQ(replays.of_place(1), kept);
+}
+
+// Nothing planted in the folder holds up a game's end: every file the replays read is taken as a
+// regular file only, without waiting on it, as the score file is.
+TEST(ReplayFolderKeeps, NoPipeOrDeviceInTheFolderHoldsUpTheKeep) {
+    struct Case {
+        const char* what;
+        const char* name;  // in the player's folder
+        bool pipe;         // else a link to /dev/zero
+    };
+    const std::vector<Case> cases = {
+        {"a pipe at places", "replays/places", true},
+        {"a pipe at the score file", "QOB_ZANH.DB", true},
+        {"places a link to a device", "replays/places", false},
+        {"the score file a link to a device", "QOB_ZANH.DB", false},
+        {"a pipe named as a replay", "replays/20250101-100000-Pat.keys", true},
+    };
+    for (const Case& c : cases) {
+        testing_support::ScratchDir player;
+        write_table(player.file("QOB_ZANH.DB"), {{"Pat", 3180}});
+        ASSERT_EQ(::mkdir(player.file("replays").c_str(), 0755), 0);
+        fs::remove(player.file(c.name));
+        if (c.pipe) {
+            ASSERT_EQ(::mkfifo(player.file(c.name).c_str(), 0644), 0);
+        } else {
+            fs::create_symlink("/dev/zero", player.file(c.name));
+        }
+        const std::string report = folder_test::in_child([&] {
+            launcher::ReplayFolder replays(player.path());
+            std::string error;
+            const fs::path kept = replays.keep("2026-01-01 10:00:00", game_of("Pat", 3180), error);
+            replays.of_place(1);
+            return kept.empty() ? "not kept: " + error : std::string("kept");
+        });
+        EXPECT_EQ(report, "kept") << c.what;
+    }
 }
 
 // A kill at each system call of keeping a replay leaves each file whole, old or new, and the next
