@@ -3,6 +3,7 @@
 #include "files/file_replacement.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,7 +104,21 @@ int FileReplacement::write(const void* data, size_t size) {
     return write_all(fd_, data, size);
 }
 
-int FileReplacement::commit(FileSync sync) {
+namespace {
+
+// Renames from to to unless to exists (EEXIST then). Where the file system cannot rename so, a
+// link made and the old name removed does the same.
+int rename_new(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int FileReplacement::commit(FileSync sync, bool replace) {
     if (!active()) return EBADF;
     if (sync != FileSync::none && fd_ < 0) {
         discard();
@@ -121,7 +136,11 @@ int FileReplacement::commit(FileSync sync) {
     }
     if (e == 0) {
         if (!go("rename")) return killed();
-        if (::rename(temp_.c_str(), target_.c_str()) != 0) e = errno;
+        if (!replace) {
+            e = rename_new(temp_, target_);
+        } else if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+            e = errno;
+        }
     }
     if (e != 0) {
         discard();
@@ -146,11 +165,12 @@ int FileReplacement::killed() {
     return replace_killed;
 }
 
-int replace_file(const std::string& target, const void* data, size_t size, mode_t mode, FileSync sync) {
+int replace_file(const std::string& target, const void* data, size_t size, mode_t mode, FileSync sync,
+                 bool replace) {
     FileReplacement file;
     if (const int e = file.create(target, mode)) return e;
     if (const int e = file.write(data, size)) return e;
-    return file.commit(sync);
+    return file.commit(sync, replace);
 }
 
 }  // namespace files

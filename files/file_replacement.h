@@ -49,8 +49,9 @@ class FileReplacement {
     int write(const void* data, size_t size);
     // Syncs as asked, closes, and renames the temporary over the target. 0, or the errno, and
     // then the temporary is gone and the target as it was; only when the folder's sync fails is
-    // the new file already in place.
-    int commit(FileSync sync);
+    // the new file already in place. With replace false, a target that exists stays as it is:
+    // EEXIST, and the temporary is gone.
+    int commit(FileSync sync, bool replace = true);
     // Removes an uncommitted temporary.
     void discard();
 
@@ -66,8 +67,9 @@ class FileReplacement {
 mode_t new_file_mode(mode_t mode = 0666);
 
 // size bytes at data as the whole of target, through a FileReplacement. 0, or the errno of what
-// failed (see commit()).
-int replace_file(const std::string& target, const void* data, size_t size, mode_t mode, FileSync sync);
+// failed (see commit()); with replace false, EEXIST when target exists.
+int replace_file(const std::string& target, const void* data, size_t size, mode_t mode, FileSync sync,
+                 bool replace = true);
 
 // Writes all of the bytes to fd, going on after an interrupted write. 0, or the errno.
 int write_all(int fd, const void* data, size_t size);

@@ -37,8 +37,11 @@ void make_absolute(std::string& file, const fs::path& caller) {
 void keep_game(const fs::path& folder, const host::ProgramEnd& game) {
     if (!has_person(game.matches)) return;
     std::string error;
-    if (ReplayFolder(folder).keep(replay_date_now(), game, error).empty())
+    std::string note;
+    if (ReplayFolder(folder).keep(replay_date_now(), game, error, &note).empty())
         std::fprintf(stderr, "snapfit: the game's replay is not kept: %s\n", error.c_str());
+    else if (!note.empty())
+        std::fprintf(stderr, "snapfit: %s\n", note.c_str());
 }
 
 }  // namespace

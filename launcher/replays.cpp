@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sstream>
 #include <set>
+#include <sstream>
 
 #include "files/regular_file.h"
 #include "launcher/durable_file.h"
@@ -53,7 +53,8 @@ void remove_dead_temporaries(const fs::path& folder) {
 bool read_score_table(const fs::path& file, std::vector<TablePlace>& out, std::string& error) {
     std::string bytes;
     int error_number = 0;
-    if (!files::read_regular(file.string(), bytes, error_number, score_file_limit) || !score_table_of(bytes, out)) {
+    if (!files::read_regular(file.string(), bytes, error_number, score_file_limit) ||
+        !score_table_of(bytes, out)) {
         error = "cannot read the score table in " + file.string();
         return false;
     }
@@ -63,22 +64,37 @@ bool read_score_table(const fs::path& file, std::vector<TablePlace>& out, std::s
 ReplayFolder::ReplayFolder(const fs::path& player_folder)
     : path_(player_folder / "replays"), table_(player_folder / lib::entries::score_file) {}
 
-fs::path ReplayFolder::keep(const std::string& date, const host::ProgramEnd& game, std::string& error) {
+fs::path ReplayFolder::keep(const std::string& date, const host::ProgramEnd& game, std::string& error,
+                            std::string* note) {
     if (::mkdir(path_.c_str(), 0755) != 0 && errno != EEXIST) {  // the player's folder is there already
         error = "cannot make " + path_.string() + ": " + std::strerror(errno);
         return {};
     }
-    // Held while a launcher changes the folder, so two games ending at once keep both.
+    // Held while a launcher changes the folder, so that what one removes is never another's.
+    // Without it the replay is still kept, under a name no other file has, but nothing is removed.
     const FolderLock lock(path_, lock_name);
-    remove_dead_temporaries(path_);
+    if (lock.held()) {
+        remove_dead_temporaries(path_);
+    } else if (note != nullptr) {
+        *note = lock.problem() + "; nothing is cleared from " + path_.string() + " until it can be";
+    }
     const std::string base = replay_file_name(date, game.matches);
-    std::string name = base;
+    const std::string text = replay_text(date, game);
     // Two games of the same second and players: the later one gets a number.
-    for (int n = 2; fs::exists(path_ / name); ++n) name = numbered_replay_name(base, n);
-    if (!write_file_durably(path_, name, replay_text(date, game), error)) return {};
+    std::string name = base;
+    for (int n = 2;; ++n) {
+        bool taken = false;
+        if (write_new_file_durably(path_, name, text, taken, error)) break;
+        if (!taken || n > 1000) {
+            if (error.empty())
+                error = "cannot write " + (path_ / base).string() + ": every numbered name is taken";
+            return {};
+        }
+        name = numbered_replay_name(base, n);
+    }
     // The replay is kept; a table that cannot be read only leaves "places" as it was.
     std::string ignored;
-    tidy(ignored);
+    tidy(ignored, lock.held());
     return path_ / name;
 }
 
@@ -94,7 +110,7 @@ fs::path ReplayFolder::of_place(int n) const {
     return it == places.end() ? fs::path() : path_ / it->second;
 }
 
-bool ReplayFolder::tidy(std::string& error) {
+bool ReplayFolder::tidy(std::string& error, bool may_remove) {
     std::vector<TablePlace> table;
     if (!read_score_table(table_, table, error)) return false;
     const std::vector<std::string> replays = replay_names_in(path_);
@@ -102,7 +118,7 @@ bool ReplayFolder::tidy(std::string& error) {
     if (!write_file_durably(path_, places_name, places_text(places), error)) return false;
     std::set<std::string> used;
     for (const auto& [n, file] : places) used.insert(file);
-    for (size_t i = keep_newest; i < replays.size(); ++i)
+    for (size_t i = keep_newest; may_remove && i < replays.size(); ++i)
         if (!used.count(replays[i])) ::unlink((path_ / replays[i]).c_str());
     return true;
 }

@@ -4,11 +4,13 @@
 // same results; the folder keeps the table's replays however many games come after.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "entry/replay_verify.h"
@@ -317,6 +319,62 @@ TEST(ReplayFolderKeeps, NoPipeOrDeviceInTheFolderHoldsUpTheKeep) {
             return kept.empty() ? "not kept: " + error : std::string("kept");
         });
         EXPECT_EQ(report, "kept") << c.what;
+    }
+}
+
+// Twelve games ending in the same second, by the same player, each keeping its replay at once
+// from a process of its own: every replay is kept whole, whether or not the folder's lock can be
+// had. What cannot be had is said, and then nothing is removed.
+TEST(ReplayFolderKeeps, EveryReplayOfGamesEndingAtOnceIsKept) {
+    constexpr int games = 12;
+    const std::string date = "2026-01-01 10:00:00";
+    for (const char* lock : {"a pipe", "a folder", "a file"}) {
+        for (int trial = 0; trial < 3; ++trial) {
+            testing_support::ScratchDir player;
+            write_table(player.file("QOB_ZANH.DB"), {{"Pat", 3180}});
+            ASSERT_EQ(::mkdir(player.file("replays").c_str(), 0755), 0);
+            if (lock == std::string("a pipe")) {
+                ASSERT_EQ(::mkfifo(player.file("replays/.lock").c_str(), 0644), 0);
+            } else if (lock == std::string("a folder")) {
+                ASSERT_EQ(::mkdir(player.file("replays/.lock").c_str(), 0755), 0);
+            }
+            int start[2];
+            ASSERT_EQ(::pipe(start), 0);
+            std::vector<pid_t> children;
+            for (int i = 0; i < games; ++i) {
+                const pid_t pid = ::fork();
+                if (pid == 0) {
+                    ::close(start[1]);
+                    char go;
+                    (void)!::read(start[0], &go, 1);  // all start when the parent lets go
+                    launcher::ReplayFolder replays(player.path());
+                    std::string error;
+                    std::string note;
+                    const bool kept = !replays.keep(date, game_of("Pat", 3000 + i), error, &note).empty();
+                    const bool said = lock == std::string("a file") ? note.empty()
+                                                                    : note.find(".lock") != std::string::npos;
+                    ::_exit(kept && said ? 0 : 1);
+                }
+                children.push_back(pid);
+            }
+            ::close(start[0]);
+            ::close(start[1]);
+            int failed = 0;
+            for (const pid_t pid : children) {
+                int status = 0;
+                ::waitpid(pid, &status, 0);
+                failed += !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+            }
+            EXPECT_EQ(failed, 0) << lock << ", trial " << trial << ": a keep failed or did not say the lock";
+            const std::vector<fs::path> kept = launcher::ReplayFolder(player.path()).list();
+            EXPECT_EQ(kept.size(), static_cast<size_t>(games)) << lock << ", trial " << trial;
+            std::set<std::string> scores;
+            for (const fs::path& f : kept) {
+                const std::string text = read_text(f);
+                scores.insert(text.substr(text.find("# match 1: Pat ") + 15, 4));
+            }
+            EXPECT_EQ(scores.size(), static_cast<size_t>(games)) << lock << ": a replay holds another's game";
+        }
     }
 }
 
