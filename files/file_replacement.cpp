@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #include "files/file_replacement.h"
 
+#include "files/temporaries.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -71,27 +73,19 @@ void set_replace_watch(std::function<bool(const char*)> w) {
 int FileReplacement::create(const std::string& target, mode_t mode) {
     discard();
     if (!go("create")) return killed();
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    const std::string stem = folder_of(target) + "/." + name_of(target) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char pick[6];
-        if (::getentropy(pick, sizeof pick) != 0) return errno;
-        std::string temp = stem;
-        for (const unsigned char c : pick) temp += letters[c % (sizeof letters - 1)];
-        const int fd =
-            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            fd_ = fd;
-            temp_ = std::move(temp);
-            target_ = target;
-            if (!go("fchmod")) return killed();
-            // A file system without a file's own permissions (FAT) refuses them and gives its own.
-            (void)::fchmod(fd_, mode);
-            return 0;
-        }
-        if (errno != EEXIST) return errno;
-    }
-    return EEXIST;
+    const std::string folder = folder_of(target);
+    int e = 0;
+    std::string temp;
+    const int fd = create_temporary(AT_FDCWD, folder == "/" ? folder : folder + "/", name_of(target),
+                                    TemporaryKind::replacement, O_WRONLY | O_NOCTTY, 0600, temp, e);
+    if (fd < 0) return e;
+    fd_ = fd;
+    temp_ = std::move(temp);
+    target_ = target;
+    if (!go("fchmod")) return killed();
+    // A file system without a file's own permissions (FAT) refuses them and gives its own.
+    (void)::fchmod(fd_, mode);
+    return 0;
 }
 
 int FileReplacement::release_fd() {

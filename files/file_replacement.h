@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // A file that takes another's place whole or not at all: written as a new temporary beside the
-// target, "." + its name + "." + six letters or digits (hidden, so that nothing listing the
-// folder takes it for a file of its own; never made through a link), then renamed over the
-// target, so that a failed write leaves the old file as it was. How far it is pushed to the disk
+// target (temporaries.h: hidden, so that nothing listing the folder takes it for a file of its
+// own, and named as no person would name a file; never made through a link), then renamed over
+// the target, so that a failed write leaves the old file as it was. How far it is pushed to the disk
 // first, and what the temporary is filled with (a whole buffer, or a stream), are the caller's.
 #include <sys/types.h>
 

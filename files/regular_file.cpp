@@ -80,7 +80,9 @@ bool read_regular(const std::string& path, std::string& out, int& error_number, 
 
 bool read_regular_start(const std::string& path, std::string& out, int& error_number, size_t size) {
     out.clear();
-    const auto append = [&out](const uint8_t* b, size_t n) { out.append(reinterpret_cast<const char*>(b), n); };
+    const auto append = [&out](const uint8_t* b, size_t n) {
+        out.append(reinterpret_cast<const char*>(b), n);
+    };
     return read_whole(path, error_number, size, append, /*cut=*/true);
 }
 

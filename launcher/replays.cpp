@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "files/regular_file.h"
+#include "files/temporaries.h"
 #include "launcher/durable_file.h"
 #include "library/resource/entries.h"
 
@@ -42,8 +43,7 @@ Places read_places_file(const fs::path& folder) {
 void remove_dead_temporaries(const fs::path& folder) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.starts_with(".") && name != lock_name && name.size() > 8 && name[name.size() - 7] == '.')
+        if (files::is_temporary(it->path().filename().string(), files::TemporaryKind::replacement))
             ::unlink(it->path().c_str());
     }
 }
