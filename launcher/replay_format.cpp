@@ -62,11 +62,16 @@ std::vector<TablePlace> scores_of_line(const std::string& line) {
     return out;
 }
 
-bool holds_score(const ReplayHeader& h, const TablePlace& place) {
+// Where a header holds a place's score: the n-th of all its players' scores (-1: nowhere), the
+// first whose n is not in taken.
+int score_in(const ReplayHeader& h, const TablePlace& place, const std::set<int>& taken) {
+    int n = 0;
     for (const std::string& line : h.matches)
-        for (const TablePlace& s : scores_of_line(line))
-            if (s.name == place.name && s.score == place.score) return true;
-    return false;
+        for (const TablePlace& s : scores_of_line(line)) {
+            if (s.name == place.name && s.score == place.score && !taken.count(n)) return n;
+            ++n;
+        }
+    return -1;
 }
 
 std::string file_safe(const std::string& name) {
@@ -223,7 +228,8 @@ bool read_replay_header(const std::filesystem::path& file, ReplayHeader& out, st
     std::string text;
     int error_number = 0;
     if (!files::read_regular_start(file.string(), text, error_number, max_header_bytes + 1)) {
-        const std::string why = error_number == EISDIR ? "not a regular file" : files::open_error_text(error_number);
+        const std::string why =
+            error_number == EISDIR ? "not a regular file" : files::open_error_text(error_number);
         error = "cannot read " + file.string() + ": " + why;
         return false;
     }
@@ -331,23 +337,25 @@ Places choose_places(const std::vector<TablePlace>& table,
     std::vector<std::string> kept_before;
     for (const auto& [n, file] : previous)
         if (n >= 1 && static_cast<size_t>(n) <= table.size()) kept_before.push_back(file);
-    std::set<std::string> used;
+    // Each score a replay holds serves one place: a two-player game's replay serves both players.
+    std::map<std::string, std::set<int>> used;
     Places out;
     for (size_t n = 1; n <= table.size(); ++n) {
         const TablePlace& place = table[n - 1];
         std::string chosen;
+        int at = -1;
         for (const std::string& old : kept_before) {
             const ReplayHeader* h = header_of(old);
-            if (used.count(old) || h == nullptr || !holds_score(*h, place)) continue;
+            if (h == nullptr || (at = score_in(*h, place, used[old])) < 0) continue;
             chosen = old;
             break;
         }
         for (const auto& [name, h] : replays) {
             if (!chosen.empty()) break;
-            if (!used.count(name) && holds_score(h, place)) chosen = name;
+            if ((at = score_in(h, place, used[name])) >= 0) chosen = name;
         }
         if (chosen.empty()) continue;
-        used.insert(chosen);
+        used[chosen].insert(at);
         out[static_cast<int>(n)] = chosen;
     }
     return out;

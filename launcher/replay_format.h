@@ -90,7 +90,9 @@ Places read_places(std::istream& in);
 std::string places_text(const Places& places);
 
 // The replays each place keeps: a place keeps the replay it had while that replay still holds its
-// score; otherwise the newest replay that holds it. `replays` are the candidates, newest first.
+// score; otherwise the newest replay that holds it. Each score a replay holds serves one place, so
+// a two-player game's replay serves both players' places. `replays` are the candidates, newest
+// first.
 Places choose_places(const std::vector<TablePlace>& table,
                      const std::vector<std::pair<std::string, ReplayHeader>>& replays,
                      const Places& previous);

@@ -273,6 +273,47 @@ TEST(ReplayFolderKeeps, TheTablesReplaysThroughAHundredLaterGames) {
     EXPECT_EQ(again.filename(), "20260103-100000-Kim-2.keys");
 }
 
+// Every score on the table has its replay, one score of a replay for each place: a two-player
+// game's replay serves both of its players' places, and a score that stands twice on the table
+// needs two replays that hold it.
+TEST(ReplayFolderKeeps, EachPlaceOfATwoPlayerGameHasItsReplay) {
+    using launcher::TablePlace;
+    const auto header = [](std::vector<std::string> matches) {
+        launcher::ReplayHeader h;
+        h.matches = std::move(matches);
+        return h;
+    };
+    const std::vector<std::pair<std::string, launcher::ReplayHeader>> replays = {
+        {"b-Kim-Jo.keys",
+         header({"match 1: Kim 3240, Jo 3080; You finished the game the fastest!; winner Kim; 2:00.432"})},
+        {"a-Kim.keys", header({"match 1: Kim 3240; You have a Champion Score!; 1:00.304",
+                               "match 2: Kim 1210; You have an Expert Score!; 2:31.000"})},
+    };
+    struct Case {
+        const char* what;
+        std::vector<TablePlace> table;
+        launcher::Places places;
+    };
+    const std::vector<Case> cases = {
+        {"both players of one game",
+         {{"Kim", 3240}, {"Jo", 3080}},
+         {{1, "b-Kim-Jo.keys"}, {2, "b-Kim-Jo.keys"}}},
+        {"one score twice",
+         {{"Kim", 3240}, {"Kim", 3240}, {"Jo", 3080}},
+         {{1, "b-Kim-Jo.keys"}, {2, "a-Kim.keys"}, {3, "b-Kim-Jo.keys"}}},
+        {"two matches of one game",
+         {{"Kim", 3240}, {"Kim", 1210}},
+         {{1, "b-Kim-Jo.keys"}, {2, "a-Kim.keys"}}},
+        {"a score thrice, held twice",
+         {{"Kim", 3240}, {"Kim", 3240}, {"Kim", 3240}},
+         {{1, "b-Kim-Jo.keys"}, {2, "a-Kim.keys"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(launcher::choose_places(c.table, replays, {}), c.places) << c.what;
+    // A place keeps the replay it had while that replay holds its score.
+    EXPECT_EQ(launcher::choose_places({{"Kim", 3240}, {"Jo", 3080}}, replays, {{1, "a-Kim.keys"}}),
+              (launcher::Places{{1, "a-Kim.keys"}, {2, "b-Kim-Jo.keys"}}));
+}
+
 // A pipe planted at the lock's name would block a plain open for ever: the keep goes on unlocked.
 TEST(ReplayFolderKeeps, APipeAtTheLocksNameNeitherHangsNorStopsTheKeep) {
     testing_support::ScratchDir player;
