@@ -96,6 +96,7 @@ bool watched_file(const std::string& what, std::string& file, std::string& error
 int verify_command(const std::string& file, bool json) {
     // From here SIGINT and SIGTERM stop the verification, which then says it did not finish.
     host::install_close_signals();
+    launcher::survive_file_size_limit();
     const fs::path absolute = fs::absolute(file);
     launcher::ScratchFolder scratch;
     std::string error;

@@ -70,6 +70,11 @@ fs::path ReplayFolder::keep(const std::string& date, const host::ProgramEnd& gam
         error = "cannot make " + path_.string() + ": " + std::strerror(errno);
         return {};
     }
+    std::error_code ec;
+    if (!fs::is_directory(path_, ec)) {
+        error = "cannot make " + path_.string() + ": not a folder";
+        return {};
+    }
     // Held while a launcher changes the folder, so that what one removes is never another's.
     // Without it the replay is still kept, under a name no other file has, but nothing is removed.
     const FolderLock lock(path_, lock_name);

@@ -37,7 +37,8 @@ int dos_error_of(int error_number) {
 
 // What a failed write, commit or new file tells the program.
 int write_error_of(int error_number) {
-    if (error_number == ENOSPC || error_number == EDQUOT) return dos_disk_full;
+    // A limit on a file's size (EFBIG) is a full disk to the program, as a quota is.
+    if (error_number == ENOSPC || error_number == EDQUOT || error_number == EFBIG) return dos_disk_full;
     return dos_access_denied;
 }
 
