@@ -100,7 +100,8 @@ int verify_command(const std::string& file, bool json) {
     const fs::path absolute = fs::absolute(file);
     launcher::ScratchFolder scratch;
     std::string error;
-    if (!enter_scratch(scratch, error)) return say(host::close_signal_received() ? unfinished : 1, error);
+    // Without its scratch folder nothing was played: no verdict, whatever the replay holds.
+    if (!enter_scratch(scratch, error)) return say(unfinished, error + "; nothing is verified");
     return report_verdict(absolute.string(), file, json, (scratch.path() / "replay.keys").string());
 }
 

@@ -95,6 +95,7 @@ std::string visible(const std::string& text) {
 
 bool verify_replay(const std::string& file, Verdict& out, std::string& error, const std::string& copy) {
     out = Verdict{};
+    out.status = not_a_replay;
     std::string text;
     int error_number = 0;
     if (!files::read_regular(file, text, error_number)) {
@@ -120,6 +121,8 @@ bool verify_replay(const std::string& file, Verdict& out, std::string& error, co
                 (matches == 1 ? " match" : " matches") + " can last (" + std::to_string(longest_ms) + " ms)";
         return false;
     }
+    // From here what goes wrong is the verification's own, not the file's.
+    out.status = unfinished;
     host::HostOptions opts;
     opts.headless = true;
     opts.keys_file = file;
@@ -137,8 +140,9 @@ bool verify_replay(const std::string& file, Verdict& out, std::string& error, co
     runner.finish(end.status);
     out.played = end.matches;
     out.game_ended = !end.stopped;
-    out.finished = !host::close_signal_received() && end.status != host::internal_error_status;
     out.mismatch = compare(out.header, out.played, out.game_ended);
+    const bool finished = !host::close_signal_received() && end.status != host::internal_error_status;
+    out.status = !finished ? unfinished : out.mismatch.empty() ? verified : differs;
     return true;
 }
 
@@ -192,15 +196,16 @@ int report_verdict(const std::string& file, const std::string& shown, bool json,
                      visible(shown).c_str());
         return unfinished;
     }
-    if (played && !v.finished) {
+    if (!played) {
+        std::fprintf(stderr, "snapfit: %s%s\n", visible(error).c_str(),
+                     v.status == unfinished ? "; nothing is verified" : "");
+        return v.status;
+    }
+    if (v.status == unfinished) {
         std::fprintf(stderr,
                      "snapfit: the verification of %s stopped on an error of its own; nothing is verified\n",
                      visible(shown).c_str());
         return unfinished;
-    }
-    if (!played) {
-        std::fprintf(stderr, "snapfit: %s\n", visible(error).c_str());
-        return not_a_replay;
     }
     const std::string said = (json ? verdict_json(shown, v) : verdict_line(v)) + "\n";
     // A verdict that did not reach its reader is none.
@@ -208,7 +213,7 @@ int report_verdict(const std::string& file, const std::string& shown, bool json,
         std::fprintf(stderr, "snapfit: the verdict on %s could not be written\n", visible(shown).c_str());
         return unfinished;
     }
-    return v.mismatch.empty() ? verified : differs;
+    return v.status;
 }
 
 }  // namespace entry

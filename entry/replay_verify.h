@@ -25,14 +25,15 @@ struct Verdict {
     launcher::ReplayHeader header;        // what the file says
     std::vector<pc::MatchReport> played;  // what the game showed when the replay was played
     bool game_ended = false;              // the game ended within the replay (not cut short)
-    bool finished = false;                // the run was not interrupted and met no error of its own
     std::string mismatch;                 // empty when verified
+    VerifyStatus status = unfinished;     // what --verify ends with
 };
 
 // Reads the replay once (a regular file only), refuses one that is no replay or whose keys go on
 // later than any game can last, then plays it in the folder the caller is in (a scratch folder:
 // the game may save scores there). The game plays the bytes that were read, written to copy
-// first when copy is given, else the file itself. False with a message when nothing was played.
+// first when copy is given, else the file itself. False with a message when nothing was played:
+// the file is refused (status not_a_replay) or the verification could not run (unfinished).
 bool verify_replay(const std::string& file, Verdict& out, std::string& error, const std::string& copy = {});
 
 // The one line --verify prints, and the same as one JSON object. Both say only what the game

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/replay_limits.h"
 #include "entry/session.h"
 #include "hosts/headless/headless_host.h"
 #include "launcher/launch.h"
@@ -161,6 +162,16 @@ class Verdict : public ::testing::Test {
 ScratchDir* Verdict::home_ = nullptr;
 std::string* Verdict::pats_ = nullptr;
 
+// The bound docs/verdict.md derives: the longest match is level 1's with two players, 33 places.
+TEST(ReplayLimits, TheLongestMatchIsLevelOnesWithTwoPlayers) {
+    const entry::MatchBound longest = entry::longest_match();
+    EXPECT_EQ(longest.level, 1);
+    EXPECT_EQ(longest.places, 33u);
+    EXPECT_EQ(longest.ms, 19800000u);
+    EXPECT_EQ(entry::longest_game_ms(1), 20400000u);
+    EXPECT_EQ(entry::longest_game_ms(SIZE_MAX), UINT64_MAX);
+}
+
 TEST_F(Verdict, PatsGameVerifies) {
     const RunResult r = verify(pats());
     EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -194,16 +205,26 @@ TEST_F(Verdict, ALengthBeyondAnyGameIsRefusedAtOnce) {
     }
 }
 
-// A verification stopped by a signal vouches for nothing: no verdict, and its own exit status.
-TEST_F(Verdict, AnInterruptedVerificationSaysSoAndFails) {
+// A verification stopped by a signal, or one that cannot run or cannot deliver its verdict,
+// vouches for nothing: no verdict, and the one exit status of an unfinished run.
+TEST_F(Verdict, AnUnfinishedVerificationSaysSoAndFails) {
     write_text(file("long.keys"), long_replay());
+    write_text(file("pat.keys"), pats());
     for (const int signal : {SIGTERM, SIGINT}) {
         const RunResult r = snapfit({"--verify", "long.keys"}, 400, signal);
         EXPECT_EQ(r.status, 3) << "signal " << signal << ": " << r.out << r.err;
         EXPECT_EQ(r.out, "") << "signal " << signal;
-        EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("interrupted; nothing is verified"), std::string::npos) << r.err;
         EXPECT_TRUE(fs::is_empty(tmp())) << "a scratch folder was left behind";
     }
+    const RunResult no_scratch = testing_support::run_program(
+        SNAPFIT_LAUNCHER, {"--verify", "pat.keys"}, work_.path(), {"TMPDIR=" + file("none").string()});
+    EXPECT_EQ(no_scratch.status, 3) << no_scratch.out << no_scratch.err;
+    EXPECT_NE(no_scratch.err.find("nothing is verified"), std::string::npos) << no_scratch.err;
+    const RunResult unwritten = testing_support::run_program(
+        "/bin/sh", {"-c", "exec \"$0\" --verify pat.keys >/dev/full", SNAPFIT_LAUNCHER}, work_.path(), env());
+    EXPECT_EQ(unwritten.status, 3) << unwritten.err;
+    EXPECT_NE(unwritten.err.find("could not be written"), std::string::npos) << unwritten.err;
 }
 
 // The players, the level and the results are vouched for by the game alone; --json and the
