@@ -97,7 +97,9 @@ int verify_command(const std::string& file, bool json) {
     // From here SIGINT and SIGTERM stop the verification, which then says it did not finish.
     host::install_close_signals();
     launcher::survive_file_size_limit();
-    const fs::path absolute = fs::absolute(file);
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(file, ec);
+    if (file.empty() || ec) return say(not_a_replay, "--verify takes a replay file, and --json after it");
     launcher::ScratchFolder scratch;
     std::string error;
     // Without its scratch folder nothing was played: no verdict, whatever the replay holds.

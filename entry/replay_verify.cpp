@@ -63,20 +63,17 @@ std::string read_error(const std::string& file, int error_number) {
 
 std::string visible(const std::string& text) {
     std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        // A whole UTF-8 sequence shows as itself; a byte of none is written out.
-        size_t more = c >= 0xF0 && c <= 0xF4   ? 3
-                      : c >= 0xE0 && c <= 0xEF ? 2
-                      : c >= 0xC2 && c <= 0xDF ? 1
-                                               : 0;
-        bool whole = c >= 0x80 && more > 0 && i + more < text.size();
-        for (size_t k = 1; whole && k <= more; ++k)
-            whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        if (whole) {
-            out.append(text, i, more + 1);
-            i += more;
-        } else if (c == '\\') {
+        uint32_t code = 0;
+        const size_t n = launcher::utf8_at(text, i, code);
+        // A character beyond ASCII shows as itself; a byte of none is written out.
+        if (n > 1) {
+            out.append(text, i, n);
+            i += n;
+            continue;
+        }
+        if (c == '\\') {
             out += "\\\\";
         } else if (c == '\t') {
             out += "\\t";
@@ -89,6 +86,7 @@ std::string visible(const std::string& text) {
         } else {
             out += static_cast<char>(c);
         }
+        ++i;
     }
     return out;
 }

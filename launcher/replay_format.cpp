@@ -26,8 +26,20 @@ constexpr const char* first_line = "# Snapfit replay";
 
 std::string join(const std::vector<std::string>& parts, const char* between) {
     std::string out;
-    for (const std::string& p : parts) out += (out.empty() ? "" : between) + p;
+    for (size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? "" : between) + parts[i];
     return out;
+}
+
+// The parts that join(parts, between) gives text of, empty ones too.
+std::vector<std::string> split(std::string_view text, std::string_view between) {
+    std::vector<std::string> parts;
+    for (size_t at = 0;;) {
+        const size_t next = text.find(between, at);
+        parts.emplace_back(
+            text.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
+        if (next == std::string_view::npos) return parts;
+        at = next + between.size();
+    }
 }
 
 std::string length_text(uint64_t ms) {
@@ -208,11 +220,7 @@ bool read_replay_header(std::string_view text, const std::string& file, ReplayHe
             } else if (key == "version") {
                 out.version = value;
             } else if (key == "players") {
-                out.players.clear();
-                std::stringstream names(value);
-                std::string name;
-                while (std::getline(names, name, ','))
-                    out.players.push_back(name.starts_with(' ') ? name.substr(1) : name);
+                out.players = split(value, ", ");
             } else if (key == "level") {
                 out.level = value;
             } else if (key.starts_with("match ")) {
@@ -240,10 +248,32 @@ std::string players_text(const std::vector<std::string>& players) {
     return join(players, ", ");
 }
 
+size_t utf8_at(std::string_view text, size_t at, uint32_t& code) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    const size_t more = c >= 0xF0 && c <= 0xF4   ? 3
+                        : c >= 0xE0 && c <= 0xEF ? 2
+                        : c >= 0xC2 && c <= 0xDF ? 1
+                                                 : 0;
+    if (c < 0x80) {
+        code = c;
+        return 1;
+    }
+    if (more == 0 || at + more >= text.size()) return 0;
+    code = more == 3 ? c & 0x07u : more == 2 ? c & 0x0Fu : c & 0x1Fu;
+    for (size_t k = 1; k <= more; ++k) {
+        const auto d = static_cast<unsigned char>(text[at + k]);
+        if ((d & 0xC0) != 0x80) return 0;
+        code = code << 6 | (d & 0x3Fu);
+    }
+    const uint32_t least = more == 3 ? 0x10000 : more == 2 ? 0x800 : 0x80;
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return more + 1;
+}
+
 std::string json_string(std::string_view text) {
     std::string out = "\"";
     const auto escape = [&out](uint32_t c) {
-        char esc[8];
+        char esc[16];
         std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(c));
         out += esc;
     };
@@ -260,33 +290,20 @@ std::string json_string(std::string_view text) {
             ++i;
             continue;
         }
-        // A whole UTF-8 sequence (no overlong form, no surrogate, nothing past U+10FFFF) is one
-        // code point; anything else is one byte that is not text.
-        const size_t more = c >= 0xF0 && c <= 0xF4   ? 3
-                            : c >= 0xE0 && c <= 0xEF ? 2
-                            : c >= 0xC2 && c <= 0xDF ? 1
-                                                     : 0;
-        uint32_t code = more == 3 ? c & 0x07u : more == 2 ? c & 0x0Fu : more == 1 ? c & 0x1Fu : c;
-        bool whole = (c < 0x80) || (more > 0 && i + more < text.size());
-        for (size_t k = 1; whole && k <= more; ++k) {
-            const auto d = static_cast<unsigned char>(text[i + k]);
-            whole = (d & 0xC0) == 0x80;
-            code = code << 6 | (d & 0x3Fu);
-        }
-        const uint32_t least = more == 3 ? 0x10000 : more == 2 ? 0x800 : 0;
-        whole = whole && code >= least && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-        if (!whole) {
+        // A byte that starts no UTF-8 sequence is not text.
+        uint32_t code = 0;
+        const size_t n = utf8_at(text, i, code);
+        if (n == 0) {
             escape(0xFFFD);
             ++i;
-            continue;
-        }
-        if (code >= 0x10000) {
+        } else if (code >= 0x10000) {
             escape(0xD800 + ((code - 0x10000) >> 10));
             escape(0xDC00 + ((code - 0x10000) & 0x3FF));
+            i += n;
         } else {
             escape(code);
+            i += n;
         }
-        i += more + 1;
     }
     return out + "\"";
 }

@@ -64,6 +64,10 @@ bool read_replay_header(const std::filesystem::path& file, ReplayHeader& out, st
 // The players as a header's "players" line gives them: "Pat, Kim".
 std::string players_text(const std::vector<std::string>& players);
 
+// The UTF-8 sequence that starts at text[at] (no overlong form, no surrogate, nothing past
+// U+10FFFF): its length in bytes, its code point in code; 0 when no sequence starts there.
+size_t utf8_at(std::string_view text, size_t at, uint32_t& code);
+
 // text as a JSON string, quotes and all. Bytes that are not UTF-8 become U+FFFD, so that the
 // result is valid JSON whatever text holds; everything but printable ASCII is escaped.
 std::string json_string(std::string_view text);

@@ -22,6 +22,7 @@
 #include "launcher/user_folder.h"
 #include "library/resource/container.h"
 #include "tests/launcher/folder_fixture.h"
+#include "tests/launcher/kept_session.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -39,33 +40,19 @@ void write_text(const fs::path& p, const std::string& text) {
     std::ofstream(p) << text;
 }
 
-// A whole session as a person at the keyboard would type it (the script stands in for the
-// keyboard: no --keys, so the launcher keeps the replay), in a player's folder of its own.
+// Pat's whole session as a person at the keyboard would type it (kept_session.h), in a player's
+// folder of its own.
 class LiveSession : public ::testing::Test {
   protected:
     void SetUp() override {
         caller_ = fs::current_path();
-        ASSERT_EQ(::setenv("XDG_DATA_HOME", home_.path().c_str(), 1), 0);
-        host::HostOptions opts;
-        opts.headless = true;
-        status_ = launcher::launch(opts, [](const host::HostOptions&, const launcher::GameEnded& keep) {
-            host::HostOptions typed;
-            typed.headless = true;
-            typed.keys_file = SNAPFIT_LEVEL2_SESSION;
-            host::HeadlessRunner person(typed, "snapfit", /*session=*/true);
-            std::string error;
-            if (!person.open(error)) return 99;
-            return person.finish(entry::run_session(person, /*skip_title=*/false, keep));
-        });
+        status_ = replays_test::keep_pats_session(home_.path());
         // Verifying plays in a scratch copy, as snapfit --verify does.
         std::string error;
         ASSERT_TRUE(scratch_.make(folder(), error)) << error;
         ASSERT_EQ(::chdir(scratch_.path().c_str()), 0);
     }
-    void TearDown() override {
-        ASSERT_EQ(::chdir(caller_.c_str()), 0);
-        ::unsetenv("XDG_DATA_HOME");
-    }
+    void TearDown() override { ASSERT_EQ(::chdir(caller_.c_str()), 0); }
     fs::path folder() const { return fs::path(home_.path()) / "snapfit"; }
 
     entry::Verdict verify(const std::string& text) {
@@ -163,6 +150,7 @@ TEST_F(LiveSession, SnapfitVerifiesListsAndRefusesByExitStatus) {
         {{"--verify", "tampered.keys"}, 1, "; does not match: the header says \"match 1: Pat 3190"},
         {{"--verify", "notes.keys"}, 2, "notes.keys is not a Snapfit replay"},
         {{"--verify"}, 2, "--verify takes a replay file"},
+        {{"--verify", ""}, 2, "--verify takes a replay file"},
         {{"--replays"}, 0, kept.string()},
         {{"--watch", "7", "--headless"}, 1, "no replay is kept for place 7 on the table"},
     };

@@ -17,10 +17,8 @@
 #include <vector>
 
 #include "entry/replay_limits.h"
-#include "entry/session.h"
-#include "hosts/headless/headless_host.h"
-#include "launcher/launch.h"
 #include "launcher/replays.h"
+#include "tests/launcher/kept_session.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -82,21 +80,7 @@ class Verdict : public ::testing::Test {
     // Pat's game, kept once for the whole suite by a live session in a player's folder of its own.
     static void SetUpTestSuite() {
         home_ = new ScratchDir;
-        const fs::path caller = fs::current_path();
-        ::setenv("XDG_DATA_HOME", home_->path().c_str(), 1);
-        host::HostOptions opts;
-        opts.headless = true;
-        launcher::launch(opts, [](const host::HostOptions&, const launcher::GameEnded& keep) {
-            host::HostOptions typed;
-            typed.headless = true;
-            typed.keys_file = SNAPFIT_LEVEL2_SESSION;
-            host::HeadlessRunner person(typed, "snapfit", /*session=*/true);
-            std::string error;
-            if (!person.open(error)) return 99;
-            return person.finish(entry::run_session(person, /*skip_title=*/false, keep));
-        });
-        ::unsetenv("XDG_DATA_HOME");
-        fs::current_path(caller);
+        replays_test::keep_pats_session(home_->path());
         const std::vector<fs::path> kept = launcher::ReplayFolder(fs::path(home_->path()) / "snapfit").list();
         if (!kept.empty()) pats_ = new std::string(read_text(kept.front()));
     }
