@@ -54,8 +54,9 @@ int list_replays() {
     }
     host::install_close_signals();
     launcher::ScratchFolder scratch;
-    if (!enter_scratch(scratch, error)) return say(1, error);
     for (const fs::path& f : files) {
+        // Each on a fresh table, as --verify plays it: a score the last one saved changes nothing.
+        if (!enter_scratch(scratch, error)) return say(unfinished, error);
         Verdict v;
         if (!verify_replay(f.string(), v, error, (scratch.path() / "replay.keys").string())) continue;
         if (host::close_signal_received()) return say(unfinished, "the list was interrupted");
