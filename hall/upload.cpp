@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "entry/replay_limits.h"
 #include "hall/results.h"
 #include "hosts/core/key_script.h"
 #include "launcher/replay_format.h"
@@ -39,7 +40,7 @@ std::string canonical_keys(const host::KeyScript& script) {
 std::string claims(const launcher::ReplayHeader& h) {
     std::string out;
     for (const std::string& p : h.players) out += "player " + p + "\n";
-    out += "level " + std::to_string(h.level) + "\n";
+    out += "level " + h.level + "\n";
     for (const std::string& m : h.matches) out += m + "\n";
     return out;
 }
@@ -72,9 +73,8 @@ bool read_upload(const std::string& bytes, int64_t received_ms, Submission& out,
         reason = "this is not a Snapfit replay: a replay is text, and this file holds binary data";
         return false;
     }
-    std::istringstream in(bytes);
     launcher::ReplayHeader header;
-    if (!launcher::read_replay_header(in, "the upload", header, reason)) {
+    if (!launcher::read_replay_header(std::string_view(bytes), "the upload", header, reason)) {
         reason = "this is not a Snapfit replay: " + reason;
         return false;
     }
@@ -84,7 +84,7 @@ bool read_upload(const std::string& bytes, int64_t received_ms, Submission& out,
             "be ranked";
         return false;
     }
-    if (header.level < 1 || header.level > 3) {
+    if (header.level != "1" && header.level != "2" && header.level != "3") {
         reason = "the replay's header names no level from 1 to 3";
         return false;
     }
@@ -106,11 +106,19 @@ bool read_upload(const std::string& bytes, int64_t received_ms, Submission& out,
         reason = "the replay holds no keys";
         return false;
     }
+    // The game's own bound on a game of that many matches: a replay whose keys go on later is
+    // none, and nothing of it would be played.
+    const uint64_t longest_ms = entry::longest_game_ms(header.matches.size());
+    if (script.events.back().ms > longest_ms) {
+        reason = "the replay's keys go on later than any game of " + std::to_string(header.matches.size()) +
+                 (header.matches.size() == 1 ? " match" : " matches") + " can last";
+        return false;
+    }
     out = Submission{};
     out.keys_hash = sha256_hex(canonical_keys(script));
     out.claims_hash = sha256_hex(claims(header));
     out.file = bytes;
-    out.level = header.level;
+    out.level = header.level[0] - '0';
     out.players = header.players;
     out.received_ms = received_ms;
     return true;

@@ -41,6 +41,7 @@ constexpr int child_played = 0;
 constexpr int child_unplayable = 2;
 constexpr int child_out_of_memory = 3;
 constexpr int child_not_fenced = 4;
+constexpr int child_unfinished = 5;
 // More than any verdict is: a child that writes more is not the verifier.
 constexpr size_t max_child_output = 1 << 20;
 
@@ -255,6 +256,8 @@ Outcome Verifier::verify(const std::string& replay) const {
     if (code == child_out_of_memory)
         return refused("the replay needs more memory than the hall gives a verification (" +
                        std::to_string(limits_.memory_bytes >> 20) + " MiB)");
+    if (code == child_unfinished)
+        return {false, "the hall could not verify it: the verification did not finish", std::nullopt, true};
     if (code == child_not_fenced)
         return {false, "the hall could not verify it: its verifier could not fence itself in", std::nullopt,
                 true};
@@ -279,12 +282,23 @@ int verify_child_main() {
         }
         entry::Verdict v;
         std::string error;
-        if (!entry::verify_replay(replay_name, v, error)) {
+        const bool played = entry::verify_replay(replay_name, v, error);
+        // A verification that could not run, or was stopped, says nothing of the replay.
+        if (v.status == entry::unfinished) {
+            std::printf("%s\n", json_text({{"error", error}}).c_str());
+            return child_unfinished;
+        }
+        if (!played) {
+            // The game's message names the file as this folder has it.
+            if (error.starts_with(std::string(replay_name) + ": "))
+                error.erase(0, std::strlen(replay_name) + 2);
+            else if (error.starts_with(std::string(replay_name) + " "))
+                error.replace(0, std::strlen(replay_name), "it");
             std::printf("%s\n", json_text({{"error", error}}).c_str());
             return child_unplayable;
         }
         Results r;
-        r.level = v.played.empty() ? v.header.level : v.played.front().level;
+        r.level = v.played.empty() ? 0 : v.played.front().level;
         uint64_t since = 0;
         for (const pc::MatchReport& m : v.played) {
             MatchResult match{{}, m.result, m.winner, m.at_ms - std::min(m.at_ms, since)};

@@ -162,6 +162,8 @@ TEST(HallServer, RefusesWhatItCannotRankWithTheReasonAndServesOn) {
         {"no match in the header", "# Snapfit replay: x\n# players: Pat\n# level: 2\nticks 1\n100 a\n", 400,
          "no match"},
         {"too large", oversize, 413, "larger than any replay"},
+        {"keys later than any game can last", r.pat2 + "360000000 Space\n", 400,
+         "keys go on later than any game of 1 match can last"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

@@ -614,6 +614,7 @@ const SnapfitPage = (() => {
     audioPost,
     standsStill,
     sessionEnded,
+    tell: note,
     watch,
     takeNewSession,
     prepare,
