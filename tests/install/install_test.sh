@@ -51,10 +51,9 @@ cmp -s "$home/entry.png" "$prefix/entry.png" || fail "the installed session show
 for exe in "$prefix/bin/snapfit" "$prefix/libexec/snapfit/game" "$prefix/libexec/snapfit/title" "$build/bin/dbtool"; do
   [ "$("$exe" --version)" = "$(basename "$exe") (Snapfit) $version" ] || fail "$exe --version does not say $version"
 done
-[ -s "$home/.local/share/snapfit/VAR_OZOR.DB" ] || fail "the player's VAR_OZOR.DB was not made"
 [ -s "$home/.local/share/snapfit/QOB_ZANH.DB" ] || fail "the player's QOB_ZANH.DB was not made"
-cmp -s "$home/.local/share/snapfit/VAR_OZOR.DB" "$prefix/share/snapfit/VAR_OZOR.DB" \
-  || fail "the player's VAR_OZOR.DB differs from the installed one"
+# The pictures are read where they are installed: the player's folder holds only what they change.
+[ ! -e "$home/.local/share/snapfit/VAR_OZOR.DB" ] || fail "the installed VAR_OZOR.DB was copied into the player's folder"
 
 # A missing data file is named.
 rm "$prefix/share/snapfit/VAR_OZOR.DB"
