@@ -29,6 +29,7 @@ grep -qx "Icon=$app_id" "$prefix/$desktop" || fail "the .desktop entry does not 
 grep -qx 'StartupWMClass=snapfit' "$prefix/$desktop" || fail "the .desktop entry has no StartupWMClass=snapfit"
 # No network here, so the screenshots' addresses are checked for form only.
 appstreamcli validate --pedantic --no-net --explain "$prefix/$metainfo" >&2 || fail "the metadata does not validate"
+appstream-util validate-strict --nonet "$prefix/$metainfo" >&2 || fail "the metadata does not validate strictly"
 grep -q "<release version=\"$version\"" "$prefix/$metainfo" || fail "the metadata's newest release is not $version"
 grep -q "^\.TH SNAPFIT 6 \"[0-9-]*\" \"Snapfit $version\"" "$prefix/share/man/man6/snapfit.6" \
   || fail "the man page is not of version $version"
