@@ -60,8 +60,8 @@ bool verify_replay(const std::string& file, Verdict& out, std::string& error) {
     opts.headless = true;
     opts.keys_file = file;
     opts.until_ms = (script.events.empty() ? 0 : script.events.back().ms) + patience_ms;
-    host::HeadlessRunner runner(opts, "snapfit");
-    if (!runner.open(error)) return false;
+    host::HeadlessHost runner(opts, "snapfit");
+    if (!runner.open(entry::game_program(), error)) return false;
     const host::ProgramEnd end = runner.run_program(entry::game_program());
     runner.finish(end.status);
     out.played = end.matches;

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         host::WebHost web(session);
         std::string error;
         int status = 2;
-        if (web.open(error)) {
+        if (web.open(session.skip_title ? entry::game_program() : entry::title_program(), error)) {
             active_host = &web;
             if (hold_before_start_ms >= 0) web.hold_at(hold_before_start_ms);
             hold_before_start_ms = -1;
