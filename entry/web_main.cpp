@@ -27,10 +27,10 @@ double hold_before_start_ms = -1;
 extern "C" {
 // For the page's tests and figures.
 EMSCRIPTEN_KEEPALIVE double snapfit_pace_virtual_s() {
-    return active_host != nullptr ? active_host->pace_virtual_s() : 0.0;
+    return active_host != nullptr ? active_host->in_step_virtual_s() : 0.0;
 }
 EMSCRIPTEN_KEEPALIVE double snapfit_pace_real_s() {
-    return active_host != nullptr ? active_host->pace_real_s() : 0.0;
+    return active_host != nullptr ? active_host->in_step_real_s() : 0.0;
 }
 EMSCRIPTEN_KEEPALIVE double snapfit_pace_resyncs() {
     return active_host != nullptr ? static_cast<double>(active_host->resyncs()) : 0.0;
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         return *status;
     }
     for (;;) {
-        // Each session on a fresh host: its own session clock, key script and pace. A replay
+        // Each session on a fresh host: its own session clock, key script and throttle. A replay
         // the page was given plays the game alone, as snapfit --watch does.
         host::HostOptions session = opts;
         if (const auto watched = host::replay_to_watch()) {

@@ -80,7 +80,6 @@ void Machine::advance_ns(uint64_t ns) {
 void Machine::run_tick_handler() {
     do {
         tick_latched_ = false;
-        ++ticks_serviced_;
         if (vector_1c_ != &Machine::bios_default_1c && vector_1c_ != nullptr) {
             in_handler_ = true;
             vector_1c_();

@@ -33,19 +33,19 @@ void PageClock::sleep_until(uint64_t ns) {
 }
 
 namespace {
-HostTimings page_pace() {
+HostTimings page_timings() {
     HostTimings p = host_timings;
     p.lead_ns = p.page_lead_ns;
     return p;
 }
 }  // namespace
 
-WebHost::WebHost(const HostOptions& opts) : ProgramHost(opts, "snapfit"), throttle_(clock_, page_pace()) {
-    throttle_.set_pace_factor(opts.pace);
+WebHost::WebHost(const HostOptions& opts) : ProgramHost(opts, "snapfit"), throttle_(clock_, page_timings()) {
+    throttle_.set_real_time_factor(opts.real_time_factor);
 }
 
 void WebHost::program_starts(pc::Machine&, const ProgramInfo&) {
-    pacing_ = false;
+    in_step_ = false;
     shown_graphics_ = false;
     dirty_ = true;
     last_yield_ns_ = clock_.now_ns();
@@ -56,17 +56,17 @@ void WebHost::program_ends(pc::Machine& m) {
     dirty_ = true;
     present(m);
     storage_.program_ended();
-    if (pacing_) {
-        virtual_s_done_ += static_cast<double>(session_ns(m) - pacing_start_ns_) / 1e9;
-        real_s_done_ += static_cast<double>(throttle_.paced_real_ns()) / 1e9;
+    if (in_step_) {
+        virtual_s_done_ += static_cast<double>(session_ns(m) - in_step_since_ns_) / 1e9;
+        real_s_done_ += static_cast<double>(throttle_.in_step_real_ns()) / 1e9;
         resyncs_done_ += throttle_.resyncs();
     }
-    pacing_ = false;
+    in_step_ = false;
 }
 
 void WebHost::start_up_ends(pc::Machine& m) {
-    pacing_ = true;
-    pacing_start_ns_ = session_ns(m);
+    in_step_ = true;
+    in_step_since_ns_ = session_ns(m);
     throttle_.start(session_ns(m));
 }
 
@@ -92,7 +92,7 @@ void WebHost::at_deadline(pc::Machine& m) {
 void WebHost::serve_devices(pc::Machine& m, bool at_read) {
     // Keys that woke the host enter at this read without another sleep before them.
     const bool keys_wait = at_read && typematic_.waiting() > 0;
-    if (!pacing_) {
+    if (!in_step_) {
         // The start-up calibration runs as fast as it goes; nothing is shown and no key is read.
         const uint64_t now = clock_.now_ns();
         audio_.skip(session_ns(m));
@@ -116,14 +116,14 @@ void WebHost::serve_devices(pc::Machine& m, bool at_read) {
                                      : host_timings.page_lead_ns);
     const uint64_t now_v = session_ns(m);
     const bool sleeps = throttle_.would_sleep(now_v) && !keys_wait;
-    // Sound at another pace would be another sound: the page plays on without it. What the
+    // Sound played faster or slower would be another sound: the page plays on without it. What the
     // program has sounded goes out in one piece before each sleep.
-    if (options().pace != 1.0)
+    if (options().real_time_factor != 1.0)
         audio_.skip(now_v);
     else if (sleeps || audio_.overdue(clock_.now_ns(), throttle_.offset()))
         audio_.pump(now_v, throttle_.offset());
     if (!sleeps) {
-        throttle_.pace(now_v);
+        throttle_.keep_in_step(now_v);
         return;
     }
     // A key, a focus change, a new pad or the page's frame ends the sleep at once; a pad, which
@@ -131,7 +131,7 @@ void WebHost::serve_devices(pc::Machine& m, bool at_read) {
     const auto next_look = [this] {
         return pad_present_ ? clock_.now_ns() + host_timings.pump_ns : UINT64_MAX;
     };
-    throttle_.pace(
+    throttle_.keep_in_step(
         now_v,
         [this, &next_look] {
             const size_t keys = typematic_.waiting();
@@ -239,20 +239,20 @@ void WebHost::present(const pc::Machine& m) {
     last_present_ns_ = clock_.now_ns();
 }
 
-double WebHost::pace_virtual_s() const {
+double WebHost::in_step_virtual_s() const {
     double s = virtual_s_done_;
-    if (pacing_) s += static_cast<double>(session_ns() - pacing_start_ns_) / 1e9;
+    if (in_step_) s += static_cast<double>(session_ns() - in_step_since_ns_) / 1e9;
     return s;
 }
 
-double WebHost::pace_real_s() const {
+double WebHost::in_step_real_s() const {
     double s = real_s_done_;
-    if (pacing_) s += static_cast<double>(throttle_.paced_real_ns()) / 1e9;
+    if (in_step_) s += static_cast<double>(throttle_.in_step_real_ns()) / 1e9;
     return s;
 }
 
 uint64_t WebHost::resyncs() const {
-    return resyncs_done_ + (pacing_ ? throttle_.resyncs() : 0);
+    return resyncs_done_ + (in_step_ ? throttle_.resyncs() : 0);
 }
 
 }  // namespace host

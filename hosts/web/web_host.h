@@ -55,8 +55,8 @@ class WebHost final : public ProgramHost {
     bool holding() const { return holding_ && session_ns() >= hold_ns_; }
 
     // Virtual time over the real time it was paced against, over every program so far.
-    double pace_virtual_s() const;
-    double pace_real_s() const;
+    double in_step_virtual_s() const;
+    double in_step_real_s() const;
     uint64_t resyncs() const;
 
   private:
@@ -85,10 +85,10 @@ class WebHost final : public ProgramHost {
     WebKeyboard keyboard_;
     pc::JoystickState pad_stick_;  // the stick as the page's pad was last read
     bool pad_present_ = false;
-    bool pacing_ = false;
+    bool in_step_ = false;
     uint64_t hold_ns_ = UINT64_MAX;
     bool holding_ = false;
-    uint64_t pacing_start_ns_ = 0;
+    uint64_t in_step_since_ns_ = 0;
     uint64_t last_yield_ns_ = 0;
     uint64_t last_events_ns_ = 0;
     uint64_t presented_generation_ = 0;

@@ -36,7 +36,7 @@ WindowHost::WindowHost(const HostOptions& opts, std::string name)
 
 WindowHost::WindowHost(const HostOptions& opts, std::string name, Clock& clock)
     : ProgramHost(opts, std::move(name)), clock_(clock), throttle_(clock_) {
-    throttle_.set_pace_factor(opts.pace);
+    throttle_.set_real_time_factor(opts.real_time_factor);
 }
 
 bool WindowHost::open_devices(const ProgramInfo& first, std::string& error) {
@@ -62,8 +62,8 @@ bool WindowHost::open_devices(const ProgramInfo& first, std::string& error) {
     picker_.emplace(clock_, presenter_.frame_period_ns());
     // Keys that type a character give the one the player's layout types.
     SDL_StartTextInput();
-    // Sound at another pace would be another sound: the window plays on without it.
-    if (options().pace == 1.0) audio_.open(name().c_str());
+    // Sound played faster or slower would be another sound: the window plays on without it.
+    if (options().real_time_factor == 1.0) audio_.open(name().c_str());
     // A player who started from the desktop's menu sees no stderr.
     if (const std::string notice = folder_notice("."); !notice.empty())
         show_message(notice, folder_notice_ns);
@@ -83,7 +83,7 @@ void WindowHost::program_starts(pc::Machine& m, const ProgramInfo& info) {
     present_if_due();
     throttle_.start(session_ns(m));
     audio_.set_clock_offset(throttle_.offset());
-    if (!calibrating()) paced_since_ns_ = session_ns(m);
+    if (!calibrating()) in_step_since_ns_ = session_ns(m);
 }
 
 void WindowHost::start_up_ends(pc::Machine& m) {
@@ -92,7 +92,7 @@ void WindowHost::start_up_ends(pc::Machine& m) {
     // Real time picks up from here: the calibration's virtual seconds took no real ones.
     throttle_.start(session_ns(m));
     audio_.set_clock_offset(throttle_.offset());
-    paced_since_ns_ = session_ns(m);
+    in_step_since_ns_ = session_ns(m);
     // The focus went while the calibration ran: the pause begins now.
     if (!focused_ && !options().no_pause) {
         pause();
@@ -101,15 +101,15 @@ void WindowHost::start_up_ends(pc::Machine& m) {
 }
 
 void WindowHost::program_ends(pc::Machine& m) {
-    close_paced_span(m);
+    close_in_step_span(m);
 }
 
-void WindowHost::close_paced_span(const pc::Machine& m) {
-    if (!paced_since_ns_) return;
-    paced_virtual_ns_ += session_ns(m) - *paced_since_ns_;
-    paced_real_ns_ += throttle_.paced_real_ns();
+void WindowHost::close_in_step_span(const pc::Machine& m) {
+    if (!in_step_since_ns_) return;
+    in_step_virtual_ns_ += session_ns(m) - *in_step_since_ns_;
+    in_step_real_ns_ += throttle_.in_step_real_ns();
     resyncs_ += throttle_.resyncs();
-    paced_since_ns_.reset();
+    in_step_since_ns_.reset();
 }
 
 int WindowHost::finish_devices(int status) {
@@ -120,7 +120,7 @@ int WindowHost::finish_devices(int status) {
 }
 
 void WindowHost::at_wait(pc::Machine& m) {
-    picker_->settled(m);
+    picker_->program_waits(m);
 }
 
 void WindowHost::field_shown(pc::Machine&, const pc::TypedField& f) {
@@ -147,7 +147,7 @@ void WindowHost::serve_devices(pc::Machine& m, bool at_read) {
     if (events_due()) deadline = std::min(deadline, read_events(m));
     // The calibration shows nothing and reads no key: its virtual seconds need no real ones.
     if (calibrating()) return;
-    throttle_.pace(
+    throttle_.keep_in_step(
         session_ns(m),
         [this, &m] {
             uint64_t next = present_if_due();
@@ -343,15 +343,16 @@ uint64_t WindowHost::present_if_due() {
 }
 
 void WindowHost::report_timing() const {
-    const double virtual_s = static_cast<double>(paced_virtual_ns_) / 1e9;
-    const double real_s = static_cast<double>(paced_real_ns_) / 1e9;
+    const double virtual_s = static_cast<double>(in_step_virtual_ns_) / 1e9;
+    const double real_s = static_cast<double>(in_step_real_ns_) / 1e9;
     std::fprintf(stderr,
                  "%s: pace: %.3f s of virtual time in %.3f s of real time (ratio %.4f), %llu resyncs, "
-                 "%llu pictures shown, %s, %s, %llu sound jumps\n",
+                 "%llu pictures shown, %s, %s, %llu sound jumps, %llu sound events dropped\n",
                  name().c_str(), virtual_s, real_s, real_s > 0 ? virtual_s / real_s : 0.0,
                  static_cast<unsigned long long>(resyncs_), static_cast<unsigned long long>(presents_),
                  presenter_.description().c_str(), audio_.description().c_str(),
-                 static_cast<unsigned long long>(audio_.jumps()));
+                 static_cast<unsigned long long>(audio_.jumps()),
+                 static_cast<unsigned long long>(audio_.dropped_events()));
 }
 
 }  // namespace host

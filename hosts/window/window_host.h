@@ -75,7 +75,7 @@ class WindowHost final : public ProgramHost {
     void handle(const SDL_Event& e);
     // Shows a new picture if one is due; returns the real time the next one may be.
     uint64_t present_if_due();
-    void close_paced_span(const pc::Machine& m);
+    void close_in_step_span(const pc::Machine& m);
     void focus_lost();
     void pause();
     void resume();
@@ -109,9 +109,9 @@ class WindowHost final : public ProgramHost {
     std::string message_;  // where a screenshot went, or a notice, shown for a while
     uint64_t message_until_ns_ = 0;
     // The report: virtual and real time of the spans kept to real time.
-    std::optional<uint64_t> paced_since_ns_;
-    uint64_t paced_virtual_ns_ = 0;
-    uint64_t paced_real_ns_ = 0;
+    std::optional<uint64_t> in_step_since_ns_;
+    uint64_t in_step_virtual_ns_ = 0;
+    uint64_t in_step_real_ns_ = 0;
     uint64_t resyncs_ = 0;
 };
 

@@ -66,12 +66,13 @@ TEST_P(FocusPause, FocusLossStopsVirtualTimeAndFocusReturnResumesIt) {
             // Run on: the five seconds come back as one resynchronisation.
             EXPECT_EQ(host.throttle().resyncs(), 1u);
         } else {
-            // The five seconds stood for no virtual time: no resync, and the pace counts them out.
+            // The five seconds stood for no virtual time: no resync, and the time kept in step counts them
+            // out.
             EXPECT_EQ(host.throttle().resyncs(), 0u);
             EXPECT_NEAR(static_cast<double>(host.throttle().offset() - offset_before), -5000.0 * ms,
                         20.0 * ms);
-            EXPECT_NEAR(static_cast<double>(host.throttle().paced_real_ns()), static_cast<double>(m.now_ns()),
-                        20.0 * ms);
+            EXPECT_NEAR(static_cast<double>(host.throttle().in_step_real_ns()),
+                        static_cast<double>(m.now_ns()), 20.0 * ms);
         }
         EXPECT_FALSE(host.throttle().paused());
     });

@@ -26,7 +26,7 @@ constexpr uint32_t rate = pc::SpeakerSynth::sample_rate;
 TEST(SoundBudget, APortWriteIsHeardWithinFortyMillisecondsAndEveryBlockIsWrittenBeforeItIsRendered) {
     struct Case {
         const char* what;
-        host::HostTimings pace;
+        host::HostTimings timings;
         bool in_time, covered;
     };
     host::HostTimings long_lead;
@@ -43,9 +43,9 @@ TEST(SoundBudget, APortWriteIsHeardWithinFortyMillisecondsAndEveryBlockIsWritten
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(host::worst_speaker_to_sound_ns(c.pace, rate) <= host::speaker_to_sound_limit_ns,
+        EXPECT_EQ(host::worst_speaker_to_sound_ns(c.timings, rate) <= host::speaker_to_sound_limit_ns,
                   c.in_time);
-        EXPECT_EQ(host::audio_delay_covers_block(c.pace, rate), c.covered);
+        EXPECT_EQ(host::audio_delay_covers_block(c.timings, rate), c.covered);
     }
     // 8 + 2 + 16 + 3 + 10.67 ms.
     EXPECT_EQ(host::worst_speaker_to_sound_ns(host::host_timings, rate), 39666666u);
