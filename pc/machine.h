@@ -308,7 +308,7 @@ class Machine {
     uint64_t deadline_ns_ = UINT64_MAX;
     double speed_ = 1.0;
     CostTable costs_ = default_costs;
-    std::array<uint64_t, static_cast<size_t>(Cost::count_)> cost_ns_{};
+    std::array<uint64_t, static_cast<size_t>(Cost::count)> cost_ns_{};
     HostHooks* host_ = nullptr;
     std::vector<MatchReport> match_reports_;
 

@@ -43,6 +43,8 @@ class DosFileTest : public ::testing::Test {
         std::filesystem::current_path(old_);
         std::filesystem::remove_all(dir_);
     }
+
+  private:
     std::filesystem::path dir_, old_;
 };
 
