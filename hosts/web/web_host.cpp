@@ -201,7 +201,7 @@ void WebHost::present(const pc::Machine& m) {
     // Only the box that changed is drawn again: in a game that is a piece and the clock, and
     // a picture that stands still costs the page nothing. Rows are compared in the video
     // memory, where they are a sixteenth of their size as RGBA.
-    pc::ScreenState now = pc::screen_state(m);
+    const pc::ScreenState now = pc::screen_state(m);
     const auto rgb = pc::screen_rgb(now);
     const bool graphics = pc::shows_graphics(now.mode, now.mode_control);
     const bool all = dirty_ || rgb != pc::screen_rgb(shown_);
@@ -226,7 +226,7 @@ void WebHost::present(const pc::Machine& m) {
         y0 = std::min(y0, y);
         y1 = y;
     }
-    shown_ = std::move(now);
+    shown_ = now;
     if (graphics) shown_graphics_ = true;
     const int caption = !graphics && !shown_graphics_ ? 1 : 0;
     presented_generation_ = m.video_generation();
