@@ -51,6 +51,10 @@ void WebHost::program_starts(pc::Machine&, const ProgramInfo&) {
     last_yield_ns_ = clock_.now_ns();
 }
 
+void WebHost::tell_player(const std::string& text) {
+    snapfit_tell_player(text.c_str());
+}
+
 void WebHost::program_ends(pc::Machine& m) {
     // The last picture stays on the page: a stopped run shows the screen at its stopping time.
     dirty_ = true;

@@ -42,6 +42,9 @@ class WebHost final : public ProgramHost {
   public:
     explicit WebHost(const HostOptions& opts);
 
+    // In the page's note, as the page says what it cannot keep.
+    void tell_player(const std::string& text) override;
+
     void field_shown(pc::Machine&, const pc::TypedField& f) override { keyboard_.field_shown(f); }
     void field_done(pc::Machine&) override { keyboard_.field_done(); }
     void file_locked(pc::Machine&, const std::string& name) override { storage_.file_locked(name); }

@@ -22,8 +22,9 @@ namespace host {
 namespace {
 constexpr uint32_t caption_rgb = 0xAAAAAA;
 constexpr uint32_t notice_rgb = 0xFFFFFF;
-constexpr uint64_t message_ns = 1000000000;        // a screenshot's caption stays up for a second
-constexpr uint64_t folder_notice_ns = 5000000000;  // a read-only folder is said for five
+constexpr uint64_t message_ns = 1000000000;  // a screenshot's caption stays up for a second
+// How long a notice for the player stands over the picture, in real time.
+constexpr uint64_t notice_ns = 5000000000;
 
 // The taskbar shows the game's name as well as which of its two programs this is.
 std::string window_title(const ProgramInfo& info) {
@@ -66,7 +67,7 @@ bool WindowHost::open_devices(const ProgramInfo& first, std::string& error) {
     if (options().real_time_factor == 1.0) audio_.open(name().c_str());
     // A player who started from the desktop's menu sees no stderr.
     if (const std::string notice = folder_notice("."); !notice.empty())
-        show_message(notice, folder_notice_ns);
+        show_message(notice, notice_ns);
     return true;
 }
 
@@ -299,6 +300,10 @@ void WindowHost::take_screenshot() {
     }
     std::fprintf(stderr, "%s: %s\n", name().c_str(), error.c_str());
     show_message("no screenshot: see the terminal", message_ns);
+}
+
+void WindowHost::tell_player(const std::string& text) {
+    show_message(text, notice_ns);
 }
 
 void WindowHost::show_message(std::string text, uint64_t for_ns) {

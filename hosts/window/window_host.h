@@ -41,6 +41,8 @@ class WindowHost final : public ProgramHost {
     const OnscreenKeyboard& onscreen_keyboard() const { return overlay_.model(); }
     // A line over the bottom of the picture for a while (for_ns of real time).
     void show_message(std::string text, uint64_t for_ns);
+    // A line over the bottom of the picture for five seconds, as the folder's notice is.
+    void tell_player(const std::string& text) override;
     Presenter& presenter() { return presenter_; }
     const AudioOutput& audio() const { return audio_; }
     const Throttle& throttle() const { return throttle_; }
