@@ -66,8 +66,7 @@ bool WindowHost::open_devices(const ProgramInfo& first, std::string& error) {
     // Sound played faster or slower would be another sound: the window plays on without it.
     if (options().real_time_factor == 1.0) audio_.open(name().c_str());
     // A player who started from the desktop's menu sees no stderr.
-    if (const std::string notice = folder_notice("."); !notice.empty())
-        show_message(notice, notice_ns);
+    if (const std::string notice = folder_notice("."); !notice.empty()) show_message(notice, notice_ns);
     return true;
 }
 

@@ -46,8 +46,8 @@ class PadRunner final : public host::ProgramRunner {
     host::ProgramEnd run_program(const host::ProgramInfo& info) override {
         player_.set_program(info.name);
         programs_.emplace_back(info.name);
-        running = this;
-        running_program = &info;
+        running_ = this;
+        running_program_ = &info;
         return host_.run_program(host::ProgramInfo{info.name, &played_by_pad, info.quit});
     }
     const std::vector<std::string>& programs() const { return programs_; }
@@ -58,17 +58,17 @@ class PadRunner final : public host::ProgramRunner {
   private:
     // The program, with the pad player at its keyboard reads.
     static void played_by_pad() {
-        PadRunner* self = running;
+        PadRunner* self = running_;
         pc::machine().set_key_source([self](pc::Machine& m) {
             self->player_.read(m);
             pc::render_rgb(m, self->last_screen_);
             self->last_ms_ = self->host_.session().session_ns(m) / host::ns_per_ms;
         });
-        running_program->entry();
+        running_program_->entry();
     }
     // The runner and the program that run now, for played_by_pad.
-    static inline PadRunner* running = nullptr;
-    static inline const host::ProgramInfo* running_program = nullptr;
+    static inline PadRunner* running_ = nullptr;
+    static inline const host::ProgramInfo* running_program_ = nullptr;
 
     host::WindowHost& host_;
     PadPlayer& player_;
