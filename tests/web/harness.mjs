@@ -99,9 +99,12 @@ export async function waitForState(page, state, timeout = 30000) {
   await page.waitForFunction((s) => typeof SnapfitPage !== 'undefined' && SnapfitPage.state() === s, { timeout }, state);
 }
 
-// The PC's screen as the page last drew it: 320x200 RGBA.
+// The PC's screen as the page shows it once it has drawn every picture given so far: 320x200
+// RGBA. A picture given waits for the page's next animation frame (the last one of a session
+// comes just before it says it has ended), and that frame's drawing comes before this one's.
 export async function screenPixels(page) {
-  const b64 = await page.evaluate(() => {
+  const b64 = await page.evaluate(async () => {
+    if (SnapfitPage.framePending()) await new Promise((r) => requestAnimationFrame(r));
     const data = SnapfitPage.source.getContext('2d').getImageData(0, 0, 320, 200).data;
     let s = '';
     for (let i = 0; i < data.length; i += 0x8000) s += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
