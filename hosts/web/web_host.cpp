@@ -101,6 +101,7 @@ void WebHost::keyboard_read(pc::Machine& m) {
     script_.admit(m, /*at_read=*/true, recorder_);
     session_.admit_live_keys(m, typematic_, recorder_);
     set_next_deadline(m);
+    storage_.watch_results(m);
 }
 
 void WebHost::program_waits(pc::Machine& m) {

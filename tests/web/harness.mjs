@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // What the browser tests share: the built page served from a scratch copy, Debian's chromium
 // headless through puppeteer-core, and the headless host's pictures and score tables as
-// references. Environment: SNAPFIT_PAGE_DIR (the built page), SNAPFIT_GAME_EXE (the native
+// references. Environment: SNAPFIT_PAGE_DIR (the tests' page, build-web/page-test), SNAPFIT_GAME_EXE (the native
 // `game`, for the references), CHROMIUM (the browser; /usr/bin/chromium by default).
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -15,7 +15,7 @@ import { readPng } from '../../hosts/web/png.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../..');
-export const pageDir = process.env.SNAPFIT_PAGE_DIR || path.join(root, 'build-web/page');
+export const pageDir = process.env.SNAPFIT_PAGE_DIR || path.join(root, 'build-web/page-test');
 export const gameExe = process.env.SNAPFIT_GAME_EXE || path.join(root, 'build/bin/game');
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 export const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'snapfit-web-test-'));
@@ -31,8 +31,10 @@ fs.cpSync(pageDir, served, { recursive: true });
 fs.copyFileSync(path.join(here, 'level1.keys'), path.join(served, 'level1.keys'));
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
   '.webmanifest': 'application/manifest+json' };
-// Files the server answers 404 for, as if they were not there (a test's missing file).
+// Files the server answers 404 for, as if they were not there (a test's missing file), and
+// files it serves other bytes for (a damaged one).
 export const missing = new Set();
+export const replaced = new Map();
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
   const file = path.join(served, name.endsWith('/') ? name + 'index.html' : name);
@@ -42,7 +44,8 @@ const server = http.createServer((req, res) => {
     return;
   }
   res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
+  if (replaced.has(path.basename(file))) res.end(replaced.get(path.basename(file)));
+  else fs.createReadStream(file).pipe(res);
 });
 export let base;
 export let browser;
@@ -90,6 +93,13 @@ export async function open(query = '', state = 'ready', context = browser, viewp
   await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: true });
   page.cdp = cdp;
   page.on('pageerror', (e) => console.error('page error:', e.message));
+  // The page asks before it goes while a score is at stake; a test that leaves then leaves.
+  page.leaveAsked = 0;
+  page.on('dialog', (d) => {
+    if (d.type() !== 'beforeunload') return;
+    page.leaveAsked++;
+    d.accept();
+  });
   await page.goto(base + query);
   if (state) await waitForState(page, state);
   return page;
