@@ -4,7 +4,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 
 extern "C" {
 // The page's side (library_snapfit.js): each call starts the work; the done call says when it
@@ -49,12 +48,10 @@ void WebStorage::program_ended() {
 }
 
 void WebStorage::watch_results(const pc::Machine& m) {
-    const auto& reports = m.match_reports();
-    if (reports.size() > reports_seen_) {
-        reports_seen_ = reports.size();
-        const auto& players = reports.back().players;
+    if (m.scores_due_reports() != reports_seen_) {
+        reports_seen_ = m.scores_due_reports();
         saved_ = false;
-        saves_due_ = std::count_if(players.begin(), players.end(), [](const auto& p) { return p.human && p.score > 0; });
+        saves_due_ = m.scores_due();
         result_waits(saves_due_ > 0);
     } else if (saved_) {
         // Every score of the result is saved by the first keyboard read after the file was.

@@ -16,6 +16,8 @@ import { readPng } from '../../hosts/web/png.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../..');
 export const pageDir = process.env.SNAPFIT_PAGE_DIR || path.join(root, 'build-web/page-test');
+// The page players load, without the tests' hooks.
+export const players = process.env.SNAPFIT_PLAYERS_PAGE_DIR || path.join(root, 'build-web/page');
 export const gameExe = process.env.SNAPFIT_GAME_EXE || path.join(root, 'build/bin/game');
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 export const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'snapfit-web-test-'));
@@ -35,15 +37,28 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 // files it serves other bytes for (a damaged one).
 export const missing = new Set();
 export const replaced = new Map();
+// Every request the server answered, as { path, status }, for the tests of what a visit loads.
+export const requests = [];
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
   const file = path.join(served, name.endsWith('/') ? name + 'index.html' : name);
+  const answer = (status) => requests.push({ path: name, status });
   if (!file.startsWith(served + path.sep) || missing.has(path.basename(file)) || !fs.existsSync(file) ||
       !fs.statSync(file).isFile()) {
+    answer(404);
     res.writeHead(404).end();
     return;
   }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+  // As a static server does: a file the browser has, unchanged, is not sent again.
+  const stat = fs.statSync(file);
+  const tag = `"${stat.size}-${stat.mtimeMs}${replaced.has(path.basename(file)) ? '-replaced' : ''}"`;
+  if (req.headers['if-none-match'] === tag) {
+    answer(304);
+    res.writeHead(304, { ETag: tag }).end();
+    return;
+  }
+  answer(200);
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', ETag: tag });
   if (replaced.has(path.basename(file))) res.end(replaced.get(path.basename(file)));
   else fs.createReadStream(file).pipe(res);
 });
@@ -55,7 +70,7 @@ export async function start() {
   base = `http://127.0.0.1:${server.address().port}/`;
   const args = [
     '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${path.join(scratch, 'profile')}`,
+    '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required', `--user-data-dir=${path.join(scratch, 'profile')}`,
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   browser = await puppeteer.launch({ executablePath: chromium, headless: false, args, defaultViewport: null });
@@ -93,12 +108,15 @@ export async function open(query = '', state = 'ready', context = browser, viewp
   await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: true });
   page.cdp = cdp;
   page.on('pageerror', (e) => console.error('page error:', e.message));
-  // The page asks before it goes while a score is at stake; a test that leaves then leaves.
+  // The page asks before it goes while a score is at stake; a test that leaves then leaves,
+  // unless it says it stays (leaveAnswer).
   page.leaveAsked = 0;
+  page.leaveAnswer = 'leave';
   page.on('dialog', (d) => {
     if (d.type() !== 'beforeunload') return;
     page.leaveAsked++;
-    d.accept();
+    if (page.leaveAnswer === 'stay') d.dismiss();
+    else d.accept();
   });
   await page.goto(base + query);
   if (state) await waitForState(page, state);

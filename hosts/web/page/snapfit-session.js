@@ -107,13 +107,19 @@ function watch(name) {
   note(`${name} plays on a scratch copy of the scores; the player's table is untouched.`);
 }
 
+const waitingForSound = 'The sound starts at your first tap or click: the browser allows it only after one.';
+function soundWaits(on) {
+  if (on) note(waitingForSound);
+  else if ($('note').textContent === waitingForSound) $('note').hidden = true;
+}
+
 // by: what started it: 'key', 'pointer' (a tap or a click), 'pad' or 'watch'.
 export async function begin(by) {
   if (state !== 'ready') return;
   state = 'starting';
   if (by === 'pointer') touch.pointerUsed();
   show(null);
-  if (sound.start(note)) note('Sound starts at your first tap or click: the browser allows it only after one.');
+  sound.start(note, soundWaits);
   useFolder();
   state = 'running';
   keys.focusPicture();

@@ -10,9 +10,10 @@
 let audio = null;
 let heard = null;  // for the tests: the blocks handed to the context, once asked for
 
-// Browsers let sound start only at a gesture (a key, a tap, a click); a pad's button is none,
-// and then the sound starts at the first gesture after it. Returns whether it waits for one.
-export function start(problem) {
+// Browsers let sound start only after a gesture (a key, a tap, a click); a pad's button is
+// none. Without one the sound starts at the first gesture that comes. waits(on): told when the
+// sound waits for one, and when it no longer does.
+export function start(problem, waits) {
   let context;
   try {
     context = new AudioContext({ sampleRate: 48000, latencyHint: 'interactive' });
@@ -21,19 +22,24 @@ export function start(problem) {
   } catch (e) {
     problem('No sound: ' + e.message);
     if (context) context.close().catch(() => {});
-    return false;
+    return;
   }
-  if (context.state === 'running' || navigator.userActivation?.isActive) return false;
   const resume = () => {
-    if (context.state !== 'suspended') return;
-    context.resume().catch(() => {});
+    if (context.state === 'suspended') context.resume().catch(() => {});
   };
-  for (const type of ['pointerdown', 'keydown']) window.addEventListener(type, resume, { capture: true });
+  const types = ['pointerdown', 'keydown'];
+  for (const type of types) window.addEventListener(type, resume, { capture: true });
+  let said = false;
+  const told = setTimeout(() => {
+    said = context.state === 'suspended';
+    if (said) waits(true);
+  }, 1000);
   context.addEventListener('statechange', () => {
     if (context.state !== 'running') return;
-    for (const type of ['pointerdown', 'keydown']) window.removeEventListener(type, resume, { capture: true });
+    clearTimeout(told);
+    for (const type of types) window.removeEventListener(type, resume, { capture: true });
+    if (said) waits(false);
   });
-  return true;
 }
 
 export function clock() {
