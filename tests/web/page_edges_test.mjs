@@ -10,6 +10,8 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import lighthouse from 'lighthouse';
+import desktop from 'lighthouse/core/config/desktop-config.js';
 import {
   start, stop, open, browser, until, sleep, typeScript, beginHeld, waitForState, requests, served, root, base,
   players, level2,
@@ -208,4 +210,14 @@ test('scripts/web\'s server sends files compressed to a browser that takes them,
   } finally {
     server.kill();
   }
+});
+
+test('the page comes up with no layout shift (Lighthouse, as on a desktop)', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const flags = { output: 'json', onlyAudits: ['cumulative-layout-shift'], logLevel: 'error' };
+  const result = await lighthouse(base, flags, desktop, page);
+  const cls = result.lhr.audits['cumulative-layout-shift'];
+  assert.equal(cls.scoreDisplayMode === 'error' ? cls.errorMessage : cls.numericValue, 0);
+  await context.close();
 });

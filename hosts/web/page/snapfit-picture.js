@@ -60,6 +60,7 @@ export function layout() {
   }
   afterLayout(screen);
   draw({ x: 0, y: 0, w: 320, h: 200 });
+  $('picture').classList.add('laid-out');
 }
 
 function drawFrame() {
