@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Writes the page's snapfit-flags.js from browser.h, where the numbers the host and the page
-// pass each other (key events' flags, pointer kinds, pad buttons) are defined once.
+// pass each other (key events' flags, pointer kinds, pad buttons, the touch controls' timing)
+// are defined once.
 // Usage: node page_flags.mjs browser.h OUT.js
 import fs from 'node:fs';
 
 const [header, out] = process.argv.slice(2);
-const groups = { key_event: 'keyEvent', pointer: 'pointer', pad_button: 'padButton' };
+const groups = { key_event: 'keyEvent', pointer: 'pointer', pad_button: 'padButton', touch: 'touch' };
 const found = Object.fromEntries(Object.values(groups).map((g) => [g, []]));
 const camel = (s) => s.replace(/_([a-z])/g, (_, c) => c.toUpperCase());
 for (const [, name, value] of fs.readFileSync(header, 'utf8').matchAll(/inline constexpr int (\w+) = (\d+);/g)) {

@@ -7,12 +7,15 @@
 #include <utility>
 
 #include "hosts/core/host_font.h"
+#include "hosts/core/host_timings.h"
 #include "hosts/core/keyboard_layout.h"
 #include "hosts/web/browser.h"
 
 namespace host {
 
 namespace {
+
+static_assert(web::touch_alternate_ms == host_timings.typematic_period_ms, "the touch arrows alternate at the repeat");
 
 // The keyboard of the running session, for the page's tests.
 const WebKeyboard* active = nullptr;

@@ -7,6 +7,7 @@ import * as faults from './snapfit-faults.js';
 import * as files from './snapfit-files.js';
 import * as keys from './snapfit-keys.js';
 import * as leaving from './snapfit-leaving.js';
+import * as osk from './snapfit-osk.js';
 import * as pad from './snapfit-pad.js';
 import * as picture from './snapfit-picture.js';
 import { load } from './snapfit-program.js';
@@ -24,7 +25,7 @@ const host = {
   pageHidden: keys.standsStill,
   frameWanted: picture.frameWanted,
   present: picture.present,
-  presentKeyboard: touch.present,
+  presentKeyboard: osk.present,
   takePointer: touch.takePointer,
   takeKey: keys.takeKey,
   gamepad: pad.gamepad,
@@ -58,7 +59,7 @@ function listen() {
     running: () => session.current() === 'running', ready: () => session.current() === 'ready',
     begin: session.begin, layoutChanged: picture.layout, key: keys.queueKey,
   });
-  picture.listen((screen) => touch.fit(screen));
+  picture.listen((screen) => osk.fit(screen));
   keys.listen({
     state: session.current, begin: session.begin, fullscreen: toggleFullscreen, keyUsed: touch.hide,
     released: touch.releaseAll,

@@ -19,10 +19,11 @@ let afterLayout = () => {};
 export const frames = { drawn: 0 };
 
 // The picture at 4:3, as large as the room allows; its height a whole multiple of 200 lines
-// where that keeps most of the size (the window host's rule).
-function pictureSize(w, h) {
+// where that keeps most of the size (the window host's rule), but on a touch screen, whose
+// small screen needs every line and whose fine pixels hide the scaling.
+function pictureSize(w, h, whole) {
   let ph = Math.min(h, Math.floor((w * 3) / 4));
-  if (ph >= 200) {
+  if (whole && ph >= 200) {
     const whole = Math.floor(ph / 200) * 200;
     if (whole >= 0.85 * ph) ph = whole;
   }
@@ -47,7 +48,8 @@ export function layout() {
   const ratio = window.devicePixelRatio || 1;
   // The room the touch controls leave; its exact size, as it may end in a fraction.
   const room = $('view').getBoundingClientRect();
-  const size = pictureSize(Math.floor(room.width * ratio), Math.floor(room.height * ratio));
+  const whole = !document.body.classList.contains('touch');
+  const size = pictureSize(Math.floor(room.width * ratio), Math.floor(room.height * ratio), whole);
   const factor = Math.min(8, Math.max(1, Math.ceil(size.h / 200)));
   if (screen.height !== 200 * factor) {
     screen.width = 320 * factor;

@@ -23,10 +23,14 @@ let watched = null;  // the replay this session watches
 export const counts = { sessions: 0, stores: 0, lastStatus: null };
 
 export const current = () => state;
+function set(to) {
+  state = to;
+  document.body.classList.toggle('running', to === 'running');
+}
 export const running = () => state === 'running' || state === 'starting';
 
 function fail(problems, reload) {
-  state = 'failed';
+  set('failed');
   cannotStart(problems, reload);
 }
 
@@ -77,7 +81,7 @@ export async function prepare() {
       storage.share(false);
       note('A replay plays on a scratch copy of the scores; the player\'s table is untouched.');
     }
-    state = 'ready';
+    set('ready');
     show('prompt');
     $('start').disabled = false;
     $('start').textContent = 'Click or press a key to start';
@@ -116,19 +120,19 @@ function soundWaits(on) {
 // by: what started it: 'key', 'pointer' (a tap or a click), 'pad' or 'watch'.
 export async function begin(by) {
   if (state !== 'ready') return;
-  state = 'starting';
+  set('starting');
   if (by === 'pointer') touch.pointerUsed();
   show(null);
   sound.start(note, soundWaits);
   useFolder();
-  state = 'running';
+  set('running');
   keys.focusPicture();
   counts.sessions++;
   program.callMain(args.slice());
 }
 
 export function sessionEnded(status) {
-  state = 'ended';
+  set('ended');
   counts.lastStatus = status;
   keys.forget();
   touch.sessionEnded();
@@ -142,7 +146,7 @@ function startNewSession() {
   if (state !== 'ended') return;
   useFolder();
   show(null);
-  state = 'running';
+  set('running');
   newSession = true;
   counts.sessions++;
   wakeHost();

@@ -6,6 +6,7 @@
 import * as faults from './snapfit-faults.js';
 import * as files from './snapfit-files.js';
 import * as leaving from './snapfit-leaving.js';
+import * as osk from './snapfit-osk.js';
 import * as picture from './snapfit-picture.js';
 import * as program from './snapfit-program.js';
 import * as replays from './snapfit-replays.js';
@@ -35,6 +36,8 @@ const page = {
   state: session.current,
   storing: storage.holding,
   scoreAtStake: leaving.scoreAtStake,
+  // Where a point of the on-screen keyboard's layer stands on the page, over or below the picture.
+  keyboardPoint: osk.pointOnPage,
   audioStats: sound.stats,
   hearSound: sound.hear,
   soundHeard: sound.heardSound,

@@ -10,6 +10,8 @@ export function note(text) {
   const n = $('note');
   n.textContent = text;
   n.hidden = false;
+  // On a phone on its side the bar is behind Menu, which shows that there is something to read.
+  if (!document.body.classList.contains('menu-open')) $('menu').classList.add('unread');
 }
 
 export function status(text) {
