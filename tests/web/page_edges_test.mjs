@@ -221,3 +221,30 @@ test('the page comes up with no layout shift (Lighthouse, as on a desktop)', asy
   assert.equal(cls.scoreDisplayMode === 'error' ? cls.errorMessage : cls.numericValue, 0);
   await context.close();
 });
+
+test('with a mouse, the bar\'s Keyboard button opens and shuts the on-screen keyboard, which shut covers nothing', async () => {
+  const page = await open('?skip-title&ticks=1000000');
+  await page.evaluate(() => Module._snapfit_hold_at(6000));
+  await page.mouse.click(500, 350);
+  await until('the program at 6000 ms', () => page.evaluate(() => Module._snapfit_holding() === 1), 30000);
+  const state = () => page.evaluate(async () => {
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    const d = document.getElementById('keyboard').getContext('2d').getImageData(0, 0, 320, 200).data;
+    let covered = 0;
+    for (let i = 3; i < d.length; i += 4) if (d[i] !== 0) ++covered;
+    return { open: Module._snapfit_osk_open() === 1, covered };
+  });
+  // The name field, after a click: the keyboard is open for the mouse.
+  const opened = await state();
+  assert.ok(opened.open && opened.covered > 0, 'open by itself for the mouse');
+  for (const [ms, open] of [[6100, false], [6200, true]]) {
+    await page.click('#keyboard-button');
+    await page.evaluate((t) => Module._snapfit_hold_at(t), ms);
+    await until(`the program at ${ms} ms`, () => page.evaluate(() => Module._snapfit_holding() === 1), 30000);
+    const now = await state();
+    assert.equal(now.open, open, `at ${ms} ms`);
+    assert.equal(now.covered > 0, open, `at ${ms} ms: ${now.covered} pixels of the picture covered`);
+  }
+  await page.evaluate(() => Module._snapfit_hold_at(-1));
+  await page.close();
+});

@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
   start, stop, open, browser, until, sleep, screenPixels, differingPixels, headlessSnap, waitForScreen, headlessTable, storedTable,
-  scriptKeys, shots, root, level2, pictureOfTheMoment, plugPad,
+  scriptKeys, shots, root, level1, level2, served, pictureOfTheMoment, plugPad,
 } from './harness.mjs';
 
 before(start);
@@ -234,6 +234,43 @@ for (const orientation of Object.keys(phones)) {
     await context.close();
   });
 }
+
+test('two fingers on ▶ and ▲ move the piece both ways', async () => {
+  // Level 1's first piece waits at the left edge (level 1 has no clock, so the picture is the
+  // piece's place alone); the fingers then hold both arrows for a while.
+  const start = level1.split('\n').filter((l) => !/^\d+ /.test(l) || Number(l.split(' ')[0]) <= 15624).join('\n') + '\n';
+  fs.writeFileSync(path.join(served, 'first-piece.keys'), start);
+  const page = await open('?skip-title&keys=first-piece.keys', 'ready', browser, phones['portrait 390x844']);
+  await page.evaluate(() => Module._snapfit_hold_at(15700));
+  const [sx, sy] = centre(await rect(page, '#start'));
+  await page.touchscreen.tap(sx, sy);
+  await standAt(page, 15700);
+  const [rx, ry] = centre(await rect(page, '#right'));
+  const [ux, uy] = centre(await rect(page, '#up'));
+  await page.evaluate(() => Module._snapfit_hold_at(-1));
+  const right = { x: rx, y: ry, id: 1 };
+  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [right] });
+  await sleep(150);
+  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [right, { x: ux, y: uy, id: 2 }] });
+  await sleep(1000);
+  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const at = 19500;
+  await standAt(page, at);
+  const shown = await pixelsNow(page);
+  await page.close();
+  // The headless host with the piece moved a steps right and b steps up, a press at a time.
+  const moved = (a, b) => {
+    const presses = [...Array(a).fill('Right'), ...Array(b).fill('Up')].map((k, i) => `${15800 + 91 * i} ${k}`);
+    return headlessSnap(`two-fingers-${a}-${b}`, at, start + presses.join('\n') + '\n');
+  };
+  let found = null;
+  for (let n = 1; n <= 24 && !found; ++n) {
+    for (let a = 0; a <= n && !found; ++a) if (differingPixels(shown, moved(a, n - a)) === 0) found = [a, n - a];
+  }
+  assert.ok(found, 'the piece stands where some presses of ▶ and ▲ put it');
+  // One finger alone would have it steps one way; the first arrow's single press is not both ways.
+  assert.ok(found[0] >= 3 && found[1] >= 3, `the piece moved ${found[0]} steps right and ${found[1]} up`);
+});
 
 // --- a gamepad alone -------------------------------------------------------------------------
 const buttons = { a: 0, b: 1, x: 2, back: 8, start: 9, up: 12, down: 13, left: 14, right: 15 };
