@@ -35,7 +35,8 @@ EMSCRIPTEN_KEEPALIVE int snapfit_holding() {
     return entry::page_host() != nullptr && entry::page_host()->holding() ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE double snapfit_virtual_ms() {
-    return entry::page_host() != nullptr ? static_cast<double>(entry::page_host()->session_ns() / 1000000) : 0.0;
+    return entry::page_host() != nullptr ? static_cast<double>(entry::page_host()->session_ns() / 1000000)
+                                         : 0.0;
 }
 
 EMSCRIPTEN_KEEPALIVE int snapfit_osk_open() {

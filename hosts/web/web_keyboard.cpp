@@ -15,7 +15,8 @@ namespace host {
 
 namespace {
 
-static_assert(web::touch_alternate_ms == host_timings.typematic_period_ms, "the touch arrows alternate at the repeat");
+static_assert(web::touch_alternate_ms == host_timings.typematic_period_ms,
+              "the touch arrows alternate at the repeat");
 
 // The keyboard of the running session, for the page's tests.
 const WebKeyboard* active = nullptr;

@@ -4,7 +4,6 @@
 
 #include <emscripten.h>
 
-
 extern "C" {
 // The page's side (library_snapfit.js): each call starts the work; the done call says when it
 // is over. The program waits with short sleeps, which hand the browser its turn.

@@ -32,8 +32,8 @@ class WebStorage {
     std::string held_;
     uint64_t reports_seen_ = 0;
     bool result_waits_ = false;
-    bool saved_ = false;     // the score file was written since the result showed
-    int saves_due_ = 0;        // the saves of the result's scores still to come
+    bool saved_ = false;  // the score file was written since the result showed
+    int saves_due_ = 0;   // the saves of the result's scores still to come
 };
 
 }  // namespace host
