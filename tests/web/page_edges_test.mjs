@@ -213,13 +213,13 @@ test('scripts/web\'s server sends files compressed to a browser that takes them,
 });
 
 test('the page comes up with no layout shift (Lighthouse, as on a desktop)', async () => {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
+  // In the browser's own profile, as a player's visit: Lighthouse clears the site's storage first.
+  const page = await browser.newPage();
   const flags = { output: 'json', onlyAudits: ['cumulative-layout-shift'], logLevel: 'error' };
   const result = await lighthouse(base, flags, desktop, page);
   const cls = result.lhr.audits['cumulative-layout-shift'];
   assert.equal(cls.scoreDisplayMode === 'error' ? cls.errorMessage : cls.numericValue, 0);
-  await context.close();
+  await page.close();
 });
 
 test('with a mouse, the bar\'s Keyboard button opens and shuts the on-screen keyboard, which shut covers nothing', async () => {
