@@ -39,8 +39,9 @@ for (const b of builds) {
 // --- the load -------------------------------------------------------------------------------
 const last = builds[builds.length - 1];
 let total = 0, gzipped = 0;
-const fetched = ['index.html', 'snapfit-options.js', 'snapfit-storage.js', 'snapfit-page.js', 'snapfit.js', 'snapfit.wasm',
-  'VAR_OZOR.DB', 'QOB_ZANH.DB', 'manifest.webmanifest', 'icon-192.png', 'sw.js', 'snapfit-touch.js', 'snapfit-replays.js', 'snapfit-program.js'];
+// What a first visit loads: the page, its modules and the program, its files and the small icon.
+const fetched = ['index.html', ...fs.readdirSync(last.dir).filter((f) => f.endsWith('.js') && f !== 'snapfit-test-hooks.js'),
+  'snapfit.wasm', 'VAR_OZOR.DB', 'QOB_ZANH.DB', 'manifest.webmanifest', 'icon-192.png'];
 for (const f of fetched) {
   const file = path.join(last.dir, f);
   if (!fs.existsSync(file)) continue;
