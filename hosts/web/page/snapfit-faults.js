@@ -24,7 +24,11 @@ export function stop(detail) {
 const what = (e) => (e && e.message ? e.message : String(e));
 
 export function listen() {
-  window.addEventListener('error', (e) => stop(what(e.error || e.message)));
+  // Only what was thrown: the browser's own reports (a ResizeObserver that had more to say, a
+  // script of another site) carry no error and stop nothing.
+  window.addEventListener('error', (e) => {
+    if (e.error) stop(what(e.error));
+  });
   window.addEventListener('unhandledrejection', (e) => stop(what(e.reason)));
   $('restart').addEventListener('click', () => location.reload());
 }

@@ -6,10 +6,13 @@
 // ready and offers to reload into it.
 import { $ } from './snapfit-ui.js';
 
+let asked = false;  // this tab asked for the new version
+
 function offer(worker) {
   $('update').hidden = false;
   $('update-reload').onclick = () => {
     $('update-reload').disabled = true;
+    asked = true;
     worker.postMessage('take-over');
   };
 }
@@ -17,8 +20,10 @@ function offer(worker) {
 export function register() {
   if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
   const workers = navigator.serviceWorker;
-  // Only a page that an old worker served reloads when the new one takes over.
-  if (workers.controller) workers.addEventListener('controllerchange', () => location.reload(), { once: true });
+  // The tab that asked reloads into the new version; another tab's game goes on as it was.
+  workers.addEventListener('controllerchange', () => {
+    if (asked) location.reload();
+  });
   workers.register('sw.js').then((registration) => {
     const watch = (worker) => {
       if (!worker) return;
