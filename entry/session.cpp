@@ -15,7 +15,8 @@ int run_session(ProgramRunner& runner, bool skip_title, const GameEnded& after_g
     // machine stays in the game, back at its entry, until the user leaves.
     for (;;) {
         const ProgramEnd game = runner.run_program(game_program());
-        if (after_game) after_game(game);
+        if (after_game)
+            if (const std::string said = after_game(game); !said.empty()) runner.tell_player(said);
         if (game.stopped || game.status != 0) return game.status;
         if (game.user_quit) return 0;
     }

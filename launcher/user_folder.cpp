@@ -17,8 +17,10 @@
 #include <utility>
 
 #include "files/file_replacement.h"
+#include "files/temporaries.h"
 #include "hosts/core/player_folder.h"
 #include "launcher/durable_file.h"
+#include "pc/shared_files.h"
 
 #if !defined(SNAPFIT_FOLDER_DATA) || !defined(SNAPFIT_FOLDER_FRESH)
 #error "SNAPFIT_FOLDER_DATA and SNAPFIT_FOLDER_FRESH give the layout of the install"
@@ -33,10 +35,9 @@ const char* const data_name = "VAR_OZOR.DB";
 const char* const scores_name = "QOB_ZANH.DB";
 // Held while a launcher sets up the folder; only ever locked, never written.
 const char* const lock_name = ".snapfit.lock";
-// A temporary copy is "." + the file's name + "." + six characters from mkstemp.
-const std::string temp_suffix = ".XXXXXX";
 // A replay's scratch folder: this prefix, the launcher's process id, "-" and six characters.
 const std::string scratch_prefix = "snapfit-replay-";
+const std::string scratch_suffix = "-XXXXXX";
 // What read_regular gives for a folder, a named pipe, a device: never read, as they may never end.
 constexpr int not_regular = -1;
 
@@ -102,14 +103,6 @@ int read_regular(const fs::path& path, std::string& bytes) {
     return read_up_to(fd.get(), bytes);
 }
 
-// Whether path is a regular file holding exactly bytes; it is read no further than that.
-bool holds_exactly(const fs::path& path, const std::string& bytes) {
-    Fd fd;
-    std::string found;
-    return open_regular(path, fd) == 0 && read_up_to(fd.get(), found, bytes.size() + 1) == 0 &&
-           found == bytes;
-}
-
 // What a file made with open() would get (mkstemp's files are the user's alone), but always
 // readable and writable by the user, as the game writes its scores in place.
 mode_t mode_for_new_files() {
@@ -127,31 +120,25 @@ int fill_and_close(Fd& fd, const std::string& bytes) {
 // A finished copy of bytes under a unique name in folder; 0 and its path, or the errno.
 int make_temporary(const fs::path& folder, const std::string& name, const std::string& bytes,
                    fs::path& temp) {
-    std::string pattern = (folder / ("." + name + temp_suffix)).string();
-    Fd fd(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (!fd.ok()) return errno;
-    temp = pattern;
-    if (const int e = fill_and_close(fd, bytes)) {
-        ::unlink(temp.c_str());
-        return e;
-    }
-    return 0;
+    std::string made;
+    int e = 0;
+    Fd fd(files::create_temporary(AT_FDCWD, folder.string() + "/", name, files::TemporaryKind::replacement,
+                                  O_WRONLY, 0600, made, e));
+    if (!fd.ok()) return e;
+    temp = made;
+    e = fill_and_close(fd, bytes);
+    if (e != 0) ::unlink(temp.c_str());
+    return e;
 }
 
 bool is_temporary(const std::string& entry) {
-    for (const std::string name : {data_name, scores_name}) {
-        const std::string prefix = "." + name + ".";
-        if (entry.size() == prefix.size() + temp_suffix.size() - 1 && entry.starts_with(prefix)) return true;
-    }
-    return false;
+    return files::is_temporary(entry, files::TemporaryKind::replacement, data_name) ||
+           files::is_temporary(entry, files::TemporaryKind::replacement, scores_name);
 }
 
-// A game's temporary beside its score table: the table's name, "." and six letters or digits.
+// A game's temporary beside its score table.
 bool is_score_temporary(const std::string& entry) {
-    const std::string prefix = std::string(scores_name) + ".";
-    if (entry.size() != prefix.size() + temp_suffix.size() - 1 || !entry.starts_with(prefix)) return false;
-    return std::all_of(entry.begin() + static_cast<long>(prefix.size()), entry.end(),
-                       [](unsigned char c) { return std::isalnum(c) != 0; });
+    return files::is_temporary(entry, files::TemporaryKind::program, scores_name);
 }
 
 void remove_entries(const fs::path& folder, bool (*dead)(const std::string&)) {
@@ -184,26 +171,23 @@ void remove_dead_score_temporaries(const fs::path& folder) {
     remove_entries(folder, is_score_temporary);
 }
 
-bool put_current_data(const fs::path& folder, const std::string& data, std::string& error) {
-    const fs::path target = folder / data_name;
-    // Anything but the current bytes in a regular file is replaced (a named pipe or a link to a
-    // device too, which are never read).
-    if (holds_exactly(target, data)) return true;
-    files::FileReplacement file;
-    int e = file.create(target.string(), mode_for_new_files());
-    if (e == 0) e = file.write(data.data(), data.size());
-    if (e == 0) e = file.commit(files::FileSync::data_and_folder);
-    if (e != 0) {
-        error = "cannot put " + std::string(data_name) + " into " + folder.string() + ": " + text_of(e);
-        return false;
-    }
-    return true;
+// Earlier launchers kept a copy of the shipped VAR_OZOR.DB in the player's folder and refreshed
+// it at every start; the programs now read the installed one, so the copy only takes room. A
+// folder by that name is no copy, and stays.
+void remove_old_data_copy(const fs::path& folder) {
+    const fs::path copy = folder / data_name;
+    struct stat st {};
+    if (::lstat(copy.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(copy.c_str());
+}
+
+std::string unreadable_shipped(const fs::path& path, int error_number) {
+    return "cannot read " + path.string() + ": " + text_of(error_number) + "; reinstall or rebuild Snapfit";
 }
 
 // Reads a file the install ships.
 bool read_shipped(const fs::path& path, std::string& bytes, std::string& error) {
     if (const int e = read_regular(path, bytes)) {
-        error = "cannot read " + path.string() + ": " + text_of(e) + "; reinstall or rebuild Snapfit";
+        error = unreadable_shipped(path, e);
         return false;
     }
     return true;
@@ -316,8 +300,13 @@ bool prepare_user_folder(const fs::path& folder, const InstallPaths& install, st
         error = "cannot make the folder " + folder.string() + ": " + ec.message();
         return false;
     }
-    std::string data;
-    if (!read_shipped(install.shipped_data / data_name, data, error)) return false;
+    // The programs read the installed data where it is, by its bare name, in any folder.
+    const fs::path data = install.shipped_data / data_name;
+    if (Fd fd; const int e = open_regular(data, fd)) {
+        error = unreadable_shipped(data, e);
+        return false;
+    }
+    pc::share_file(data_name, data.string());
 
     // One launcher at a time sets up the folder. Where no lock can be had (a read-only folder, a file
     // system without locks, anything but a regular file by that name) the steps below are still
@@ -325,7 +314,8 @@ bool prepare_user_folder(const fs::path& folder, const InstallPaths& install, st
     const FolderLock lock(folder, lock_name);
     if (lock.held()) remove_dead_temporaries(folder);
     remove_dead_score_temporaries(folder);
-    return put_current_data(folder, data, error) && make_scores_if_none(folder, install, error);
+    remove_old_data_copy(folder);
+    return make_scores_if_none(folder, install, error);
 }
 
 ScratchFolder::~ScratchFolder() {
@@ -342,17 +332,30 @@ void ScratchFolder::remove() {
 }
 
 bool ScratchFolder::make(const fs::path& from, std::string& error) {
-    return make(from, nullptr, error);
+    return make_of(from / scores_name, error);
 }
 
 bool ScratchFolder::make(const fs::path& from, const InstallPaths& install, std::string& error) {
-    return make(from, &install.fresh_scores, error);
+    fs::path scores = from / scores_name;
+    if (::access(scores.c_str(), F_OK) != 0 && errno == ENOENT) scores = install.fresh_scores / scores_name;
+    return make_of(scores, error);
 }
 
-bool ScratchFolder::make(const fs::path& from, const fs::path* fresh_scores, std::string& error) {
+bool ScratchFolder::make(const InstallPaths& install, std::string& error) {
+    // The install's data, read where it is installed, as in a player's session.
+    const fs::path data = install.shipped_data / data_name;
+    if (Fd fd; const int e = open_regular(data, fd)) {
+        error = unreadable_shipped(data, e);
+        return false;
+    }
+    pc::share_file(data_name, data.string());
+    return make_of(install.fresh_scores / scores_name, error);
+}
+
+bool ScratchFolder::make_of(const fs::path& scores, std::string& error) {
     remove();
     const fs::path base = temporary_base();
-    std::string pattern = (base / (scratch_prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+    std::string pattern = (base / (scratch_prefix + std::to_string(::getpid()) + scratch_suffix)).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         const int e = errno;
         error = "cannot make a scratch folder in " + base.string() + ": " + text_of(e);
@@ -362,21 +365,10 @@ bool ScratchFolder::make(const fs::path& from, const fs::path* fresh_scores, std
     // Until the lock is taken the folder is known as this launcher's by its process id.
     lock_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (lock_ >= 0) ::flock(lock_, LOCK_EX | LOCK_NB);
-    struct Copy {
-        fs::path from;
-        const char* name;
-    };
-    Copy data{from / data_name, data_name};
-    Copy scores{from / scores_name, scores_name};
-    if (fresh_scores != nullptr && ::access(scores.from.c_str(), F_OK) != 0 && errno == ENOENT) {
-        scores.from = *fresh_scores / scores_name;
-    }
-    for (const Copy& copy : {data, scores}) {
-        if (const int e = copy_into_new(copy.from, path_ / copy.name)) {
-            error = "cannot copy " + copy.from.string() + " to a scratch folder: " + text_of(e);
-            remove();
-            return false;
-        }
+    if (const int e = copy_into_new(scores, path_ / scores_name)) {
+        error = "cannot copy " + scores.string() + " to a scratch folder: " + text_of(e);
+        remove();
+        return false;
     }
     return true;
 }
@@ -388,7 +380,7 @@ pid_t scratch_owner(const std::string& entry) {
     if (!entry.starts_with(scratch_prefix)) return 0;
     const size_t dash = entry.find('-', scratch_prefix.size());
     if (dash == std::string::npos || dash == scratch_prefix.size() ||
-        entry.size() != dash + temp_suffix.size())
+        entry.size() != dash + scratch_suffix.size())
         return 0;
     pid_t pid = 0;
     for (size_t i = scratch_prefix.size(); i < dash; ++i) {

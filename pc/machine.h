@@ -237,7 +237,8 @@ class Machine {
 
     // --- DOS files -------------------------------------------------------------------
     // Open an existing file by bare name in the current folder; never creates one. A name that
-    // is a link opens the file it points to. Anything but a regular file (a folder, a named
+    // is a link opens the file it points to; a shared name (shared_files.h) its shared file, to
+    // read only. Anything but a regular file (a folder, a named
     // pipe, a device) is refused at once with access denied, without waiting on it.
     // Result: a handle (>= 0) or a negative DOS error code.
     int dos_open(const std::string& name, OpenMode mode);
@@ -257,7 +258,7 @@ class Machine {
     int dos_commit(int handle);
     // Create a new, uniquely named, empty file beside the file name gives (beside a link's
     // target), open read-write, with that file's permissions, and its owner and group where
-    // this user may give them (DOS 5Ah). Its name is the file's, "." and six letters or digits,
+    // this user may give them (DOS 5Ah). It is named as a program's temporary (files/temporaries.h),
     // so that what a killed program leaves is known by its name. It stays a temporary
     // until dos_rename_over puts it in the file's place or dos_discard_temp removes it.
     int dos_create_temp(const std::string& name);

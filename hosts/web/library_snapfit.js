@@ -80,6 +80,9 @@ mergeInto(LibraryManager.library, {
   snapfit_session_ended: function (status) {
     Module.snapfitHost.sessionEnded(status);
   },
+  snapfit_tell_player: function (text) {
+    Module.snapfitHost.tellPlayer(UTF8ToString(text));
+  },
   snapfit_new_session_wanted: function () {
     return Module.snapfitHost.newSessionWanted() ? 1 : 0;
   },

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "launcher/launch.h"
+#include "launcher/replays.h"
 #include "launcher/user_folder.h"
 #include "tests/launcher/folder_fixture.h"
 
@@ -32,8 +33,9 @@ std::vector<std::string> entries_of(const fs::path& folder) {
 using Hazards = Scratch;
 
 // Named pipes and devices are never opened to be read: a launcher used to wait on them for
-// ever, or read a device without end. Its own files are put in their place; a score file
-// stays, and a replay says it cannot copy it. A planted link at the lock is not followed.
+// ever, or read a device without end. One in the place of the data file an earlier launcher
+// kept goes, as that copy does; a score file stays, and a replay says it cannot copy it. A
+// planted link at the lock is not followed.
 TEST_F(Hazards, FilesThatAreNoRegularFilesNeverStopTheLauncher) {
     const fs::path folder = at("snapfit");
     const fs::path planted = at("elsewhere/planted");
@@ -44,15 +46,10 @@ TEST_F(Hazards, FilesThatAreNoRegularFilesNeverStopTheLauncher) {
         std::string error;  // "" when all goes well; @ stands for the folder
         std::function<void()> after;
     };
-    const auto data_is_current = [&] {
-        // Read only once it is a regular file, as the test would hang as the launcher did.
-        ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "VAR_OZOR.DB")));
-        EXPECT_TRUE(read_bytes(folder / "VAR_OZOR.DB") == data) << "not the current data";
-    };
+    const auto no_data_copy = [&] { EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "VAR_OZOR.DB"))); };
     const Case cases[] = {
         {".snapfit.lock as a named pipe",
-         [&] { ASSERT_EQ(::mkfifo((folder / ".snapfit.lock").c_str(), 0600), 0); }, false, "",
-         data_is_current},
+         [&] { ASSERT_EQ(::mkfifo((folder / ".snapfit.lock").c_str(), 0600), 0); }, false, "", no_data_copy},
         {".snapfit.lock linked to nothing",
          [&] {
              fs::create_directories(planted.parent_path());
@@ -61,12 +58,12 @@ TEST_F(Hazards, FilesThatAreNoRegularFilesNeverStopTheLauncher) {
          false, "",
          [&] {
              EXPECT_FALSE(fs::exists(fs::symlink_status(planted))) << "made where the link points";
-             data_is_current();
+             no_data_copy();
          }},
         {"VAR_OZOR.DB as a named pipe",
-         [&] { ASSERT_EQ(::mkfifo((folder / "VAR_OZOR.DB").c_str(), 0600), 0); }, false, "", data_is_current},
+         [&] { ASSERT_EQ(::mkfifo((folder / "VAR_OZOR.DB").c_str(), 0600), 0); }, false, "", no_data_copy},
         {"VAR_OZOR.DB linked to /dev/zero", [&] { fs::create_symlink("/dev/zero", folder / "VAR_OZOR.DB"); },
-         false, "", data_is_current},
+         false, "", no_data_copy},
         {"QOB_ZANH.DB as a named pipe, for a replay",
          [&] {
              fs::remove(folder / "QOB_ZANH.DB");
@@ -98,28 +95,48 @@ TEST_F(Hazards, FilesThatAreNoRegularFilesNeverStopTheLauncher) {
     }
 }
 
+// The clean-ups remove only what a launcher or a game made: a person's files stay, however much
+// they look like temporaries (a name, a dot and six letters), and so do the temporaries of older
+// versions, which cannot be told from them.
+TEST_F(Hazards, APersonsFilesThatLookLikeTemporariesStay) {
+    const fs::path folder = at("snapfit");
+    write_bytes(folder / "VAR_OZOR.DB", old_data);
+    write_bytes(folder / "QOB_ZANH.DB", players);
+    const std::vector<std::string> mine = {"QOB_ZANH.DB.backup", ".QOB_ZANH.DB.backup", ".VAR_OZOR.DB.backup",
+                                           "replays/.notes.backup", "replays/.places.a1B2c3"};
+    for (const std::string& name : mine) write_bytes(folder / name, "mine");
+    std::string error;
+    ASSERT_TRUE(launcher::prepare_user_folder(folder, install, error)) << error;
+    host::ProgramEnd game;
+    game.matches = {pc::MatchReport{2, {{"Pat", true, 300, 3010}}, "You have a Champion Score!", "", 1000}};
+    game.script = {"ticks 5", "100 Esc"};
+    ASSERT_FALSE(launcher::ReplayFolder(folder).keep("2026-01-01 10:00:00", game, error).empty()) << error;
+    for (const std::string& name : mine) EXPECT_EQ(read_bytes(folder / name), "mine") << name;
+}
+
 // A game killed while it saved leaves its temporary beside the table; the next start removes
 // it, but never the temporary of a game that is saving at that moment (it holds the table's
 // lock), nor anything else.
 TEST_F(Hazards, AKilledGamesTemporaryGoesAndASavingGamesStays) {
     const fs::path folder = at("snapfit");
-    write_bytes(folder / "VAR_OZOR.DB", data);
     write_bytes(folder / "QOB_ZANH.DB", players);
-    const std::vector<std::string> others = {"QOB_ZANH.DB.bak", "QOB_ZANH.DB.a1-2c3", "QOB_ZANH.DB.a1B2c3d",
-                                             "VAR_OZOR.DB.a1B2c3"};
+    const std::string temporary = ".snapfit-game.QOB_ZANH.DB.a1B2c3";
+    const std::vector<std::string> others = {
+        ".snapfit-game.QOB_ZANH.DB.bak", ".snapfit-game.QOB_ZANH.DB.a1-2c3",
+        ".snapfit-game.QOB_ZANH.DB.a1B2c3d", ".snapfit-game.VAR_OZOR.DB.a1B2c3", "QOB_ZANH.DB.a1B2c3"};
     for (const std::string& name : others) write_bytes(folder / name, "keep");
-    write_bytes(folder / "QOB_ZANH.DB.a1B2c3", "half");
+    write_bytes(folder / temporary, "half");
     std::string error;
     {
         // A game saving now: it holds the lock while its temporary is there.
         const int saving = ::open((folder / "QOB_ZANH.DB").c_str(), O_RDWR | O_CLOEXEC);
         ASSERT_EQ(::flock(saving, LOCK_EX), 0);
         ASSERT_TRUE(launcher::prepare_user_folder(folder, install, error)) << error;
-        EXPECT_TRUE(fs::exists(folder / "QOB_ZANH.DB.a1B2c3"));
+        EXPECT_TRUE(fs::exists(folder / temporary));
         ::close(saving);
     }
     ASSERT_TRUE(launcher::prepare_user_folder(folder, install, error)) << error;
-    EXPECT_FALSE(fs::exists(folder / "QOB_ZANH.DB.a1B2c3"));
+    EXPECT_FALSE(fs::exists(folder / temporary));
     for (const std::string& name : others) EXPECT_TRUE(fs::exists(folder / name)) << name;
     EXPECT_EQ(read_bytes(folder / "QOB_ZANH.DB"), players);
 }
@@ -153,7 +170,6 @@ TEST_F(Hazards, DeadLaunchersScratchFoldersGoAtTheNextStart) {
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     launcher::ScratchFolder live;
     std::string error;
-    write_bytes(at("snapfit/VAR_OZOR.DB"), data);
     write_bytes(at("snapfit/QOB_ZANH.DB"), players);
     ASSERT_TRUE(live.make(at("snapfit"), error)) << error;
 

@@ -32,7 +32,7 @@ export const served = path.join(scratch, 'page');
 fs.cpSync(pageDir, served, { recursive: true });
 fs.copyFileSync(path.join(here, 'level1.keys'), path.join(served, 'level1.keys'));
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
-  '.webmanifest': 'application/manifest+json' };
+  '.webmanifest': 'application/manifest+json', '.txt': 'text/plain; charset=utf-8', '.gz': 'application/gzip' };
 // Files the server answers 404 for, as if they were not there (a test's missing file), and
 // files it serves other bytes for (a damaged one).
 export const missing = new Set();

@@ -35,7 +35,8 @@ test('each service worker caches every file of its page and nothing else', () =>
   for (const dir of [players, tests]) {
     const sw = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
     const cached = JSON.parse(/const files = (\[.*\]);/.exec(sw)[1].replace(/'/g, '"')).map((f) => (f === './' ? 'index.html' : f));
-    const present = fs.readdirSync(dir).filter((f) => f !== 'sw.js');
+    // The source is downloaded when asked for, never kept for offline play.
+    const present = fs.readdirSync(dir).filter((f) => f !== 'sw.js' && f !== 'snapfit-source.tar.gz');
     assert.deepEqual([...cached].sort(), present.sort(), dir);
     // Every module a module imports is among them.
     for (const f of present.filter((n) => n.endsWith('.js'))) {

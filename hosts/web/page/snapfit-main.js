@@ -43,6 +43,7 @@ const host = {
     session.sessionEnded(status);
   },
   newSessionWanted: session.takeNewSession,
+  tellPlayer: note,
 };
 
 function toggleFullscreen() {
