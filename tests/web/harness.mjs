@@ -70,7 +70,7 @@ export async function start() {
   base = `http://127.0.0.1:${server.address().port}/`;
   const args = [
     '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required', `--user-data-dir=${path.join(scratch, 'profile')}`,
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${path.join(scratch, 'profile')}`,
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   browser = await puppeteer.launch({ executablePath: chromium, headless: false, args, defaultViewport: null });
