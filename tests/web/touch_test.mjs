@@ -160,7 +160,8 @@ async function checkLayout(page, orientation) {
   // The picture takes the room the controls leave: its width or its height is all there is.
   const view = await rect(page, '#view');
   if (orientation.startsWith('portrait')) {
-    assert.ok(Math.abs(picture.width - view.width) <= 1, `${orientation}: the picture ${picture.width} wide fills the width ${view.width}`);
+    assert.ok(Math.abs(picture.width - view.width) <= 1 || Math.abs(picture.height - view.height) <= 1,
+      `${orientation}: the picture ${picture.width}x${picture.height} fills the room ${view.width}x${view.height}`);
     assert.ok(Math.abs(picture.top - view.top) <= 1, `${orientation}: the picture stands at the top, the room below it`);
   } else {
     assert.ok(picture.height >= h - 1, `${orientation}: the picture ${picture.height} high takes the whole height ${h}`);
