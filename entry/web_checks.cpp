@@ -22,16 +22,16 @@
 namespace {
 std::string g_reason;
 
+// The game's table, as the game loads it.
 bool table_loads() {
-    constexpr uint16_t names_size = lib::entries::score_names_size;
-    constexpr uint16_t scores_size = lib::entries::score_values_size;
-    std::array<uint8_t, names_size> names{};
-    std::array<uint8_t, scores_size> scores{};
+    namespace e = lib::entries;
+    std::array<uint8_t, e::score_names_size> names{};
+    std::array<uint8_t, e::score_values_size> scores{};
     lib::reset_arena();
-    if (!lib::resource_try_open(lib::entries::score_file)) return false;
-    const bool ok = lib::resource_try_load_into(lib::entries::score_names, names.data(), names_size) &&
-                    lib::resource_try_load_into(lib::entries::score_values, scores.data(), scores_size) &&
-                    lib::directory_entry(lib::entries::score_picture).unpacked_size > 0;
+    if (!lib::resource_try_open(e::score_file)) return false;
+    const bool ok = lib::resource_try_load_into(e::score_names, names.data(), e::score_names_size) &&
+                    lib::resource_try_load_into(e::score_values, scores.data(), e::score_values_size) &&
+                    lib::directory_entry(e::score_picture).unpacked_size > 0;
     lib::resource_close();
     return ok;
 }

@@ -5,9 +5,11 @@
 // on-screen keyboard's keys stand.
 #include <emscripten.h>
 
+#include <cstdint>
 #include <string_view>
 
 #include "entry/page_session.h"
+#include "hosts/core/host_timings.h"
 #include "hosts/core/onscreen_keyboard.h"
 #include "hosts/web/web_keyboard.h"
 
@@ -20,10 +22,10 @@ const host::OnscreenKeyboard* keyboard() {
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE double snapfit_pace_virtual_s() {
-    return entry::page_host() != nullptr ? entry::page_host()->pace_virtual_s() : 0.0;
+    return entry::page_host() != nullptr ? entry::page_host()->in_step_virtual_s() : 0.0;
 }
 EMSCRIPTEN_KEEPALIVE double snapfit_pace_real_s() {
-    return entry::page_host() != nullptr ? entry::page_host()->pace_real_s() : 0.0;
+    return entry::page_host() != nullptr ? entry::page_host()->in_step_real_s() : 0.0;
 }
 EMSCRIPTEN_KEEPALIVE double snapfit_pace_resyncs() {
     return entry::page_host() != nullptr ? static_cast<double>(entry::page_host()->resyncs()) : 0.0;
@@ -35,8 +37,9 @@ EMSCRIPTEN_KEEPALIVE int snapfit_holding() {
     return entry::page_host() != nullptr && entry::page_host()->holding() ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE double snapfit_virtual_ms() {
-    return entry::page_host() != nullptr ? static_cast<double>(entry::page_host()->session_ns() / 1000000)
-                                         : 0.0;
+    if (entry::page_host() == nullptr) return 0.0;
+    const uint64_t whole_ms = entry::page_host()->session_ns() / host::ns_per_ms;
+    return static_cast<double>(whole_ms);
 }
 
 EMSCRIPTEN_KEEPALIVE int snapfit_osk_open() {

@@ -23,7 +23,8 @@ inline constexpr size_t video_size = 16384;
 // program's first tone waits for the end of that count's half-period.
 inline constexpr uint16_t bios_speaker_count = 0x0533;
 
-// DOS 4Ch: the one exception that leaves the PC. main() catches it.
+// DOS 4Ch: the one exception that leaves the PC. The host that runs the program catches it
+// (host::run_program).
 struct ProgramExit {
     int status;
 };
@@ -233,7 +234,6 @@ class Machine {
     void set_vector_1c(InterruptHandler h) { vector_1c_ = h; }
     // The BIOS's own INT 1Ch target: returns at once.
     static void bios_default_1c();
-    uint64_t ticks_serviced() const { return ticks_serviced_; }
 
     // --- DOS files -------------------------------------------------------------------
     // Open an existing file by bare name in the current folder; never creates one. A name that
@@ -271,7 +271,6 @@ class Machine {
     int dos_commit_folder(int handle);
     // Close a temporary that is not wanted after all, and delete it.
     int dos_discard_temp(int handle);
-    int last_errno() const { return last_errno_; }
     // Tests: a function shown every file service before it runs; what it returns decides the
     // call's fate. A kill stands in for SIGKILL: nothing after it reaches the disk.
     void set_file_watch(std::function<FileFate(FileService)> watch) { file_watch_ = std::move(watch); }
@@ -315,7 +314,7 @@ class Machine {
     uint64_t deadline_ns_ = UINT64_MAX;
     double speed_ = 1.0;
     CostTable costs_ = default_costs;
-    std::array<uint64_t, static_cast<size_t>(Cost::count_)> cost_ns_{};
+    std::array<uint64_t, static_cast<size_t>(Cost::count)> cost_ns_{};
     HostHooks* host_ = nullptr;
     std::vector<MatchReport> match_reports_;
     int scores_due_ = 0;
@@ -355,7 +354,6 @@ class Machine {
     InterruptHandler vector_1c_ = &Machine::bios_default_1c;
     bool in_handler_ = false;
     bool tick_latched_ = false;
-    uint64_t ticks_serviced_ = 0;
 
     // files
     // Names are kept relative to an open folder, never as whole paths, so that a folder deeper
@@ -374,12 +372,10 @@ class Machine {
     void release_slot(FileSlot& f);
     // The fate of one call: fail also when the program was killed before.
     FileFate watch(FileService s);
-    int refuse(int error_number, int dos_error);
     // What a test's file watch made of a call that does not go ahead.
     int refuse(FileFate fate);
     static constexpr int max_handles = 16;
     std::array<FileSlot, max_handles> files_{};
-    int last_errno_ = 0;
     std::function<FileFate(FileService)> file_watch_;
     bool files_killed_ = false;
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
-// What the web host asks of the page (hosts/web/page/library_snapfit.js). Every call is
+// What the web host asks of the page (hosts/web/library_snapfit.js). Every call is
 // made on the program's thread between its steps; the page runs only while the host sleeps.
 #include <cstdint>
 

@@ -19,9 +19,7 @@
 
 #include "entry/session.h"
 #include "hosts/core/host_common.h"
-#include "hosts/core/session_clock.h"
-#include "hosts/window/audio_output.h"
-#include "hosts/window/presenter.h"
+#include "hosts/core/host_timings.h"
 #include "hosts/window/window_host.h"
 #include "pc/cga_colours.h"
 #include "tests/support/png_read.h"
@@ -40,29 +38,17 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
-// The window host running the session's programs one after another, as the window's own
-// runner does, with the pad player at every keyboard read.
+// The window host running the session's programs one after another, with the pad player at
+// every keyboard read.
 class PadRunner final : public host::ProgramRunner {
   public:
-    PadRunner(host::WindowHost& host, host::SessionClock& session, PadPlayer& player, uint32_t ticks)
-        : host_(host), session_(session), player_(player), ticks_(ticks) {}
+    PadRunner(host::WindowHost& host, PadPlayer& player) : host_(host), player_(player) {}
     host::ProgramEnd run_program(const host::ProgramInfo& info) override {
-        host::ProgramSetup setup{1.0, ticks_, "snapfit", &host_, nullptr, nullptr};
-        setup.before = [this, &info](pc::Machine& m) {
-            player_.set_program(info.name);
-            m.set_key_source([this](pc::Machine& mm) {
-                player_.read(mm);
-                pc::render_rgb(mm, last_screen_);
-                last_ms_ = session_.session_ns(mm) / host::ns_per_ms;
-            });
-            host_.start(m, info);
-        };
-        setup.after = [this](pc::Machine& m, host::ProgramEnd&) {
-            host_.stop(m);
-            m.set_key_source(nullptr);
-        };
+        player_.set_program(info.name);
         programs_.emplace_back(info.name);
-        return session_.run(info, setup);
+        running_ = this;
+        running_program_ = &info;
+        return host_.run_program(host::ProgramInfo{info.name, &played_by_pad, info.quit});
     }
     const std::vector<std::string>& programs() const { return programs_; }
     // The screen at the last keyboard read, and its session time.
@@ -70,10 +56,22 @@ class PadRunner final : public host::ProgramRunner {
     uint64_t last_ms() const { return last_ms_; }
 
   private:
+    // The program, with the pad player at its keyboard reads.
+    static void played_by_pad() {
+        PadRunner* self = running_;
+        pc::machine().set_key_source([self](pc::Machine& m) {
+            self->player_.read(m);
+            pc::render_rgb(m, self->last_screen_);
+            self->last_ms_ = self->host_.session().session_ns(m) / host::ns_per_ms;
+        });
+        running_program_->entry();
+    }
+    // The runner and the program that run now, for played_by_pad.
+    static inline PadRunner* running_ = nullptr;
+    static inline const host::ProgramInfo* running_program_ = nullptr;
+
     host::WindowHost& host_;
-    host::SessionClock& session_;
     PadPlayer& player_;
-    uint32_t ticks_;
     std::vector<std::string> programs_;
     std::array<uint8_t, 320 * 200 * 3> last_screen_{};
     uint64_t last_ms_ = 0;
@@ -98,18 +96,17 @@ TEST(PadSession, FromTheMenuToTheScoreTableAndBackToTheEntryWithAPadAlone) {
     std::array<uint8_t, 320 * 200 * 3> last_screen{};
     uint64_t last_ms = 0;
     {
-        host::Presenter presenter;
-        std::string error;
-        ASSERT_TRUE(presenter.open("test", 1, false, host::RendererPath::software, error)) << error;
-        host::AudioOutput audio;
         window_tests::SimulatedClock clock;
         host::HostOptions opts;
+        opts.scale = 1;
         opts.record_file = dir.file("pad.txt");
         opts.no_pause = true;
+        opts.ticks = 4242;
         opts.until_ms = 600000;  // a stuck session stops, and fails, after ten minutes of its time
-        host::SessionClock session(opts.until_ms);
-        host::WindowHost host("snapfit", opts, {}, session, presenter, audio, clock);
-        ASSERT_TRUE(host.open_recorder(4242, error)) << error;
+        setenv("SNAPFIT_RENDERER", "software", 1);
+        host::WindowHost host(opts, "snapfit", clock);
+        std::string error;
+        ASSERT_TRUE(host.open(entry::title_program(), error)) << error;
         const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                                     SDL_CONTROLLER_BUTTON_MAX, 0);
         ASSERT_GE(index, 0) << SDL_GetError();
@@ -117,7 +114,7 @@ TEST(PadSession, FromTheMenuToTheScoreTableAndBackToTheEntryWithAPadAlone) {
         ASSERT_NE(pad, nullptr);
         PadPlayer player(pad, host.onscreen_keyboard(),
                          {"p", "a", "b", "c", "Start", "Start", "2", "Start", "n", "esc"});
-        PadRunner runner(host, session, player, 4242);
+        PadRunner runner(host, player);
         status = entry::run_session(runner, false);
         EXPECT_EQ(host.finish(0), 0);
         log = player.log();
