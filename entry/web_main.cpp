@@ -11,6 +11,7 @@
 #include <exception>
 #include <string>
 
+#include "entry/page_session.h"
 #include "entry/session.h"
 #include "entry/web_replays.h"
 #include "hosts/core/host_common.h"
@@ -27,32 +28,18 @@ host::WebHost* active_host = nullptr;
 double hold_before_start_ms = -1;
 }  // namespace
 
-extern "C" {
-// For the page's tests and figures.
-EMSCRIPTEN_KEEPALIVE double snapfit_pace_virtual_s() {
-    return active_host != nullptr ? active_host->in_step_virtual_s() : 0.0;
+namespace entry {
+host::WebHost* page_host() {
+    return active_host;
 }
-EMSCRIPTEN_KEEPALIVE double snapfit_pace_real_s() {
-    return active_host != nullptr ? active_host->in_step_real_s() : 0.0;
-}
-EMSCRIPTEN_KEEPALIVE double snapfit_pace_resyncs() {
-    return active_host != nullptr ? static_cast<double>(active_host->resyncs()) : 0.0;
-}
-EMSCRIPTEN_KEEPALIVE void snapfit_hold_at(double ms) {
+
+void hold_page_at(double ms) {
     if (active_host != nullptr)
         active_host->hold_at(ms);
     else
         hold_before_start_ms = ms;
 }
-EMSCRIPTEN_KEEPALIVE int snapfit_holding() {
-    return active_host != nullptr && active_host->holding() ? 1 : 0;
-}
-EMSCRIPTEN_KEEPALIVE double snapfit_virtual_ms() {
-    if (active_host == nullptr) return 0.0;
-    const uint64_t whole_ms = active_host->session_ns() / host::ns_per_ms;
-    return static_cast<double>(whole_ms);
-}
-}
+}  // namespace entry
 
 namespace {
 // One session on a fresh host: its own session clock, key script and throttle. A replay the

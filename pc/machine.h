@@ -296,6 +296,11 @@ class Machine {
     // --- hints to the host -------------------------------------------------------------
     void report_match(MatchReport report);
     const std::vector<MatchReport>& match_reports() const { return match_reports_; }
+    // The game shows a match's result that offers the high-score table this many scores, which
+    // it saves at the key that takes the result away. Each report counts as a new one.
+    void report_scores_due(int scores);
+    int scores_due() const { return scores_due_; }
+    uint64_t scores_due_reports() const { return scores_due_reports_; }
 
   private:
     void run_tick_handler();
@@ -312,6 +317,8 @@ class Machine {
     std::array<uint64_t, static_cast<size_t>(Cost::count)> cost_ns_{};
     HostHooks* host_ = nullptr;
     std::vector<MatchReport> match_reports_;
+    int scores_due_ = 0;
+    uint64_t scores_due_reports_ = 0;
 
     // video
     std::array<uint8_t, video_size> vram_{};

@@ -66,6 +66,10 @@ inline constexpr int pointer_tap = 1;              // a tap or a click on the pi
 inline constexpr int pointer_keyboard_button = 2;  // the touch controls' keyboard button
 inline constexpr int pointer_used = 3;             // a touch or a click that types nothing
 
+// Two arrows held on the touch controls: the page presses each in turn this often, the PC
+// keyboard's repeat (host_timings.typematic_period_ms), since the PC repeats only the last key.
+inline constexpr int touch_alternate_ms = 91;
+
 inline constexpr int pad_button_a = 1;
 inline constexpr int pad_button_b = 2;
 inline constexpr int pad_button_left = 4;

@@ -94,6 +94,7 @@ void WebHost::at_deadline(pc::Machine& m) {
 }
 
 void WebHost::serve_devices(pc::Machine& m, bool at_read) {
+    if (at_read) storage_.watch_results(m);
     // Keys that woke the host enter at this read without another sleep before them.
     const bool keys_wait = at_read && typematic_.waiting() > 0;
     if (!in_step_) {

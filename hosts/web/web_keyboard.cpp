@@ -4,16 +4,19 @@
 
 #include <emscripten.h>
 
-#include <string_view>
 #include <utility>
 
 #include "hosts/core/host_font.h"
+#include "hosts/core/host_timings.h"
 #include "hosts/core/keyboard_layout.h"
 #include "hosts/web/browser.h"
 
 namespace host {
 
 namespace {
+
+static_assert(web::touch_alternate_ms == host_timings.typematic_period_ms,
+              "the touch arrows alternate at the repeat");
 
 // The keyboard of the running session, for the page's tests.
 const WebKeyboard* active = nullptr;
@@ -35,6 +38,10 @@ WebKeyboard::WebKeyboard() {
 
 WebKeyboard::~WebKeyboard() {
     if (active == this) active = nullptr;
+}
+
+const WebKeyboard* WebKeyboard::running() {
+    return active;
 }
 
 void WebKeyboard::take_pointer_events(Typematic& typematic) {
@@ -108,29 +115,3 @@ void WebKeyboard::present() {
 }
 
 }  // namespace host
-
-// For the page's tests: where the keyboard's keys stand on the picture.
-extern "C" {
-EMSCRIPTEN_KEEPALIVE int snapfit_osk_open() {
-    return host::active != nullptr && host::active->model().is_open() ? 1 : 0;
-}
-EMSCRIPTEN_KEEPALIVE int snapfit_osk_highlighted() {
-    return host::active != nullptr ? static_cast<int>(host::active->model().highlighted()) : -1;
-}
-// Character n of key i's label, 0 past its end (a call by name would wait for a sleeping program).
-EMSCRIPTEN_KEEPALIVE int snapfit_osk_label(int i, int n) {
-    const auto keys = host::OnscreenKeyboard::keys();
-    if (i < 0 || static_cast<size_t>(i) >= keys.size() || n < 0) return 0;
-    const std::string_view label = keys[static_cast<size_t>(i)].label;
-    return static_cast<size_t>(n) < label.size() ? static_cast<unsigned char>(label[static_cast<size_t>(n)])
-                                                 : 0;
-}
-// Key i's rectangle on the picture while the keyboard is open: part 0 x, 1 y, 2 w, 3 h.
-EMSCRIPTEN_KEEPALIVE int snapfit_osk_rect(int i, int part) {
-    if (host::active == nullptr || i < 0 || static_cast<size_t>(i) >= host::OnscreenKeyboard::keys().size())
-        return -1;
-    const host::OskRect r = host::active->model().key_rect(static_cast<size_t>(i));
-    const int parts[] = {r.x, r.y, r.w, r.h};
-    return part >= 0 && part < 4 ? parts[part] : -1;
-}
-}

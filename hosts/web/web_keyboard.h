@@ -21,6 +21,8 @@ class WebKeyboard {
     ~WebKeyboard();
     WebKeyboard(const WebKeyboard&) = delete;
     WebKeyboard& operator=(const WebKeyboard&) = delete;
+    // The keyboard of the session that runs, or null.
+    static const WebKeyboard* running();
 
     // A key event from the page: from the keyboard, or from the touch controls.
     void key_from(bool touch) { pad_.input_from(touch ? InputSource::pointer : InputSource::keyboard); }

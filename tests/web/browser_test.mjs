@@ -199,7 +199,9 @@ test('?keys= plays a level-1 puzzle to "YOU DID IT!", equal to the headless host
     await until(`${ms} ms`, () => page.evaluate((t) => Module._snapfit_virtual_ms() >= t, ms), 60000, 20);
     assert.equal(await pixelsShownAmiss(page), 0, `the picture on screen is the PC's at ${ms} ms`);
   }
-  await until('the stop at --until', async () => {  return page.evaluate(() => SnapfitPage.state() === 'ended'); }, 60000);
+  // Looked for often: the canvas is read at once after the end, when its last picture may still
+  // wait for the page's next frame.
+  await until('the stop at --until', () => page.evaluate(() => SnapfitPage.state() === 'ended'), 60000, 5);
   assert.equal(await page.evaluate(() => SnapfitPage.lastStatus), 3);
   debug('ended');
   const shown = await screenPixels(page);
