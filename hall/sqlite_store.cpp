@@ -68,8 +68,10 @@ CREATE TABLE entries (
 CREATE INDEX entries_all ON entries (standing, replay_id, match_no, player_no);
 CREATE INDEX entries_level ON entries (level, standing, replay_id, match_no, player_no);
 )sql"},
+    // The counts of /metrics.
+    {2, "CREATE INDEX replays_state ON replays (state);"},
 };
-constexpr int newest_version = 1;
+constexpr int newest_version = 2;
 
 class Connection;
 
@@ -420,6 +422,17 @@ class SqliteStore final : public Store {
         return true;
     }
 
+    bool renew_job(const Job& job, int64_t now_ms, int64_t lease_ms) override {
+        Lease c(*this);
+        c->prepare(
+             "UPDATE replays SET lease_until = ?3 WHERE id = ?1 AND state = 'verifying' AND lease_owner = ?2")
+            .bind(1, job.id)
+            .bind(2, job.owner)
+            .bind(3, now_ms + lease_ms)
+            .step();
+        return sqlite3_changes(c->db()) == 1;
+    }
+
     TablePage table(std::optional<int> level, int limit, const std::optional<Cursor>& after) override {
         Lease c(*this);
         // The page and its first place agree.
@@ -536,26 +549,20 @@ int schema_version(Connection& c) {
     return v.step() ? static_cast<int>(v.integer(0)) : 0;
 }
 
-// Brings the schema forward; the file's own tables (none, or an older version's) only.
-bool migrate(Connection& c, const std::string& path, int64_t now_ms, std::string& error) {
+// Brings the schema forward to up_to; the file's own tables (none, or an older version's) only.
+bool migrate(Connection& c, const std::string& path, int up_to, int64_t now_ms, std::string& error) {
     try {
         Transaction t(c);
         const int version = schema_version(c);
-        if (version > newest_version) {
-            error = path + " holds a hall of schema version " + std::to_string(version) +
-                    ", made by a newer snapfit-hall (this one knows up to " + std::to_string(newest_version) +
-                    ")";
-            return false;
-        }
+        bool others = false;
         if (version == 0) {
-            Statement others = c.prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table'");
-            if (others.step() && others.integer(0) > 0) {
-                error = path + " is a database of something else: it has tables but no hall_schema";
-                return false;
-            }
+            Statement tables = c.prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table'");
+            others = tables.step() && tables.integer(0) > 0;
         }
+        error = schema_refusal(path, version, newest_version, others);
+        if (!error.empty()) return false;
         for (const Migration& m : migrations) {
-            if (m.version <= version) continue;
+            if (m.version <= version || m.version > up_to) continue;
             c.exec(m.sql);
             c.prepare("INSERT INTO hall_schema (version, applied_ms) VALUES (?1, ?2)")
                 .bind(1, m.version)
@@ -576,7 +583,7 @@ int sqlite_schema_version() {
     return newest_version;
 }
 
-std::unique_ptr<Store> open_sqlite_store(const std::string& path, std::string& error) {
+std::unique_ptr<Store> open_sqlite_store(const std::string& path, std::string& error, int up_to_version) {
     // One hall a file: its leases are then its own, and a second hall would take none of them.
     const std::string lock_path = path + ".lock";
     const int lock = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -590,7 +597,8 @@ std::unique_ptr<Store> open_sqlite_store(const std::string& path, std::string& e
         return nullptr;
     }
     auto first = connect(path, error);
-    if (!first || !migrate(*first, path, unix_ms_now(), error)) {
+    if (!first ||
+        !migrate(*first, path, up_to_version > 0 ? up_to_version : newest_version, unix_ms_now(), error)) {
         ::close(lock);
         return nullptr;
     }
