@@ -3,7 +3,6 @@
 #include "tests/hall/hall_fixture.h"
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,14 +32,17 @@ std::string replace_once(std::string text, const std::string& from, const std::s
     return text.replace(at, from.size(), to);
 }
 
-Hall::Hall(const std::string& folder, std::vector<std::string> args) : folder_(folder) {
+Hall::Hall(const std::string& folder, std::vector<std::string> args, std::string db,
+           const std::vector<std::string>& extra_env)
+    : folder_(folder), db_(db.empty() ? folder + "/hall.db" : std::move(db)) {
     fs::create_directories(folder_ + "/tmp");
-    std::vector<std::string> words{SNAPFIT_HALL, "--listen", "127.0.0.1:0", "--db", db()};
+    std::vector<std::string> words{SNAPFIT_HALL, "--listen", "127.0.0.1:0", "--db", db_};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     std::vector<std::string> env{"TMPDIR=" + folder_ + "/tmp", "PATH=/usr/bin:/bin"};
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
     for (char** e = environ; *e != nullptr; ++e)
         if (std::string(*e).starts_with("ASAN_") || std::string(*e).starts_with("UBSAN_") ||
             std::string(*e).starts_with("LSAN_"))
@@ -202,55 +204,6 @@ json snapfit_verify(const std::string& replay) {
         testing_support::run_program(SNAPFIT_LAUNCHER, {"--verify", home.file("replay.keys"), "--json"},
                                      home.path(), {"HOME=" + home.path(), "XDG_DATA_HOME="});
     return json::parse(r.out, nullptr, false);
-}
-
-namespace {
-
-struct Db {
-    explicit Db(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open " + path);
-        sqlite3_busy_timeout(db, 5000);
-    }
-    ~Db() { sqlite3_close(db); }
-    Db(const Db&) = delete;
-    Db& operator=(const Db&) = delete;
-    sqlite3* db = nullptr;
-};
-
-}  // namespace
-
-std::vector<std::pair<int64_t, std::string>> states_in(const std::string& path) {
-    Db d(path);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(d.db, "SELECT id, state FROM replays ORDER BY id", -1, &s, nullptr);
-    std::vector<std::pair<int64_t, std::string>> out;
-    while (sqlite3_step(s) == SQLITE_ROW)
-        out.emplace_back(sqlite3_column_int64(s, 0),
-                         reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
-    sqlite3_finalize(s);
-    return out;
-}
-
-std::string sql_one(const std::string& path, const std::string& query) {
-    Db d(path);
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(d.db, query.c_str(), -1, &s, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(d.db));
-    std::string out;
-    if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0) != nullptr)
-        out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    sqlite3_finalize(s);
-    return out;
-}
-
-bool database_says(const std::string& db, const std::string& query, const std::string& value) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (sql_one(db, query) != value) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 }  // namespace hall_test

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
-// The hall as its users meet it: real replays sent to the real server on the loopback, each
-// verified as snapfit --verify verifies it and ranked where the game would rank it; the
-// refusals, with their reasons; a crowd of clients; kills and restarts; the rate limit; the
-// game's page; snapfit --submit.
+// The hall as its users meet it, on each engine: real replays sent to the real server on the
+// loopback, each verified as snapfit --verify verifies it and ranked where the game would rank
+// it; the refusals, with their reasons; a crowd of clients; kills and restarts; the rate limit;
+// the tables' caching; /metrics; the game's page; snapfit --submit.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -17,16 +17,19 @@
 #include <thread>
 
 #include "tests/hall/hall_fixture.h"
+#include "tests/hall/test_database.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
 using hall_test::body_of;
+using hall_test::Engine;
 using hall_test::Hall;
 using hall_test::json;
 using hall_test::replace_once;
 using hall_test::Replays;
 using hall_test::submit;
+using hall_test::TestDatabase;
 using hall_test::verdict;
 using testing_support::ScratchDir;
 
@@ -59,9 +62,17 @@ std::vector<std::string> standings(const json& t) {
 
 using Rows = std::vector<std::string>;
 
-TEST(HallServer, VerifiesEachReplayAsSnapfitVerifyDoesAndRanksItWhereTheGameWould) {
+class HallServer : public testing::TestWithParam<Engine> {
+  protected:
+    void SetUp() override { SKIP_WITHOUT_ENGINE(GetParam()); }
+    // A new database of the test's engine, for a hall in folder.
+    TestDatabase database(const std::string& folder) const { return TestDatabase(GetParam(), folder); }
+};
+
+TEST_P(HallServer, VerifiesEachReplayAsSnapfitVerifyDoesAndRanksItWhereTheGameWould) {
     ScratchDir dir;
-    Hall hall(dir.path(), {"--workers", "2"});
+    const TestDatabase db = database(dir.path());
+    Hall hall(dir.path(), {"--workers", "2"}, db.db());
     httplib::Client c = hall.client();
     const Replays& r = Replays::get();
     for (const std::string& replay : r.all()) {
@@ -111,9 +122,10 @@ TEST(HallServer, VerifiesEachReplayAsSnapfitVerifyDoesAndRanksItWhereTheGameWoul
 
 // Refusals said at once (nothing taken) and after the hall played the replay; either way the
 // tables stay as they were, and the hall serves on.
-TEST(HallServer, RefusesWhatItCannotRankWithTheReasonAndServesOn) {
+TEST_P(HallServer, RefusesWhatItCannotRankWithTheReasonAndServesOn) {
     ScratchDir dir;
-    Hall hall(dir.path(), {"--workers", "2"});
+    const TestDatabase db = database(dir.path());
+    Hall hall(dir.path(), {"--workers", "2"}, db.db());
     httplib::Client c = hall.client();
     const Replays& r = Replays::get();
     ASSERT_EQ(verified(c, r.pat2).value("status", ""), "verified");
@@ -181,7 +193,7 @@ TEST(HallServer, RefusesWhatItCannotRankWithTheReasonAndServesOn) {
     EXPECT_EQ(health->status, 200);
 }
 
-TEST(HallServer, ARunOutOfTimeIsRefusedAndTheNextIsVerified) {
+TEST_P(HallServer, ARunOutOfTimeIsRefusedAndTheNextIsVerified) {
     ScratchDir dir;
     const Replays& r = Replays::get();
     struct Case {
@@ -194,7 +206,8 @@ TEST(HallServer, ARunOutOfTimeIsRefusedAndTheNextIsVerified) {
         const std::string folder = dir.file(k.limits[0]);
         std::vector<std::string> args = k.limits;
         args.insert(args.end(), {"--workers", "1"});
-        Hall hall(folder, args);
+        const TestDatabase db = database(folder);
+        Hall hall(folder, args, db.db());
         httplib::Client c = hall.client();
         // Five hours of typing are a second of work or more.
         std::string slow = r.slow;
@@ -208,9 +221,10 @@ TEST(HallServer, ARunOutOfTimeIsRefusedAndTheNextIsVerified) {
     }
 }
 
-TEST(HallServer, TheSameReplayTwiceIsOneEntryAndALyingCopyChangesNothing) {
+TEST_P(HallServer, TheSameReplayTwiceIsOneEntryAndALyingCopyChangesNothing) {
     ScratchDir dir;
-    Hall hall(dir.path(), {"--workers", "1"});
+    const TestDatabase db = database(dir.path());
+    Hall hall(dir.path(), {"--workers", "1"}, db.db());
     httplib::Client c = hall.client();
     const Replays& r = Replays::get();
     const auto first = submit(c, r.kim_jo);
@@ -232,9 +246,10 @@ TEST(HallServer, TheSameReplayTwiceIsOneEntryAndALyingCopyChangesNothing) {
     EXPECT_EQ(standings(table(c, "")), (Rows{"1 Kim 3240", "2 Jo 3080"}));
 }
 
-TEST(HallServer, FiftyClientsAtOnceLoseNothingAndRankEachEntryOnce) {
+TEST_P(HallServer, FiftyClientsAtOnceLoseNothingAndRankEachEntryOnce) {
     ScratchDir dir;
-    Hall hall(dir.path(), {"--rate", "1000"});
+    const TestDatabase db = database(dir.path());
+    Hall hall(dir.path(), {"--rate", "1000"}, db.db());
     const Replays& r = Replays::get();
     const std::vector<std::string> others = r.others(50);
     std::vector<int64_t> ids(others.size());
@@ -271,66 +286,65 @@ TEST(HallServer, FiftyClientsAtOnceLoseNothingAndRankEachEntryOnce) {
 }
 
 // What was queued or being verified when the hall was killed is verified once after the restart.
-TEST(HallServer, AKillAtAnyMomentLosesNoAcceptedReplayAndRanksNoneTwice) {
+TEST_P(HallServer, AKillAtAnyMomentLosesNoAcceptedReplayAndRanksNoneTwice) {
     ScratchDir dir;
+    const TestDatabase db = database(dir.path());
     const Replays& r = Replays::get();
     const std::vector<std::string> others = r.others(8);
     std::vector<int64_t> ids;
+    // On PostgreSQL the dead hall's lease is waited for: a short one.
     {
-        Hall hall(dir.path(), {"--workers", "1"});
+        Hall hall(dir.path(), {"--workers", "1", "--lease", "3"}, db.db());
         httplib::Client c = hall.client();
         ids.push_back(id_of(submit(c, r.slow)));
         for (const std::string& o : others) ids.push_back(id_of(submit(c, o)));
         // Killed while the slow one is in the verifier's hands.
-        ASSERT_TRUE(hall_test::database_says(hall.db(),
-                                             "SELECT count(*) FROM replays WHERE state = 'verifying'", "1"));
+        ASSERT_TRUE(db.says("SELECT count(*) FROM replays WHERE state = 'verifying'", "1"));
         EXPECT_EQ(hall.stop(SIGKILL), 128 + SIGKILL);
     }
     for (const int64_t id : ids) EXPECT_GT(id, 0);
-    const std::string waiting = hall_test::sql_one(
-        dir.file("hall.db"), "SELECT count(*) FROM replays WHERE state IN ('queued', 'verifying')");
-    EXPECT_EQ(waiting, std::to_string(ids.size())) << "everything answered was in the database";
-    Hall again(dir.path(), {"--workers", "3"});
+    EXPECT_EQ(db.value("SELECT count(*) FROM replays WHERE state IN ('queued', 'verifying')"),
+              std::to_string(ids.size()))
+        << "everything answered was in the database";
+    Hall again(dir.path(), {"--workers", "3", "--lease", "3"}, db.db());
     httplib::Client c = again.client();
     EXPECT_EQ(verdict(c, ids[0]).value("status", ""), "refused");
     for (size_t i = 1; i < ids.size(); ++i) EXPECT_EQ(verdict(c, ids[i]).value("status", ""), "verified");
-    EXPECT_EQ(
-        hall_test::sql_one(again.db(), "SELECT attempts FROM replays WHERE id = " + std::to_string(ids[0])),
-        "2");
-    EXPECT_EQ(hall_test::sql_one(again.db(), "SELECT count(*) FROM entries"), std::to_string(others.size()));
+    EXPECT_EQ(db.value("SELECT attempts FROM replays WHERE id = " + std::to_string(ids[0])), "2");
+    EXPECT_EQ(db.value("SELECT count(*) FROM entries"), std::to_string(others.size()));
     EXPECT_EQ(again.stop(SIGTERM), 0);
-    EXPECT_EQ(hall_test::sql_one(dir.file("hall.db"), "PRAGMA integrity_check"), "ok");
+    if (db.engine() == Engine::sqlite) {
+        EXPECT_EQ(db.value("PRAGMA integrity_check"), "ok");
+    }
 }
 
-TEST(HallServer, SigtermFinishesTheReplayInHandKeepsTheQueueAndExitsZero) {
+TEST_P(HallServer, SigtermFinishesTheReplayInHandKeepsTheQueueAndExitsZero) {
     ScratchDir dir;
+    const TestDatabase db = database(dir.path());
     const Replays& r = Replays::get();
     std::vector<int64_t> ids;
     {
-        Hall hall(dir.path(), {"--workers", "1"});
+        Hall hall(dir.path(), {"--workers", "1"}, db.db());
         httplib::Client c = hall.client();
         ids.push_back(id_of(submit(c, r.slow)));
         for (const std::string& o : {r.pat2, r.ann, r.bo}) ids.push_back(id_of(submit(c, o)));
-        ASSERT_TRUE(hall_test::database_says(
-            hall.db(), "SELECT state FROM replays WHERE id = " + std::to_string(ids[0]), "verifying"));
+        ASSERT_TRUE(db.says("SELECT state FROM replays WHERE id = " + std::to_string(ids[0]), "verifying"));
         EXPECT_EQ(hall.stop(SIGTERM), 0);
         EXPECT_NE(hall.log().find("stopping on SIGTERM"), std::string::npos);
     }
     // The slow one was finished; what waited still waits.
-    EXPECT_EQ(hall_test::sql_one(dir.file("hall.db"),
-                                 "SELECT state FROM replays WHERE id = " + std::to_string(ids[0])),
-              "refused");
-    EXPECT_EQ(hall_test::sql_one(dir.file("hall.db"), "SELECT count(*) FROM replays WHERE state = 'queued'"),
-              "3");
-    Hall again(dir.path());
+    EXPECT_EQ(db.value("SELECT state FROM replays WHERE id = " + std::to_string(ids[0])), "refused");
+    EXPECT_EQ(db.value("SELECT count(*) FROM replays WHERE state = 'queued'"), "3");
+    Hall again(dir.path(), {}, db.db());
     httplib::Client c = again.client();
     for (size_t i = 1; i < ids.size(); ++i) EXPECT_EQ(verdict(c, ids[i]).value("status", ""), "verified");
 }
 
-TEST(HallServer, UploadsOverTheRateAreRefusedWith429AndReadingIsNotLimited) {
+TEST_P(HallServer, UploadsOverTheRateAreRefusedWith429AndReadingIsNotLimited) {
     ScratchDir dir;
     const Replays& r = Replays::get();
-    Hall hall(dir.file("direct"), {"--rate", "3"});
+    const TestDatabase db = database(dir.file("direct"));
+    Hall hall(dir.file("direct"), {"--rate", "3"}, db.db());
     httplib::Client c = hall.client();
     for (int i = 0; i < 3; ++i) {
         const auto sent = submit(c, i == 0 ? r.pat2 : "not a replay\n");
@@ -352,9 +366,12 @@ TEST(HallServer, UploadsOverTheRateAreRefusedWith429AndReadingIsNotLimited) {
     // A proxy's clients each have their own limit, when the hall is told to trust it; else the
     // header is the client's own word, and the peer's address counts.
     for (const bool trusted : {true, false}) {
-        Hall proxied(dir.file(trusted ? "trusted" : "untrusted"),
+        const std::string folder = dir.file(trusted ? "trusted" : "untrusted");
+        const TestDatabase proxied_db = database(folder);
+        Hall proxied(folder,
                      trusted ? std::vector<std::string>{"--rate", "1", "--trust-proxy"}
-                             : std::vector<std::string>{"--rate", "1"});
+                             : std::vector<std::string>{"--rate", "1"},
+                     proxied_db.db());
         httplib::Client p = proxied.client();
         const auto one =
             p.Post("/api/replays", {{"X-Forwarded-For", "127.0.0.9, 127.0.0.5"}}, "x\n", "text/plain");
@@ -366,7 +383,7 @@ TEST(HallServer, UploadsOverTheRateAreRefusedWith429AndReadingIsNotLimited) {
     }
 }
 
-TEST(HallServer, ServesTheGamesPageCompressedWithItsTypesAndCachingAndWatchLinks) {
+TEST_P(HallServer, ServesTheGamesPageCompressedWithItsTypesAndCachingAndWatchLinks) {
     ScratchDir dir;
     const std::string page = dir.file("page");
     std::filesystem::create_directories(page);
@@ -375,7 +392,8 @@ TEST(HallServer, ServesTheGamesPageCompressedWithItsTypesAndCachingAndWatchLinks
     std::ofstream(page + "/index.html") << "<!doctype html><title>Snapfit</title>\n" + script;
     std::ofstream(page + "/snapfit.js") << script;
     std::ofstream(page + "/snapfit.wasm") << std::string(5000, '\0') + "wasm";
-    Hall hall(dir.file("hall"), {"--page", page});
+    const TestDatabase db = database(dir.file("hall"));
+    Hall hall(dir.file("hall"), {"--page", page}, db.db());
     httplib::Client c = hall.client();
     c.set_decompress(false);
     struct Case {
@@ -421,9 +439,10 @@ TEST(HallServer, ServesTheGamesPageCompressedWithItsTypesAndCachingAndWatchLinks
         << html->body;
 }
 
-TEST(HallServer, AsksForTablesInWordsItUnderstands) {
+TEST_P(HallServer, AsksForTablesInWordsItUnderstands) {
     ScratchDir dir;
-    Hall hall(dir.path());
+    const TestDatabase db = database(dir.path());
+    Hall hall(dir.path(), {}, db.db());
     httplib::Client c = hall.client();
     for (const char* query :
          {"?level=4", "?level=x", "?limit=0", "?limit=101", "?after=3", "?after=1.2.3.4.5"}) {
@@ -443,9 +462,10 @@ TEST(HallServer, AsksForTablesInWordsItUnderstands) {
 }
 
 // snapfit --submit against a hall, and where none listens.
-TEST(HallServer, SnapfitSubmitPrintsTheHallsVerdictAndSaysPlainlyWhenNoHallAnswers) {
+TEST_P(HallServer, SnapfitSubmitPrintsTheHallsVerdictAndSaysPlainlyWhenNoHallAnswers) {
     ScratchDir dir;
-    Hall hall(dir.file("hall"));
+    const TestDatabase db = database(dir.file("hall"));
+    Hall hall(dir.file("hall"), {}, db.db());
     const Replays& r = Replays::get();
     dir.write("pat.keys", r.pat2);
     dir.write("lie.keys", replace_once(r.pat2, "Pat 3240", "Pat 3250"));
@@ -491,31 +511,51 @@ TEST(HallServer, SnapfitSubmitPrintsTheHallsVerdictAndSaysPlainlyWhenNoHallAnswe
 
 namespace {
 
-TEST(HallServer, SaysWhatIsWrongWithItsCommandLineAndWhereItCannotRun) {
+TEST_P(HallServer, SaysWhatIsWrongWithItsCommandLineAndWhereItCannotRun) {
     ScratchDir dir;
-    Hall running(dir.file("running"));
+    const TestDatabase db = database(dir.file("running"));
+    Hall running(dir.file("running"), {}, db.db());
+    const TestDatabase other = database(dir.path());
     std::filesystem::create_directories(dir.file("empty"));
     struct Case {
         std::vector<std::string> args;
         const char* says;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {{"--listen", "nonsense"}, "--listen takes ADDR:PORT"},
         {{"--listen", "127.0.0.1:70000"}, "--listen takes ADDR:PORT"},
-        {{"--workers", "0"}, "--workers takes a number from 1 to 256"},
+        {{"--workers", "-1"}, "--workers takes a number from 0 to 256"},
+        {{"--lease", "0"}, "--lease takes whole seconds"},
         {{"--verify-wall", "-1"}, "--verify-wall takes seconds"},
         {{"--frobnicate"}, "unknown option --frobnicate"},
         {{"--page", dir.file("empty")}, "holds no built page"},
-        {{"--db", running.db()}, "another snapfit-hall is using"},
         {{"--listen", "127.0.0.1:" + std::to_string(running.port())}, "cannot listen on 127.0.0.1:"},
     };
+    // A password never stands in a URL (nor is it shown back); nothing answers in a folder
+    // without a server's socket.
+    const std::string secret = "hunter2-secret";
+    const std::string folder = dir.path();
+    const std::vector<Case> engine_cases =
+        GetParam() == Engine::sqlite
+            ? std::vector<Case>{{{"--db", running.db()}, "another snapfit-hall is using"},
+                                {{"--worker"}, "--worker needs a PostgreSQL database"},
+                                {{"--workers", "0"}, "--workers 0 needs a PostgreSQL database"}}
+            : std::vector<Case>{
+                  {{"--db", "postgresql://snapfit:" + secret + "@/hall?host=" + folder}, "holds a password"},
+                  {{"--db", "postgresql://snapfit@/hall?host=" + folder + "&password=" + secret},
+                   "holds a password"},
+                  {{"--db", "postgresql://snapfit@/hall?host=" + folder}, "cannot connect to the database"},
+                  {{"--worker", "--workers", "0"}, "a --worker verifies"},
+                  {{"--worker", "--page", dir.file("empty")}, "a --worker serves no page"}};
+    cases.insert(cases.end(), engine_cases.begin(), engine_cases.end());
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
         if (std::find(args.begin(), args.end(), "--db") == args.end())
-            args.insert(args.end(), {"--db", dir.file("other.db")});
+            args.insert(args.end(), {"--db", other.db()});
         const auto r = testing_support::run_program(SNAPFIT_HALL, args, dir.path(), {"TMPDIR=" + dir.path()});
         EXPECT_EQ(r.status, 1) << c.says;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ((r.out + r.err).find(secret), std::string::npos) << r.err;
     }
     const auto help = testing_support::run_program(SNAPFIT_HALL, {"--help"}, dir.path());
     EXPECT_EQ(help.status, 0);
@@ -528,13 +568,16 @@ namespace {
 
 // A replay whose verification never ends in a verdict (the hall is killed each time) is given up
 // after three tries, not tried for ever; the next one is verified.
-TEST(HallServer, AReplayThatTheHallDiesWithThreeTimesIsRefused) {
+TEST_P(HallServer, AReplayThatTheHallDiesWithThreeTimesIsRefused) {
     ScratchDir dir;
+    const TestDatabase db = database(dir.path());
     const Replays& r = Replays::get();
     int64_t slow = 0;
     int64_t next = 0;
+    // On PostgreSQL each new hall waits for the dead one's lease to run out: a short one.
+    const std::vector<std::string> args = {"--workers", "1", "--lease", "2"};
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        Hall hall(dir.path(), {"--workers", "1"});
+        Hall hall(dir.path(), args, db.db());
         if (attempt == 1) {
             httplib::Client c = hall.client();
             slow = id_of(submit(c, r.slow));
@@ -542,10 +585,10 @@ TEST(HallServer, AReplayThatTheHallDiesWithThreeTimesIsRefused) {
         }
         const std::string attempts =
             "SELECT attempts FROM replays WHERE state = 'verifying' AND id = " + std::to_string(slow);
-        ASSERT_TRUE(hall_test::database_says(hall.db(), attempts, std::to_string(attempt)));
+        ASSERT_TRUE(db.says(attempts, std::to_string(attempt)));
         EXPECT_EQ(hall.stop(SIGKILL), 128 + SIGKILL);
     }
-    Hall hall(dir.path(), {"--workers", "1"});
+    Hall hall(dir.path(), args, db.db());
     httplib::Client c = hall.client();
     const json v = verdict(c, slow);
     EXPECT_EQ(v.value("status", ""), "refused");
@@ -554,3 +597,6 @@ TEST(HallServer, AReplayThatTheHallDiesWithThreeTimesIsRefused) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, HallServer, testing::Values(Engine::sqlite, Engine::postgres),
+                         hall_test::engine_name);

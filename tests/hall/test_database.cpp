@@ -16,8 +16,9 @@ namespace {
 // The file as the hall leaves it, read (or changed) beside it.
 std::string sqlite_value(const std::string& path, const std::string& query, bool write) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db,
+                        write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY,
+                        nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         throw std::runtime_error("cannot open " + path);
     }
@@ -54,7 +55,8 @@ std::string engine_missing(Engine e) {
     return testing_support::PostgresCluster::available(why) ? "" : why;
 }
 
-TestDatabase::TestDatabase(Engine engine, const std::string& folder, testing_support::PostgresCluster* cluster)
+TestDatabase::TestDatabase(Engine engine, const std::string& folder,
+                           testing_support::PostgresCluster* cluster)
     : engine_(engine) {
     if (engine == Engine::sqlite)
         db_ = folder + "/hall.db";
@@ -63,7 +65,8 @@ TestDatabase::TestDatabase(Engine engine, const std::string& folder, testing_sup
 }
 
 std::string TestDatabase::value(const std::string& query) const {
-    return engine_ == Engine::sqlite ? sqlite_value(db_, query, false) : testing_support::postgres_value(db_, query);
+    return engine_ == Engine::sqlite ? sqlite_value(db_, query, false)
+                                     : testing_support::postgres_value(db_, query);
 }
 
 void TestDatabase::exec(const std::string& statements) const {

@@ -23,16 +23,17 @@ std::string engine_name(const testing::TestParamInfo<Engine>& info);
 std::string engine_missing(Engine e);
 
 // Skips the test whose engine is missing here, saying why.
-#define SKIP_WITHOUT_ENGINE(engine)                                             \
-    do {                                                                        \
-        const std::string missing_ = hall_test::engine_missing(engine);         \
-        if (!missing_.empty()) GTEST_SKIP() << "no PostgreSQL: " << missing_;  \
+#define SKIP_WITHOUT_ENGINE(engine)                                           \
+    do {                                                                      \
+        const std::string missing_ = hall_test::engine_missing(engine);       \
+        if (!missing_.empty()) GTEST_SKIP() << "no PostgreSQL: " << missing_; \
     } while (false)
 
 class TestDatabase {
   public:
     // A new database: hall.db in folder, or one of the cluster's (the process's own by default).
-    TestDatabase(Engine engine, const std::string& folder, testing_support::PostgresCluster* cluster = nullptr);
+    TestDatabase(Engine engine, const std::string& folder,
+                 testing_support::PostgresCluster* cluster = nullptr);
     Engine engine() const { return engine_; }
     // What snapfit-hall's --db takes, and the store's open functions.
     const std::string& db() const { return db_; }

@@ -28,7 +28,8 @@ std::string read_line(int fd) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     for (;;) {
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                .count();
         pollfd p{fd, POLLIN, 0};
         if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0)
             throw std::runtime_error("postgres_cluster did not answer in two minutes");
@@ -121,7 +122,8 @@ std::string PostgresCluster::fresh_database() {
 
 void PostgresCluster::say(const std::string& word) {
     const std::string line = word + "\n";
-    if (::write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size()) || read_line(from_) != "done")
+    if (::write(to_, line.data(), line.size()) != static_cast<ssize_t>(line.size()) ||
+        read_line(from_) != "done")
         throw std::runtime_error("postgres_cluster could not " + word + " the cluster");
 }
 

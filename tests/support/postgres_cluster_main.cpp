@@ -95,7 +95,8 @@ bool run_as(const Cluster& c, const std::vector<std::string>& args) {
 bool pg_ctl(const Cluster& c, const std::string& what, const std::string& mode = "fast") {
     const std::string data = (c.folder / "data").string();
     if (what == "start")
-        return run_as(c, {"pg_ctl", "-D", data, "-l", (c.folder / "server.log").string(), "-w", "-t", "60", "start"});
+        return run_as(
+            c, {"pg_ctl", "-D", data, "-l", (c.folder / "server.log").string(), "-w", "-t", "60", "start"});
     return run_as(c, {"pg_ctl", "-D", data, "-m", mode, "-w", "-t", "60", "stop"});
 }
 
@@ -141,7 +142,8 @@ int main(int argc, char** argv) {
     Cluster c;
     c.bin = server_bin();
     if (c.bin.empty() || !fs::exists(c.bin / "initdb"))
-        return give_up("no PostgreSQL server here (Debian's postgresql; scripts/install-deps test installs it)", 3);
+        return give_up(
+            "no PostgreSQL server here (Debian's postgresql; scripts/install-deps test installs it)", 3);
     // The postmaster will not run as root: there, the cluster is the postgres user's (Debian's
     // packages make it), or nobody's.
     c.uid = ::getuid();
@@ -149,7 +151,8 @@ int main(int argc, char** argv) {
     if (c.uid == 0) {
         const passwd* pw = ::getpwnam("postgres");
         if (pw == nullptr) pw = ::getpwnam("nobody");
-        if (pw == nullptr) return give_up("running as root, and there is no user postgres or nobody to run it as");
+        if (pw == nullptr)
+            return give_up("running as root, and there is no user postgres or nobody to run it as");
         c.uid = pw->pw_uid;
         c.gid = pw->pw_gid;
     }
@@ -183,7 +186,8 @@ int main(int argc, char** argv) {
         std::ofstream conf(c.folder / "data/postgresql.conf", std::ios::app);
         conf << "listen_addresses = '" << (tcp ? "127.0.0.1" : "") << "'\n"
              << "port = " << c.port << "\n"
-             << "unix_socket_directories = '" << c.folder.string() << "'\n"
+             << "unix_socket_directories = '" << c.folder.string()
+             << "'\n"
              // A throwaway cluster: what a crash of the machine would lose does not matter, what
              // a crash of the server would lose does (commits are written before they answer).
              << "fsync = off\nfull_page_writes = off\n"
