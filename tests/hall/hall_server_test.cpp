@@ -11,7 +11,11 @@
 
 #include <atomic>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -437,6 +441,117 @@ TEST_P(HallServer, ServesTheGamesPageCompressedWithItsTypesAndCachingAndWatchLin
     ASSERT_TRUE(html);
     EXPECT_NE(html->body.find("href=\"/play/?watch=/api/replays/1/file\">Watch<"), std::string::npos)
         << html->body;
+}
+
+// A table's ETag is its bytes' digest: an unchanged table costs a 304, on any server of the
+// hall, and a changed one is sent again.
+TEST_P(HallServer, AnUnchangedTableCostsA304OnAnyServerAndAChangedOneIsSentAgain) {
+    ScratchDir dir;
+    const TestDatabase db = database(dir.file("one"));
+    Hall hall(dir.file("one"), {"--workers", "1"}, db.db());
+    httplib::Client c = hall.client();
+    const Replays& r = Replays::get();
+    ASSERT_EQ(verified(c, r.pat2).value("status", ""), "verified");
+    // On PostgreSQL, a second server of the same hall.
+    std::optional<Hall> other;
+    if (GetParam() == Engine::postgres) other.emplace(dir.file("two"), std::vector<std::string>{"--workers", "0"}, db.db());
+    std::map<std::string, std::string> etags;
+    for (const char* path : {"/api/hall", "/api/hall?level=2&limit=5", "/", "/?level=2"}) {
+        SCOPED_TRACE(path);
+        const auto first = c.Get(path);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->status, 200);
+        EXPECT_EQ(first->get_header_value("Cache-Control"), "public, max-age=0, s-maxage=5");
+        const std::string etag = first->get_header_value("ETag");
+        ASSERT_FALSE(etag.empty());
+        etags[path] = etag;
+        for (Hall* h : {&hall, other ? &*other : &hall}) {
+            httplib::Client any = h->client();
+            const auto again = any.Get(path, {{"If-None-Match", etag}});
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->status, 304);
+            EXPECT_TRUE(again->body.empty());
+        }
+    }
+    // Ann's game changes the table of all levels and level 3's, not level 2's.
+    ASSERT_EQ(verified(c, r.ann).value("status", ""), "verified");
+    for (const auto& [path, etag] : etags) {
+        SCOPED_TRACE(path);
+        const auto now = c.Get(path, {{"If-None-Match", etag}});
+        ASSERT_TRUE(now);
+        const bool changed = std::string(path).find("level=2") == std::string::npos;
+        EXPECT_EQ(now->status, changed ? 200 : 304);
+        EXPECT_EQ(now->get_header_value("ETag") != etag, changed);
+    }
+}
+
+// The name of a sample of /metrics and its labels, as they stand: "name{labels}".
+using Samples = std::map<std::string, double>;
+
+// Reads Prometheus's text format, failing the test on a line that is not of it or a sample of
+// a metric whose type was not given first.
+Samples samples_of(const std::string& text) {
+    Samples out;
+    std::set<std::string> typed;
+    const std::regex type(R"(# TYPE ([a-zA-Z_:][a-zA-Z0-9_:]*) (counter|gauge|histogram))");
+    const std::regex help(R"(# HELP [a-zA-Z_:][a-zA-Z0-9_:]* .+)");
+    const std::regex sample(R"(([a-zA-Z_:][a-zA-Z0-9_:]*)(\{[a-z_]+="[^"]*"(,[a-z_]+="[^"]*")*\})? ([-+0-9.eInf]+))");
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, type)) {
+            typed.insert(m[1]);
+        } else if (std::regex_match(line, m, sample)) {
+            std::string base = m[1];
+            for (const char* suffix : {"_bucket", "_sum", "_count"})
+                if (!typed.contains(base) && base.ends_with(suffix)) base.resize(base.size() - std::strlen(suffix));
+            EXPECT_TRUE(typed.contains(base)) << line;
+            out[m[1].str() + m[2].str()] = std::stod(m[4]);
+        } else {
+            EXPECT_TRUE(std::regex_match(line, help)) << line;
+        }
+    }
+    return out;
+}
+
+TEST_P(HallServer, MetricsSayTheQueueTheVerdictsAndTheTimesInPrometheusFormat) {
+    ScratchDir dir;
+    const TestDatabase db = database(dir.path());
+    Hall hall(dir.path(), {"--workers", "2"}, db.db());
+    httplib::Client c = hall.client();
+    const Replays& r = Replays::get();
+    ASSERT_EQ(verified(c, r.pat2).value("status", ""), "verified");
+    ASSERT_EQ(verified(c, replace_once(r.ann, "Ann 2320", "Ann 2330")).value("status", ""), "refused");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(c.Get("/api/hall"));
+    // A verdict is recorded a moment before the worker counts it.
+    Samples m;
+    for (int i = 0; i < 500 && m["snapfit_hall_verification_seconds_count"] < 2; ++i) {
+        const auto got = c.Get("/metrics");
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->get_header_value("Content-Type"), "text/plain; version=0.0.4; charset=utf-8");
+        m = samples_of(got->body);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(m["snapfit_hall_database_up"], 1);
+    EXPECT_EQ(m["snapfit_hall_queue_length"], 0);
+    EXPECT_EQ(m["snapfit_hall_replays{state=\"verified\"}"], 1);
+    EXPECT_EQ(m["snapfit_hall_replays{state=\"refused\"}"], 1);
+    EXPECT_EQ(m["snapfit_hall_entries"], 1);
+    EXPECT_EQ(m["snapfit_hall_verifications_total{outcome=\"verified\"}"], 1);
+    EXPECT_EQ(m["snapfit_hall_verifications_total{outcome=\"refused\"}"], 1);
+    EXPECT_EQ(m["snapfit_hall_verification_seconds_count"], 2);
+    EXPECT_GT(m["snapfit_hall_verification_seconds_sum"], 0);
+    EXPECT_EQ(m["snapfit_hall_verification_seconds_bucket{le=\"+Inf\"}"], 2);
+    EXPECT_EQ(m["snapfit_hall_requests_total{handler=\"submit\",code=\"202\"}"], 2);
+    EXPECT_EQ(m["snapfit_hall_requests_total{handler=\"table\",code=\"200\"}"], 3);
+    EXPECT_EQ(m["snapfit_hall_request_seconds_count{handler=\"table\"}"], 3);
+    // Buckets count up to the whole.
+    double before = 0;
+    for (const auto& [name, v] : m)
+        if (name.starts_with("snapfit_hall_request_seconds_bucket{handler=\"table\"")) {
+            EXPECT_GE(v, name.find("+Inf") != std::string::npos ? 3 : before) << name;
+            before = std::max(before, v);
+        }
 }
 
 TEST_P(HallServer, AsksForTablesInWordsItUnderstands) {
