@@ -151,25 +151,29 @@ const Replays& Replays::get() {
     return replays;
 }
 
-std::vector<std::string> Replays::others(size_t n) const {
+std::vector<std::string> Replays::others(size_t n, size_t first) const {
     static const std::string letters = "bcdefghijklmnopqrsuvwxyzABCDEFGHIJKLMNOQRSTUVWXYZ0123456789";
-    const std::string folder = folder_ + "/others-" + std::to_string(n);
-    fs::create_directories(folder);
-    std::vector<std::string> args{folder};
-    for (size_t i = 0; i < n; ++i) {
+    if (first + n > letters.size() * letters.size()) throw std::runtime_error("more others than names");
+    // A folder of their own, where the game finds its files, so that several are made at once.
+    const std::string folder = folder_ + "/others-" + std::to_string(first) + "-" + std::to_string(n);
+    fs::remove_all(folder);
+    fs::create_directories(folder + "/out");
+    for (const char* f : {"VAR_OZOR.DB", "QOB_ZANH.DB"}) fs::copy_file(folder_ + "/" + f, folder + "/" + f);
+    std::vector<std::string> args{folder + "/out"};
+    for (size_t i = first; i < first + n; ++i) {
         // The second and third letters of Pat's name, typed as another person's.
         std::string script =
             replace_once(pat2, "\n5087 a\n", std::string("\n5087 ") + letters[i % letters.size()] + "\n");
         script =
             replace_once(script, "\n5149 t\n", std::string("\n5149 ") + letters[i / letters.size()] + "\n");
-        const std::string file = folder_ + "/other-" + std::to_string(n) + "-" + std::to_string(i) + ".keys";
+        const std::string file = folder + "/" + std::to_string(i) + ".keys";
         std::ofstream(file) << script;
         args.push_back(file);
     }
-    const auto made = testing_support::run_program(SNAPFIT_MAKE_REPLAYS, args, folder_);
+    const auto made = testing_support::run_program(SNAPFIT_MAKE_REPLAYS, args, folder);
     if (made.status != 0) throw std::runtime_error("make_replays: " + made.err);
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(folder + "/replays"))
+    for (const auto& e : fs::directory_iterator(folder + "/out/replays"))
         if (e.path().extension() == ".keys") out.push_back(read_file(e.path()));
     if (out.size() != n)
         throw std::runtime_error("make_replays kept " + std::to_string(out.size()) + " replays");

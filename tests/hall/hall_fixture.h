@@ -52,8 +52,9 @@ struct Replays {
     static const Replays& get();
     std::string pat1, pat2, ann, kim_jo, bo, lee;
     std::vector<std::string> all() const { return {pat1, pat2, ann, kim_jo, bo, lee}; }
-    // n more replays of level 2, each a person of another name (Pab, Pac, ...), as the game kept them.
-    std::vector<std::string> others(size_t n) const;
+    // n more replays of level 2, each a person of another name (Pbb, Pcb, ...), as the game kept
+    // them; from the first-th name on (up to 3481 names).
+    std::vector<std::string> others(size_t n, size_t first = 0) const;
     // A replay that the verifier plays for a second or more: a name typed and unmade for hours.
     std::string slow;
 

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -454,7 +454,8 @@ TEST_P(HallServer, AnUnchangedTableCostsA304OnAnyServerAndAChangedOneIsSentAgain
     ASSERT_EQ(verified(c, r.pat2).value("status", ""), "verified");
     // On PostgreSQL, a second server of the same hall.
     std::optional<Hall> other;
-    if (GetParam() == Engine::postgres) other.emplace(dir.file("two"), std::vector<std::string>{"--workers", "0"}, db.db());
+    if (GetParam() == Engine::postgres)
+        other.emplace(dir.file("two"), std::vector<std::string>{"--workers", "0"}, db.db());
     std::map<std::string, std::string> etags;
     for (const char* path : {"/api/hall", "/api/hall?level=2&limit=5", "/", "/?level=2"}) {
         SCOPED_TRACE(path);
@@ -495,7 +496,8 @@ Samples samples_of(const std::string& text) {
     std::set<std::string> typed;
     const std::regex type(R"(# TYPE ([a-zA-Z_:][a-zA-Z0-9_:]*) (counter|gauge|histogram))");
     const std::regex help(R"(# HELP [a-zA-Z_:][a-zA-Z0-9_:]* .+)");
-    const std::regex sample(R"(([a-zA-Z_:][a-zA-Z0-9_:]*)(\{[a-z_]+="[^"]*"(,[a-z_]+="[^"]*")*\})? ([-+0-9.eInf]+))");
+    const std::regex sample(
+        R"(([a-zA-Z_:][a-zA-Z0-9_:]*)(\{[a-z_]+="[^"]*"(,[a-z_]+="[^"]*")*\})? ([-+0-9.eInf]+))");
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         std::smatch m;
@@ -504,7 +506,8 @@ Samples samples_of(const std::string& text) {
         } else if (std::regex_match(line, m, sample)) {
             std::string base = m[1];
             for (const char* suffix : {"_bucket", "_sum", "_count"})
-                if (!typed.contains(base) && base.ends_with(suffix)) base.resize(base.size() - std::strlen(suffix));
+                if (!typed.contains(base) && base.ends_with(suffix))
+                    base.resize(base.size() - std::strlen(suffix));
             EXPECT_TRUE(typed.contains(base)) << line;
             out[m[1].str() + m[2].str()] = std::stod(m[4]);
         } else {
