@@ -215,6 +215,58 @@ TEST_F(HallCluster, ThePasswordOfTheDatabaseNeverShows) {
     EXPECT_EQ(hall.log().find(password), std::string::npos);
 }
 
+// Every query the API makes finds its rows through an index, on a database of 20,000 entries:
+// PostgreSQL logs the plan of every statement (auto_explain), and none reads a table of the
+// hall whole, but the totals of /metrics, which count every row of theirs.
+TEST_F(HallCluster, EveryQueryOfTheApiTakesAnIndex) {
+    PostgresCluster own({"--explain"});
+    const TestDatabase db(Engine::postgres, dir.path(), &own);
+    Hall hall(dir.path(), {"--workers", "1"}, db.db());
+    // Seeded without plans of its own.
+    db.exec(
+        "SET auto_explain.log_min_duration = -1;"
+        "INSERT INTO replays (keys_hash, claims_hash, received_ms, level, players, file, state) "
+        "SELECT 'k' || i, 'k' || i, i, 2 + i % 2, '[\"P\"]', 'x', 'verified' FROM generate_series(1, 20000) "
+        "i;"
+        "INSERT INTO entries SELECT id, keys_hash, 1, 1, 'P' || id, id * 7919 % 7000, -(id * 7919 % 7000), "
+        "'Champion', 'You have a Champion Score!', level, 60000, received_ms FROM replays; ANALYZE");
+    httplib::Client c = hall.client();
+    const Replays& r = Replays::get();
+    const int64_t id = id_of(submit(c, r.pat2));
+    ASSERT_EQ(verdict(c, id).value("status", ""), "verified");
+    EXPECT_EQ(id_of(submit(c, r.pat2)), id);
+    const json first = body_of(c.Get("/api/hall?level=2"));
+    ASSERT_TRUE(first.is_object() && first["next"].is_string());
+    for (const std::string& path :
+         {std::string("/api/hall"), "/api/hall?after=" + first["next"].get<std::string>(),
+          "/api/hall?level=2&after=" + first["next"].get<std::string>(), std::string("/"),
+          std::string("/?level=3"), "/api/replays/" + std::to_string(id),
+          "/api/replays/" + std::to_string(id) + "/file", std::string("/api/replays/3"),
+          std::string("/metrics"), std::string("/healthz")}) {
+        const auto got = c.Get(path);
+        EXPECT_EQ(status_of(got), 200) << path;
+    }
+    EXPECT_EQ(hall.stop(SIGTERM), 0);
+    // The log, a plan at a time: "duration: ... plan:", its query, its nodes.
+    const std::string log = hall_test::read_file(own.folder() + "/server.log");
+    size_t plans = 0;
+    for (size_t at = log.find("plan:"); at != std::string::npos;) {
+        const size_t next = log.find("plan:", at + 5);
+        const std::string plan = log.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        at = next;
+        if (plan.find("FROM replays") == std::string::npos &&
+            plan.find("FROM entries") == std::string::npos &&
+            plan.find("UPDATE replays") == std::string::npos)
+            continue;
+        ++plans;
+        if (plan.find("(SELECT count(*) FROM replays WHERE state = 'verified')") != std::string::npos)
+            continue;
+        EXPECT_EQ(plan.find("Seq Scan on replays"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("Seq Scan on entries"), std::string::npos) << plan;
+    }
+    EXPECT_GE(plans, 12U);
+}
+
 // Three servers and two workers on one database; 2,000 replays sent over the loopback by eight
 // clients from eight addresses while servers and workers are killed with SIGKILL at random
 // and started again. Afterwards every replay sent is in the database once, verified or refused

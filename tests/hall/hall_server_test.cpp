@@ -526,9 +526,12 @@ TEST_P(HallServer, MetricsSayTheQueueTheVerdictsAndTheTimesInPrometheusFormat) {
     ASSERT_EQ(verified(c, r.pat2).value("status", ""), "verified");
     ASSERT_EQ(verified(c, replace_once(r.ann, "Ann 2320", "Ann 2330")).value("status", ""), "refused");
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(c.Get("/api/hall"));
-    // A verdict is recorded a moment before the worker counts it.
+    // A verdict is recorded a moment before the worker counts it, and a request is counted a
+    // moment after it is answered.
     Samples m;
-    for (int i = 0; i < 500 && m["snapfit_hall_verification_seconds_count"] < 2; ++i) {
+    for (int i = 0; i < 500 && (m["snapfit_hall_verification_seconds_count"] < 2 ||
+                                m["snapfit_hall_request_seconds_count{handler=\"table\"}"] < 3);
+         ++i) {
         const auto got = c.Get("/metrics");
         ASSERT_TRUE(got);
         EXPECT_EQ(got->get_header_value("Content-Type"), "text/plain; version=0.0.4; charset=utf-8");

@@ -64,6 +64,13 @@ TestDatabase::TestDatabase(Engine engine, const std::string& folder,
         db_ = (cluster != nullptr ? *cluster : testing_support::PostgresCluster::shared()).fresh_database();
 }
 
+TestDatabase TestDatabase::existing(Engine engine, std::string db) {
+    TestDatabase out;
+    out.engine_ = engine;
+    out.db_ = std::move(db);
+    return out;
+}
+
 std::string TestDatabase::value(const std::string& query) const {
     return engine_ == Engine::sqlite ? sqlite_value(db_, query, false)
                                      : testing_support::postgres_value(db_, query);

@@ -34,6 +34,8 @@ class TestDatabase {
     // A new database: hall.db in folder, or one of the cluster's (the process's own by default).
     TestDatabase(Engine engine, const std::string& folder,
                  testing_support::PostgresCluster* cluster = nullptr);
+    // One made already: its file, or its URL.
+    static TestDatabase existing(Engine engine, std::string db);
     Engine engine() const { return engine_; }
     // What snapfit-hall's --db takes, and the store's open functions.
     const std::string& db() const { return db_; }
@@ -44,7 +46,8 @@ class TestDatabase {
     bool says(const std::string& query, const std::string& value) const;
 
   private:
-    Engine engine_;
+    TestDatabase() = default;
+    Engine engine_ = Engine::sqlite;
     std::string db_;
 };
 

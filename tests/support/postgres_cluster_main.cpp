@@ -6,8 +6,9 @@
 // on its standard input: "stop" (a fast shutdown), "crash" (an immediate one), "start"; each
 // answered when done. When its input ends (the test that started it ended, however it ended)
 // it stops the cluster and removes the folder.
-//   postgres_cluster [--tcp] [--explain]
-// --explain logs the plan of every statement (auto_explain), for the tests of the indexes.
+//   postgres_cluster [--tcp] [--durable] [--explain]
+// --durable syncs as a real server does (the benchmarks'); --explain logs the plan of every
+// statement (auto_explain).
 // When it cannot, its first line says why ("missing ..." when this machine has no PostgreSQL).
 #include <fcntl.h>
 #include <grp.h>
@@ -124,11 +125,14 @@ int give_up(const std::string& why, int status = 1) {
 
 int main(int argc, char** argv) {
     bool tcp = false;
+    bool durable = false;
     bool explain = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--tcp")
             tcp = true;
+        else if (a == "--durable")
+            durable = true;
         else if (a == "--explain")
             explain = true;
         else
@@ -186,12 +190,11 @@ int main(int argc, char** argv) {
         std::ofstream conf(c.folder / "data/postgresql.conf", std::ios::app);
         conf << "listen_addresses = '" << (tcp ? "127.0.0.1" : "") << "'\n"
              << "port = " << c.port << "\n"
-             << "unix_socket_directories = '" << c.folder.string()
-             << "'\n"
-             // A throwaway cluster: what a crash of the machine would lose does not matter, what
-             // a crash of the server would lose does (commits are written before they answer).
-             << "fsync = off\nfull_page_writes = off\n"
-             << "max_connections = 300\nshared_buffers = 16MB\n";
+             << "unix_socket_directories = '" << c.folder.string() << "'\n"
+             << "max_connections = 300\nshared_buffers = " << (durable ? "128MB" : "16MB") << "\n";
+        // A throwaway cluster: what a crash of the machine would lose does not matter, what a
+        // crash of the server would lose does (commits are written before they answer).
+        if (!durable) conf << "fsync = off\nfull_page_writes = off\n";
         if (explain)
             conf << "session_preload_libraries = 'auto_explain'\nauto_explain.log_min_duration = 0\n"
                  << "auto_explain.log_nested_statements = on\n";
