@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -551,13 +552,18 @@ TEST_P(HallServer, MetricsSayTheQueueTheVerdictsAndTheTimesInPrometheusFormat) {
     EXPECT_EQ(m["snapfit_hall_requests_total{handler=\"submit\",code=\"202\"}"], 2);
     EXPECT_EQ(m["snapfit_hall_requests_total{handler=\"table\",code=\"200\"}"], 3);
     EXPECT_EQ(m["snapfit_hall_request_seconds_count{handler=\"table\"}"], 3);
-    // Buckets count up to the whole.
-    double before = 0;
+    // Buckets count up to the whole, in the order of their bounds.
+    std::map<double, double> buckets;
+    const std::string bucket = "snapfit_hall_request_seconds_bucket{handler=\"table\",le=\"";
     for (const auto& [name, v] : m)
-        if (name.starts_with("snapfit_hall_request_seconds_bucket{handler=\"table\"")) {
-            EXPECT_GE(v, name.find("+Inf") != std::string::npos ? 3 : before) << name;
-            before = std::max(before, v);
+        if (name.starts_with(bucket)) {
+            const std::string le = name.substr(bucket.size(), name.size() - bucket.size() - 2);
+            buckets[le == "+Inf" ? HUGE_VAL : std::stod(le)] = v;
         }
+    ASSERT_EQ(buckets.size(), 13U);
+    EXPECT_EQ(buckets.rbegin()->second, 3);
+    for (auto it = std::next(buckets.begin()); it != buckets.end(); ++it)
+        EXPECT_GE(it->second, std::prev(it)->second) << it->first;
 }
 
 TEST_P(HallServer, AsksForTablesInWordsItUnderstands) {
