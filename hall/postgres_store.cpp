@@ -265,26 +265,6 @@ constexpr const char* entries_with_places =
     "o.player_no) <= " ORDER ") FROM entries e WHERE e.replay_id = $1 ORDER BY e.match_no, e.player_no";
 constexpr const char* find_replay = "SELECT id FROM replays WHERE keys_hash = $1 AND claims_hash = $2";
 
-std::string players_text(const std::vector<std::string>& players) {
-    return json_text(json(players));
-}
-
-std::vector<std::string> players_of(const std::string& text) {
-    const json j = json::parse(text, nullptr, false);
-    std::vector<std::string> out;
-    if (j.is_array())
-        for (const json& p : j)
-            if (p.is_string()) out.push_back(p.get<std::string>());
-    return out;
-}
-
-State state_of(const std::string& s) {
-    if (s == "verifying") return State::verifying;
-    if (s == "verified") return State::verified;
-    if (s == "refused") return State::refused;
-    return State::queued;
-}
-
 // A connection of the store's, made from the URL.
 std::unique_ptr<Connection> open_connection(const std::string& url) {
     std::string error;
@@ -387,7 +367,7 @@ class PostgresStore final : public Store {
             if (q.rows() == 0) return std::nullopt;
             ReplayRecord r;
             r.id = id;
-            r.state = state_of(q.text(0, 0));
+            r.state = state_named(q.text(0, 0));
             r.received_ms = q.integer(0, 1);
             r.level = static_cast<int>(q.integer(0, 2));
             r.players = players_of(q.text(0, 3));
@@ -426,15 +406,9 @@ class PostgresStore final : public Store {
 
     bool finish_job(const Job& job, const Outcome& outcome, const std::vector<Entry>& entries,
                     int64_t now_ms) override {
-        // A verified replay's players are the ones the game showed; a refused one keeps its header's.
-        Param players = Param::none();
-        if (outcome.verified && outcome.results && !outcome.results->matches.empty()) {
-            std::vector<std::string> names;
-            for (const PlayerResult& p : outcome.results->matches.front().players) names.push_back(p.name);
-            players = players_text(names);
-        }
-        const Param results =
-            outcome.results ? Param(json_text(results_json(*outcome.results))) : Param::none();
+        const RecordedOutcome row = recorded(outcome);
+        const Param players = row.players ? Param(*row.players) : Param::none();
+        const Param results = row.results ? Param(*row.results) : Param::none();
         return with([&](Connection& c) {
             Transaction t(c);
             // Only while the lease is the owner's: a row another worker has now stays as it is.

@@ -43,7 +43,8 @@ void send_json(httplib::Response& res, int status, const json& body, const char*
 // their digest is an ETag that any of them honours. A browser asks again each time and an
 // unchanged table costs it a 304; a shared cache (a proxy before the servers) keeps it a few
 // seconds.
-void send_table(const httplib::Request& req, httplib::Response& res, std::string body, const char* type) {
+void send_table(const httplib::Request& req, httplib::Response& res, const std::string& body,
+                const char* type) {
     const std::string etag = "\"" + sha256_hex(body).substr(0, 32) + "\"";
     res.set_header("Cache-Control", "public, max-age=0, s-maxage=5");
     res.set_header("ETag", etag);

@@ -261,26 +261,6 @@ int64_t place_of(Connection& c, const std::optional<int>& level, const Cursor& a
     return n.step() ? n.integer(0) : 0;
 }
 
-std::string players_text(const std::vector<std::string>& players) {
-    return json_text(json(players));
-}
-
-std::vector<std::string> players_of(const std::string& text) {
-    const json j = json::parse(text, nullptr, false);
-    std::vector<std::string> out;
-    if (j.is_array())
-        for (const json& p : j)
-            if (p.is_string()) out.push_back(p.get<std::string>());
-    return out;
-}
-
-State state_of(const std::string& s) {
-    if (s == "verifying") return State::verifying;
-    if (s == "verified") return State::verified;
-    if (s == "refused") return State::refused;
-    return State::queued;
-}
-
 class SqliteStore final : public Store {
   public:
     SqliteStore(std::string path, int lock_fd, std::unique_ptr<Connection> first)
@@ -330,7 +310,7 @@ class SqliteStore final : public Store {
         if (!q.step()) return std::nullopt;
         ReplayRecord r;
         r.id = id;
-        r.state = state_of(q.text(0));
+        r.state = state_named(q.text(0));
         r.received_ms = q.integer(1);
         r.level = static_cast<int>(q.integer(2));
         r.players = players_of(q.text(3));
@@ -389,18 +369,15 @@ class SqliteStore final : public Store {
             done.bind_null(3);
         else
             done.bind(3, outcome.reason);
-        if (outcome.results)
-            done.bind(4, json_text(results_json(*outcome.results)));
+        const RecordedOutcome row = recorded(outcome);
+        if (row.results)
+            done.bind(4, *row.results);
         else
             done.bind_null(4);
-        // A verified replay's players are the ones the game showed; a refused one keeps its header's.
-        if (outcome.verified && outcome.results && !outcome.results->matches.empty()) {
-            std::vector<std::string> players;
-            for (const PlayerResult& p : outcome.results->matches.front().players) players.push_back(p.name);
-            done.bind(6, players_text(players));
-        } else {
+        if (row.players)
+            done.bind(6, *row.players);
+        else
             done.bind_null(6);
-        }
         done.bind(5, now_ms).bind(7, job.owner);
         done.step();
         if (sqlite3_changes(c->db()) != 1) return false;

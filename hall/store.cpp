@@ -20,6 +20,12 @@ const char* state_name(State s) {
     return "queued";
 }
 
+State state_named(const std::string& name) {
+    for (const State s : {State::verifying, State::verified, State::refused})
+        if (name == state_name(s)) return s;
+    return State::queued;
+}
+
 std::string schema_refusal(const std::string& where, int version, int newest, bool others) {
     if (version > newest)
         return where + " holds a hall of schema version " + std::to_string(version) +

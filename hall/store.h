@@ -23,6 +23,8 @@ class StoreError : public std::runtime_error {
 
 enum class State { queued, verifying, verified, refused };
 const char* state_name(State s);
+// The state of a name state_name gave; queued for any other.
+State state_named(const std::string& name);
 
 // What the hall's own replay of a file gave.
 struct PlayerResult {

@@ -29,6 +29,7 @@ namespace {
 using hall_test::body_of;
 using hall_test::Engine;
 using hall_test::Hall;
+using hall_test::id_of;
 using hall_test::json;
 using hall_test::Replays;
 using hall_test::submit;
@@ -36,11 +37,6 @@ using hall_test::TestDatabase;
 using hall_test::verdict;
 using testing_support::PostgresCluster;
 using testing_support::ScratchDir;
-
-int64_t id_of(const httplib::Result& r) {
-    const json j = body_of(r);
-    return j.is_object() ? j.value("id", int64_t{0}) : 0;
-}
 
 int status_of(const httplib::Result& r) {
     return r ? r->status : 0;

@@ -189,6 +189,11 @@ json body_of(const httplib::Result& r) {
     return json::parse(r->body, nullptr, false);
 }
 
+int64_t id_of(const httplib::Result& r) {
+    const json j = body_of(r);
+    return j.is_object() ? j.value("id", int64_t{0}) : 0;
+}
+
 json verdict(httplib::Client& c, int64_t id, std::chrono::seconds patience) {
     const auto end = std::chrono::steady_clock::now() + patience;
     json j;

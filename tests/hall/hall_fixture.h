@@ -65,6 +65,8 @@ struct Replays {
 // POSTs a replay; the answer.
 httplib::Result submit(httplib::Client& c, const std::string& replay);
 json body_of(const httplib::Result& r);
+// The id an answer about a replay names; 0 for none.
+int64_t id_of(const httplib::Result& r);
 // Waits until the replay is verified or refused; its record.
 json verdict(httplib::Client& c, int64_t id, std::chrono::seconds patience = std::chrono::seconds(60));
 // What snapfit --verify --json says of a replay.

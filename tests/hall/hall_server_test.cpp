@@ -30,6 +30,7 @@ namespace {
 using hall_test::body_of;
 using hall_test::Engine;
 using hall_test::Hall;
+using hall_test::id_of;
 using hall_test::json;
 using hall_test::replace_once;
 using hall_test::Replays;
@@ -37,11 +38,6 @@ using hall_test::submit;
 using hall_test::TestDatabase;
 using hall_test::verdict;
 using testing_support::ScratchDir;
-
-int64_t id_of(const httplib::Result& r) {
-    const json j = body_of(r);
-    return j.is_object() ? j.value("id", int64_t{0}) : 0;
-}
 
 // A replay sent and its verdict waited for.
 json verified(httplib::Client& c, const std::string& replay) {
@@ -661,7 +657,7 @@ TEST_P(HallServer, SaysWhatIsWrongWithItsCommandLineAndWhereItCannotRun) {
     // A password never stands in a URL (nor is it shown back); nothing answers in a folder
     // without a server's socket.
     const std::string secret = "hunter2-secret";
-    const std::string folder = dir.path();
+    const std::string& folder = dir.path();
     const std::vector<Case> engine_cases =
         GetParam() == Engine::sqlite
             ? std::vector<Case>{{{"--db", running.db()}, "another snapfit-hall is using"},

@@ -107,9 +107,10 @@ int free_port() {
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
+    const bool bound = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                       ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size) == 0;
     ::close(s);
+    if (!bound) return 0;
     return ntohs(a.sin_port);
 }
 
@@ -182,6 +183,10 @@ int main(int argc, char** argv) {
         return give_up("initdb failed: " + log);
     }
     if (tcp) c.port = free_port();
+    if (c.port == 0) {
+        clean();
+        return give_up("no free port on the loopback");
+    }
     {
         // Only its own socket (in a folder only its user may enter) and, asked to, the loopback.
         std::ofstream hba(c.folder / "data/pg_hba.conf");
