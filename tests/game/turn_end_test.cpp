@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
+#include "pc/machine.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/screen_reader.h"
 #include "tests/game/test_player.h"
@@ -147,6 +148,38 @@ TEST_F(TurnEnd, APlayerOutOfTimeIsPassedOver) {
     ASSERT_FALSE(player.log().panels.empty());
     EXPECT_EQ(player.log().panels[0].first, "You finished the");
     EXPECT_EQ(player.log().panels[0].name, "Ada");
+}
+
+// The report is what the replay's header keeps, and whether a person took part.
+TEST_F(TurnEnd, TheMatchReportNamesThePlayersWhoPlayed) {
+    struct Case {
+        const char* first;
+        const char* second;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"Ada", "", {"Ada"}},
+        {"", "Bob", {"Bob"}},  // the first field left empty: the player is in the second slot
+        {"Ada", "Bob", {"Ada", "Bob"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + "/" + c.second);
+        DataTest::TearDown();
+        SetUp();
+        enter(c.first, c.second, 1);
+        state().players[0].seconds_left = 200;
+        state().players[1].seconds_left = 100;
+        result();
+        const auto& reports = pc::machine().match_reports();
+        ASSERT_EQ(reports.size(), 1u);
+        std::vector<std::string> names;
+        for (const pc::MatchReport::Player& p : reports[0].players) {
+            names.push_back(p.name);
+            EXPECT_TRUE(p.human) << p.name;
+            EXPECT_GT(p.score, 0) << p.name << ": a finished level-2 match scores";
+        }
+        EXPECT_EQ(names, c.names);
+    }
 }
 
 TEST_F(TurnEnd, TheNextPuzzleFollowsWhileTheMatchGoesOn) {
