@@ -36,6 +36,9 @@ class ProgramRunner {
     virtual ~ProgramRunner() = default;
     // Runs one program on a freshly reset PC, library and program state.
     virtual ProgramEnd run_program(const ProgramInfo& info) = 0;
+    // Nothing is left for a next program: the key script is used up and no key is typed ahead.
+    // Only a headless session says so, whose next game would wait at its entry for nobody.
+    virtual bool input_used_up() const { return false; }
 };
 
 }  // namespace host

@@ -127,6 +127,7 @@ class HeadlessHost : public pc::HostHooks {
         m.set_deadline(next_deadline());
     }
     KeyRecorder& recorder() { return recorder_; }
+    bool script_used_up() const { return script_.used_up(); }
 
     int finish(uint64_t end_ns, int status, bool session) {
         for (size_t i = next_snap_; i < snaps_.size(); ++i) {
@@ -218,6 +219,10 @@ ProgramEnd HeadlessRunner::run_program(const ProgramInfo& info) {
     };
     setup.after = [&r](pc::Machine&, ProgramEnd& end) { end.script = r.host->recorder().take_program_log(); };
     return r.clock.run(info, setup);
+}
+
+bool HeadlessRunner::input_used_up() const {
+    return impl_->host && impl_->host->script_used_up() && !impl_->clock.keys_typed_ahead();
 }
 
 int HeadlessRunner::finish(int status) {

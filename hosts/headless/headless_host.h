@@ -23,6 +23,7 @@ class HeadlessRunner final : public ProgramRunner {
     // Reads the key script and opens the output files. False with a message for stderr.
     bool open(std::string& error);
     ProgramEnd run_program(const ProgramInfo& info) override;
+    bool input_used_up() const override;
     // After the last program: reports snapshots not taken and completes the WAV; returns the
     // exit status, turned into a failure when an output could not be written.
     int finish(int status);
