@@ -9,9 +9,11 @@
 #include <array>
 #include <optional>
 
+#include "hosts/core/caption.h"
 #include "hosts/core/onscreen_keyboard.h"
 #include "hosts/core/pad_keyboard.h"
-#include "hosts/window/caption.h"
+#include "hosts/core/program.h"
+#include "hosts/window/keyboard.h"
 #include "pc/machine.h"
 
 namespace host {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/window/caption.h"
+#include "hosts/core/caption.h"
 #include "hosts/window/sharp_scaler.h"
 
 namespace host {
