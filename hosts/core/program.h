@@ -14,6 +14,9 @@ struct ProgramInfo {
     const char* name;  // "game" or "title"; also the window title
     void (*entry)();   // runs the program; ends only by throwing ProgramExit
     void (*quit)();    // the program's own quit routine, for close requests
+    // Whether the program's joystick is switched on (its F2), for a host that switches it on
+    // for a pad's player; none for a program whose joystick no pad needs (the title's).
+    bool (*joystick_on)() = nullptr;
 };
 
 // How one program run ended.

@@ -60,7 +60,8 @@ uint64_t WebHost::session_ns() const {
 
 ProgramEnd WebHost::run_program(const ProgramInfo& info) {
     ProgramSetup setup{opts_.speed, start_ticks_, "snapfit", this, nullptr, nullptr};
-    setup.before = [this](pc::Machine& m) {
+    setup.before = [this, &info](pc::Machine& m) {
+        keyboard_.program_started(info);
         script_.start_program(session_.offset_ns());
         audio_.start_program(m, session_.offset_ns(), session_.programs() == 0);
         pacing_ = false;
@@ -99,6 +100,7 @@ void WebHost::keyboard_read(pc::Machine& m) {
     // enter here without another sleep before them.
     look_in(m, /*keys_wait=*/typematic_.waiting() > 0);
     script_.admit(m, /*at_read=*/true, recorder_);
+    keyboard_.switch_joystick(m, typematic_, clock_.now_ns());
     session_.admit_live_keys(m, typematic_, recorder_);
     set_next_deadline(m);
 }
@@ -201,7 +203,7 @@ void WebHost::pump(pc::Machine& m) {
             typematic_.release_all();
             continue;
         }
-        // Esc leaves at once, as in the window, whatever the program is doing.
+        // Kept on purpose: Esc leaves at once, as in the window, whatever the program is doing.
         if (std::string_view(code) == "Escape") {
             if ((flags & web::key_event_down) != 0) quit_.request();
             continue;
@@ -227,6 +229,8 @@ void WebHost::pump(pc::Machine& m) {
     const int buttons = snapfit_read_gamepad(axes);
     pad_present_ = buttons >= 0;
     stick_.sense(keyboard_.pad_reading(buttons, axes[0], axes[1], typematic_));
+    // The on-screen keyboard's Esc is the page's, as the real one.
+    if (keyboard_.take_quit()) quit_.request();
 }
 
 void WebHost::wait_while_hidden(pc::Machine& m) {
@@ -239,7 +243,7 @@ void WebHost::wait_while_hidden(pc::Machine& m) {
 }
 
 void WebHost::present_if_changed(const pc::Machine& m) {
-    keyboard_.present_if_changed();
+    keyboard_.present_if_changed(clock_.now_ns());
     if (!dirty_ && m.video_generation() == presented_generation_) return;
     // At most once an animation frame: the page says when it has drawn the last picture.
     if (snapfit_frame_wanted() == 0) return;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "hosts/core/caption.h"
 #include "hosts/core/host_font.h"
 #include "hosts/core/keyboard_layout.h"
 #include "hosts/web/browser.h"
@@ -17,6 +18,9 @@ namespace {
 
 // The keyboard of the running session, for the page's tests.
 const WebKeyboard* active = nullptr;
+
+// A notice stands over the picture's foot, as the window's does.
+constexpr int notice_y = 186;
 
 // The page's pad bits in the order of the keyboard's buttons.
 constexpr std::pair<int, PadButton> pad_bits[] = {
@@ -65,7 +69,7 @@ pc::JoystickState WebKeyboard::pad_reading(int buttons, int16_t x, int16_t y, Ty
         if (pad_.button_down(b, typed)) {
             if (typed) typematic.press(*typed);
         } else if (b == PadButton::start) {
-            // Start types F2 while the keyboard is shut, as in the window: the joystick on and off.
+            // Start types F2 where the keyboard leaves it, as in the window: the joystick on and off.
             typematic.press(pc::KeyStroke{scan::f2, 0});
         }
     }
@@ -83,28 +87,41 @@ pc::JoystickState WebKeyboard::pad_reading(int buttons, int16_t x, int16_t y, Ty
     return pad_.filter(stick_for_pad(pad));
 }
 
-void WebKeyboard::present_if_changed() {
-    if (shown_look_ == pad_.look()) return;
-    present();
+void WebKeyboard::switch_joystick(const pc::Machine& m, Typematic& typematic, uint64_t now_ns) {
+    if (auto k = pad_.joystick_key(m, typematic.waiting())) typematic.press(*k);
+    if (pad_.take_joystick_notice()) notice_until_ns_ = now_ns + PadKeyboard::joystick_notice_ns;
 }
 
-void WebKeyboard::present() {
+void WebKeyboard::present_if_changed(uint64_t now_ns) {
+    const bool notice = now_ns < notice_until_ns_;
+    const uint64_t look = pad_.look() * 2 + (notice ? 1 : 0);
+    if (shown_look_ == look) return;
+    present(notice);
+    shown_look_ = look;
+}
+
+void WebKeyboard::present(bool notice) {
     const OnscreenKeyboard& osk = pad_.model();
     Frame rgb{};
     draw_onscreen_keyboard(osk, rgb);
     // Only what the keyboard covers is opaque; the picture shows through everywhere else.
     const bool button = !osk.is_open() && osk.last_input() == InputSource::pointer;
     const OskRect shown = osk.is_open() ? osk.area() : button ? OnscreenKeyboard::button_rect() : OskRect{};
+    OskRect band{};
+    if (notice) {
+        draw_caption(rgb, PadKeyboard::joystick_notice, notice_y, 0xFFFFFF, /*backed=*/true);
+        const CaptionBand b = caption_band(PadKeyboard::joystick_notice, notice_y);
+        band = OskRect{b.x, b.y, b.w, b.h};
+    }
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             const size_t i = static_cast<size_t>(y * 320 + x);
             rgba_[i * 4] = rgb[i * 3];
             rgba_[i * 4 + 1] = rgb[i * 3 + 1];
             rgba_[i * 4 + 2] = rgb[i * 3 + 2];
-            rgba_[i * 4 + 3] = shown.contains(x, y) ? 255 : 0;
+            rgba_[i * 4 + 3] = shown.contains(x, y) || band.contains(x, y) ? 255 : 0;
         }
     snapfit_present_keyboard(rgba_.data(), osk.is_open() ? 1 : 0);
-    shown_look_ = pad_.look();
 }
 
 }  // namespace host
@@ -117,9 +134,18 @@ EMSCRIPTEN_KEEPALIVE int snapfit_osk_open() {
 EMSCRIPTEN_KEEPALIVE int snapfit_osk_highlighted() {
     return host::active != nullptr ? static_cast<int>(host::active->model().highlighted()) : -1;
 }
+// Whether the keyboard shows as its one row, where nothing is typed.
+EMSCRIPTEN_KEEPALIVE int snapfit_osk_row() {
+    return host::active != nullptr && host::active->model().is_row() ? 1 : 0;
+}
+// The keys it shows: the whole keyboard's, or the row's.
+EMSCRIPTEN_KEEPALIVE int snapfit_osk_count() {
+    return host::active != nullptr ? static_cast<int>(host::active->model().shown_keys().size()) : 0;
+}
 // Character n of key i's label, 0 past its end (a call by name would wait for a sleeping program).
 EMSCRIPTEN_KEEPALIVE int snapfit_osk_label(int i, int n) {
-    const auto keys = host::OnscreenKeyboard::keys();
+    if (host::active == nullptr) return 0;
+    const auto keys = host::active->model().shown_keys();
     if (i < 0 || static_cast<size_t>(i) >= keys.size() || n < 0) return 0;
     const std::string_view label = keys[static_cast<size_t>(i)].label;
     return static_cast<size_t>(n) < label.size() ? static_cast<unsigned char>(label[static_cast<size_t>(n)])
@@ -127,7 +153,8 @@ EMSCRIPTEN_KEEPALIVE int snapfit_osk_label(int i, int n) {
 }
 // Key i's rectangle on the picture while the keyboard is open: part 0 x, 1 y, 2 w, 3 h.
 EMSCRIPTEN_KEEPALIVE int snapfit_osk_rect(int i, int part) {
-    if (host::active == nullptr || i < 0 || static_cast<size_t>(i) >= host::OnscreenKeyboard::keys().size())
+    if (host::active == nullptr || i < 0 ||
+        static_cast<size_t>(i) >= host::active->model().shown_keys().size())
         return -1;
     const host::OskRect r = host::active->model().key_rect(static_cast<size_t>(i));
     const int parts[] = {r.x, r.y, r.w, r.h};

@@ -10,6 +10,7 @@
 
 #include "hosts/core/pad_keyboard.h"
 #include "hosts/core/pad_mapping.h"
+#include "hosts/core/program.h"
 #include "hosts/core/typematic.h"
 #include "pc/machine.h"
 
@@ -34,16 +35,23 @@ class WebKeyboard {
 
     void field_shown(const pc::TypedField& f) { pad_.field_shown(f); }
     void field_done() { pad_.field_done(); }
+    void program_started(const ProgramInfo& info) { pad_.program_started(info); }
+    // The keyboard's Esc was pressed: the page ends the session, as at its own Esc.
+    bool take_quit() { return pad_.take_quit(); }
+    // At a keyboard read: the F2 that switches the game's joystick on for the pad goes to
+    // typematic; the first time, the layer says so for a while from real time now_ns.
+    void switch_joystick(const pc::Machine& m, Typematic& typematic, uint64_t now_ns);
 
-    // Hands the page the keyboard's layer when what it shows has changed.
-    void present_if_changed();
+    // Hands the page the keyboard's layer when what it shows has changed (real time now_ns).
+    void present_if_changed(uint64_t now_ns);
     const OnscreenKeyboard& model() const { return pad_.model(); }
 
   private:
-    void present();
+    void present(bool notice);
 
     PadKeyboard pad_;
     int buttons_ = -1;  // the pad's buttons as last read
+    uint64_t notice_until_ns_ = 0;
     std::optional<uint64_t> shown_look_;
     std::array<uint8_t, 320 * 200 * 4> rgba_{};
 };

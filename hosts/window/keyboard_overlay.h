@@ -25,6 +25,15 @@ class KeyboardOverlay {
     bool handle(const SDL_Event& e, std::optional<pc::KeyStroke>& typed);
     void field_shown(const pc::TypedField& f) { pad_.field_shown(f); }
     void field_done() { pad_.field_done(); }
+    void program_started(const ProgramInfo& info) { pad_.program_started(info); }
+    // The keyboard's Esc was pressed: the window ends the session, as at its own Esc.
+    bool take_quit() { return pad_.take_quit(); }
+    // At a keyboard read: the F2 that switches the game's joystick on for the pad goes to the
+    // keyboard's keys. True when the window should say so (once a session).
+    bool switch_joystick(const pc::Machine& m, Keyboard& keyboard) {
+        if (auto k = pad_.joystick_key(m, keyboard.waiting())) keyboard.press(*k);
+        return pad_.take_joystick_notice();
+    }
     // The pad as the game port shows it: at rest while the keyboard has it, and until its
     // buttons and stick are let go after the keyboard shuts.
     pc::JoystickState filter(const pc::JoystickState& pad) { return pad_.filter(pad); }

@@ -44,6 +44,7 @@ bool WindowHost::open_recorder(uint32_t ticks, std::string& error) {
 
 void WindowHost::start(pc::Machine& m, const ProgramInfo& info) {
     info_ = &info;
+    overlay_.program_started(info);
     // A port write heard late is the sound's budget; with no device the program may run further.
     throttle_.set_lead(audio_.is_open() ? host_timings.lead_ns : host_timings.quiet_lead_ns);
     script_.start_program(session_.offset_ns());
@@ -90,6 +91,8 @@ void WindowHost::keyboard_read(pc::Machine& m) {
     // Pace first: keys pressed while the host slept enter at this very read.
     look_in(m);
     script_.admit(m, /*at_read=*/true, recorder_);
+    if (overlay_.switch_joystick(m, keyboard_))
+        show_message(std::string(PadKeyboard::joystick_notice), PadKeyboard::joystick_notice_ns);
     session_.admit_live_keys(m, keyboard_, recorder_);
     set_next_deadline(m);
 }
@@ -173,6 +176,7 @@ void WindowHost::handle(const SDL_Event& e) {
     std::optional<pc::KeyStroke> typed;
     if (!paused_ && overlay_.handle(e, typed)) {
         if (typed) keyboard_.press(*typed);
+        if (overlay_.take_quit()) quit_.request();  // its Esc is the window's, as the real one
         return;
     }
     switch (e.type) {
@@ -207,7 +211,8 @@ void WindowHost::handle(const SDL_Event& e) {
                 if (e.key.repeat == 0) take_screenshot();
                 break;
             }
-            // Esc leaves at once, as closing the window does, whatever the program is doing.
+            // Kept on purpose: Esc leaves at once, as closing the window does, whatever the
+            // program is doing; the PC's Esc would wait for the program to read it.
             if (sc == SDL_SCANCODE_ESCAPE) {
                 if (e.key.repeat == 0 && !paused_) quit_.request();
                 break;
