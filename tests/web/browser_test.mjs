@@ -303,7 +303,7 @@ test('the gamepad steers the piece: the page switched the game\'s joystick on fo
 });
 
 test('a mouse alone: the keyboard\'s row, above the board, goes on from the message and steers', async () => {
-  const page = await open('?skip-title&keys=pad-entry.keys');
+  const page = await open('?skip-title&keys=pad-entry.keys&pace=8');
   await page.mouse.click(500, 350);  // the page's gesture
   await until('the session', () => page.evaluate(() => SnapfitPage.state() === 'running'), 10000);
   // Where the keyboard's key stands on the page, as the program places it.
