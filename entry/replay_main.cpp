@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "entry/session.h"
+#include "hosts/core/host_common.h"
 #include "hosts/core/host_options.h"
 #include "hosts/headless/headless_host.h"
 #include "launcher/launch.h"
@@ -26,26 +27,52 @@ int say(int status, const std::string& message) {
     return status;
 }
 
+// A scratch folder with the install's own files, the folder the game verifies replays in: a
+// verdict owes nothing to any player's files.
+bool enter_scratch(launcher::ScratchFolder& scratch, std::string& error) {
+    launcher::InstallPaths install;
+    if (!launcher::find_install(install, error)) return false;
+    // What verifications killed outright left.
+    launcher::remove_dead_scratch_folders();
+    if (!scratch.make(install, error)) return false;
+    if (::chdir(scratch.path().c_str()) == 0) return true;
+    error = "cannot enter " + scratch.path().string();
+    return false;
+}
+
+// The player's replays, each as playing it gives it: its date, the players, the level and the
+// scores the game showed, and whether that is what its header says.
 int list_replays() {
     fs::path folder;
     std::string error;
     if (!launcher::player_folder(folder, error)) return say(1, error);
-    const launcher::ReplayFolder replays(folder);
+    const launcher::ReplayFolder replays(fs::absolute(folder));
     const std::vector<fs::path> files = replays.list();
     if (files.empty()) {
         std::printf("No replays in %s yet.\n", replays.path().c_str());
         return 0;
     }
+    host::install_close_signals();
+    launcher::ScratchFolder scratch;
     for (const fs::path& f : files) {
-        launcher::ReplayHeader h;
-        if (!launcher::read_replay_header(f, h, error)) continue;
-        std::string players;
-        for (const std::string& p : h.players) players += (players.empty() ? "" : ", ") + p;
+        // Each on a fresh table, as --verify plays it: a score the last one saved changes nothing.
+        if (!enter_scratch(scratch, error)) return say(unfinished, error);
+        Verdict v;
+        if (!verify_replay(f.string(), v, error, (scratch.path() / "replay.keys").string())) continue;
+        if (host::close_signal_received()) return say(unfinished, "the list was interrupted");
+        std::string players = "?";
+        std::string level = "?";
         std::string scores;
-        for (const std::string& m : h.matches)
+        if (!v.played.empty()) {
+            players.clear();
+            for (const auto& p : v.played.front().players) players += (players.empty() ? "" : ", ") + p.name;
+            level = std::to_string(v.played.front().level);
+        }
+        for (const std::string& m : launcher::match_lines(v.played))
             scores += "  " + m.substr(m.find(": ") + 2, m.find(';') - m.find(": ") - 2);
-        std::printf("%s  %-20s level %d %s  %s\n", h.date.c_str(), players.c_str(), h.level, scores.c_str(),
-                    f.c_str());
+        std::printf("%s  %-20s level %s %s  %s%s\n", visible(v.header.date).c_str(), players.c_str(),
+                    level.c_str(), scores.c_str(), f.c_str(),
+                    v.mismatch.empty() ? "" : "  (does not match its header)");
     }
     return 0;
 }
@@ -68,26 +95,17 @@ bool watched_file(const std::string& what, std::string& file, std::string& error
 }
 
 int verify_command(const std::string& file, bool json) {
-    host::HostOptions opts;
-    opts.headless = true;
-    opts.keys_file = file;
-    launcher::ReplayHeader header;
-    std::string error;
-    // A file that is not a replay is said before anything is set up.
-    if (!launcher::read_replay_header(file, header, error)) return say(2, error);
-    // The game plays in a scratch copy of the player's folder, so nothing of the player's changes.
-    launcher::InstallPaths install;
-    fs::path folder;
+    // From here SIGINT and SIGTERM stop the verification, which then says it did not finish.
+    host::install_close_signals();
+    launcher::survive_file_size_limit();
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(file, ec);
+    if (file.empty() || ec) return say(not_a_replay, "--verify takes a replay file, and --json after it");
     launcher::ScratchFolder scratch;
-    if (!launcher::find_install(install, error) || !launcher::player_folder(folder, error) ||
-        !launcher::prepare_user_folder(folder, install, error) || !scratch.make(folder, install, error))
-        return say(1, error);
-    const fs::path absolute = fs::absolute(file);
-    if (::chdir(scratch.path().c_str()) != 0) return say(1, "cannot enter " + scratch.path().string());
-    Verdict v;
-    if (!verify_replay(absolute.string(), v, error)) return say(2, error);
-    std::printf("%s\n", (json ? verdict_json(file, v) : verdict_line(v)).c_str());
-    return v.mismatch.empty() ? 0 : 1;
+    std::string error;
+    // Without its scratch folder nothing was played: no verdict, whatever the replay holds.
+    if (!enter_scratch(scratch, error)) return say(unfinished, error + "; nothing is verified");
+    return report_verdict(absolute.string(), file, json, (scratch.path() / "replay.keys").string());
 }
 
 }  // namespace
@@ -98,7 +116,8 @@ const char* replay_help() {
            "  snapfit --watch FILE|N [OPTION]...  play one in the window (N: the replay of\n"
            "                                 place N on the high-score table), on scratch scores\n"
            "  snapfit --verify FILE [--json] play one headless and say whether it gives what\n"
-           "                                 its header says (exit 0) or not (1)\n";
+           "                                 its header says (exit 0) or not (1); 2: not a\n"
+           "                                 replay, 3: the verification did not finish\n";
 }
 
 std::optional<int> replay_command(std::vector<std::string>& args) {

@@ -16,7 +16,8 @@ int run_session(ProgramRunner& runner, bool skip_title, const GameEnded& after_g
     // whose script is used up has nobody at that entry, and ends there.
     for (;;) {
         const ProgramEnd game = runner.run_program(game_program());
-        if (after_game) after_game(game);
+        if (after_game)
+            if (const std::string said = after_game(game); !said.empty()) runner.tell_player(said);
         if (game.stopped || game.status != 0) return game.status;
         if (game.user_quit || runner.input_used_up()) return 0;
     }

@@ -6,19 +6,14 @@
 #include <string>
 
 #include "entry/replay_verify.h"
+#include "hosts/core/host_common.h"
 
 int main(int argc, char** argv) {
     const bool json = argc == 3 && std::string(argv[2]) == "--json";
     if (argc != 2 && !json) {
         std::fprintf(stderr, "usage: snapfit_verify FILE [--json]\n");
-        return 2;
+        return entry::not_a_replay;
     }
-    entry::Verdict v;
-    std::string error;
-    if (!entry::verify_replay(argv[1], v, error)) {
-        std::fprintf(stderr, "snapfit: %s\n", error.c_str());
-        return 2;
-    }
-    std::printf("%s\n", (json ? entry::verdict_json(argv[1], v) : entry::verdict_line(v)).c_str());
-    return v.mismatch.empty() ? 0 : 1;
+    host::install_close_signals();
+    return entry::report_verdict(argv[1], argv[1], json);
 }

@@ -38,11 +38,13 @@ bool write_bytes(const fs::path& p, const std::string& bytes) {
 
 namespace entry {
 
-void keep_page_replay(const host::ProgramEnd& game) {
-    if (!launcher::has_person(game.matches)) return;
+std::string keep_page_replay(const host::ProgramEnd& game) {
+    if (!launcher::has_person(game.matches)) return {};
     const std::string date = launcher::replay_date_now();
-    host::hand_replay_to_page(launcher::replay_file_name(date, game.matches),
-                              launcher::replay_text(date, game));
+    if (host::hand_replay_to_page(launcher::replay_file_name(date, game.matches),
+                                  launcher::replay_text(date, game)))
+        return {};
+    return "The game's replay is not kept: it could not be made.";
 }
 
 }  // namespace entry

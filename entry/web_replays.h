@@ -8,6 +8,7 @@
 namespace entry {
 
 // A game a person played: its replay goes to the page (a game without a person leaves none).
-void keep_page_replay(const host::ProgramEnd& game);
+// Returns what the player is to be told when it could not.
+std::string keep_page_replay(const host::ProgramEnd& game);
 
 }  // namespace entry

@@ -2,7 +2,10 @@
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #include "files/file_replacement.h"
 
+#include "files/temporaries.h"
+
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,27 +73,19 @@ void set_replace_watch(std::function<bool(const char*)> w) {
 int FileReplacement::create(const std::string& target, mode_t mode) {
     discard();
     if (!go("create")) return killed();
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    const std::string stem = folder_of(target) + "/." + name_of(target) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char pick[6];
-        if (::getentropy(pick, sizeof pick) != 0) return errno;
-        std::string temp = stem;
-        for (const unsigned char c : pick) temp += letters[c % (sizeof letters - 1)];
-        const int fd =
-            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            fd_ = fd;
-            temp_ = std::move(temp);
-            target_ = target;
-            if (!go("fchmod")) return killed();
-            // A file system without a file's own permissions (FAT) refuses them and gives its own.
-            (void)::fchmod(fd_, mode);
-            return 0;
-        }
-        if (errno != EEXIST) return errno;
-    }
-    return EEXIST;
+    const std::string folder = folder_of(target);
+    int e = 0;
+    std::string temp;
+    const int fd = create_temporary(AT_FDCWD, folder == "/" ? folder : folder + "/", name_of(target),
+                                    TemporaryKind::replacement, O_WRONLY | O_NOCTTY, 0600, temp, e);
+    if (fd < 0) return e;
+    fd_ = fd;
+    temp_ = std::move(temp);
+    target_ = target;
+    if (!go("fchmod")) return killed();
+    // A file system without a file's own permissions (FAT) refuses them and gives its own.
+    (void)::fchmod(fd_, mode);
+    return 0;
 }
 
 int FileReplacement::release_fd() {
@@ -103,7 +98,23 @@ int FileReplacement::write(const void* data, size_t size) {
     return write_all(fd_, data, size);
 }
 
-int FileReplacement::commit(FileSync sync) {
+namespace {
+
+// Renames from to to unless to exists (EEXIST then). Where the file system cannot rename so, a
+// link made and the old name removed does the same.
+int rename_new(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+#endif
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int FileReplacement::commit(FileSync sync, bool replace) {
     if (!active()) return EBADF;
     if (sync != FileSync::none && fd_ < 0) {
         discard();
@@ -121,7 +132,11 @@ int FileReplacement::commit(FileSync sync) {
     }
     if (e == 0) {
         if (!go("rename")) return killed();
-        if (::rename(temp_.c_str(), target_.c_str()) != 0) e = errno;
+        if (!replace) {
+            e = rename_new(temp_, target_);
+        } else if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+            e = errno;
+        }
     }
     if (e != 0) {
         discard();
@@ -146,11 +161,12 @@ int FileReplacement::killed() {
     return replace_killed;
 }
 
-int replace_file(const std::string& target, const void* data, size_t size, mode_t mode, FileSync sync) {
+int replace_file(const std::string& target, const void* data, size_t size, mode_t mode, FileSync sync,
+                 bool replace) {
     FileReplacement file;
     if (const int e = file.create(target, mode)) return e;
     if (const int e = file.write(data, size)) return e;
-    return file.commit(sync);
+    return file.commit(sync, replace);
 }
 
 }  // namespace files

@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // A file that takes another's place whole or not at all: written as a new temporary beside the
-// target, "." + its name + "." + six letters or digits (hidden, so that nothing listing the
-// folder takes it for a file of its own; never made through a link), then renamed over the
-// target, so that a failed write leaves the old file as it was. How far it is pushed to the disk
+// target (temporaries.h: hidden, so that nothing listing the folder takes it for a file of its
+// own, and named as no person would name a file; never made through a link), then renamed over
+// the target, so that a failed write leaves the old file as it was. How far it is pushed to the disk
 // first, and what the temporary is filled with (a whole buffer, or a stream), are the caller's.
 #include <sys/types.h>
 
@@ -49,8 +49,9 @@ class FileReplacement {
     int write(const void* data, size_t size);
     // Syncs as asked, closes, and renames the temporary over the target. 0, or the errno, and
     // then the temporary is gone and the target as it was; only when the folder's sync fails is
-    // the new file already in place.
-    int commit(FileSync sync);
+    // the new file already in place. With replace false, a target that exists stays as it is:
+    // EEXIST, and the temporary is gone.
+    int commit(FileSync sync, bool replace = true);
     // Removes an uncommitted temporary.
     void discard();
 
@@ -66,8 +67,9 @@ class FileReplacement {
 mode_t new_file_mode(mode_t mode = 0666);
 
 // size bytes at data as the whole of target, through a FileReplacement. 0, or the errno of what
-// failed (see commit()).
-int replace_file(const std::string& target, const void* data, size_t size, mode_t mode, FileSync sync);
+// failed (see commit()); with replace false, EEXIST when target exists.
+int replace_file(const std::string& target, const void* data, size_t size, mode_t mode, FileSync sync,
+                 bool replace = true);
 
 // Writes all of the bytes to fd, going on after an interrupted write. 0, or the errno.
 int write_all(int fd, const void* data, size_t size);

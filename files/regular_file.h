@@ -5,6 +5,7 @@
 // device or a folder given where a file belongs is refused at once, not read or written.
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,5 +22,9 @@ std::string open_error_text(int error_number);
 
 // The whole of a regular file; false with error_number otherwise.
 bool read_regular(const std::string& path, std::vector<uint8_t>& out, int& error_number);
+// The same as text; a file of more than limit bytes is refused with EFBIG.
+bool read_regular(const std::string& path, std::string& out, int& error_number, size_t limit = SIZE_MAX);
+// The first size bytes of a regular file (all of it when shorter).
+bool read_regular_start(const std::string& path, std::string& out, int& error_number, size_t size);
 
 }  // namespace files

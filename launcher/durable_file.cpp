@@ -18,12 +18,21 @@ namespace launcher {
 FolderLock::FolderLock(const std::filesystem::path& folder, const char* lock_name)
     : fd_(::open((folder / lock_name).c_str(),
                  O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644)) {
+    const std::string lock = (folder / lock_name).string();
     struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+        problem_ = "cannot lock " + lock + ": " + std::strerror(errno);
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        problem_ = "cannot lock " + lock + ": not a regular file";
+        return;
+    }
     int r;
     do r = ::flock(fd_, LOCK_EX);
     while (r != 0 && errno == EINTR);
     held_ = r == 0;
+    if (!held_) problem_ = "cannot lock " + lock + ": " + std::strerror(errno);
 }
 
 FolderLock::~FolderLock() {
@@ -34,14 +43,30 @@ void set_write_watch(std::function<bool(const char*)> w) {
     files::set_replace_watch(std::move(w));
 }
 
-bool write_file_durably(const std::filesystem::path& folder, const std::string& name,
-                        const std::string& bytes, std::string& error) {
+namespace {
+
+bool write_durably(const std::filesystem::path& folder, const std::string& name, const std::string& bytes,
+                   bool replace, bool& taken, std::string& error) {
     const std::string target = (folder / name).string();
     const int e = files::replace_file(target, bytes.data(), bytes.size(), files::new_file_mode(),
-                                      files::FileSync::data_and_folder);
-    if (e == 0 || e == files::replace_killed) return e == 0;
+                                      files::FileSync::data_and_folder, replace);
+    taken = !replace && e == EEXIST;
+    if (e == 0 || e == files::replace_killed || taken) return e == 0;
     error = "cannot write " + target + ": " + std::strerror(e);
     return false;
+}
+
+}  // namespace
+
+bool write_file_durably(const std::filesystem::path& folder, const std::string& name,
+                        const std::string& bytes, std::string& error) {
+    bool taken = false;
+    return write_durably(folder, name, bytes, /*replace=*/true, taken, error);
+}
+
+bool write_new_file_durably(const std::filesystem::path& folder, const std::string& name,
+                            const std::string& bytes, bool& taken, std::string& error) {
+    return write_durably(folder, name, bytes, /*replace=*/false, taken, error);
 }
 
 }  // namespace launcher

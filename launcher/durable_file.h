@@ -12,6 +12,10 @@ namespace launcher {
 // False with a message when the file could not be written.
 bool write_file_durably(const std::filesystem::path& folder, const std::string& name,
                         const std::string& bytes, std::string& error);
+// The same for a file that must be new: when name is taken already, nothing is written and
+// taken is set (error stays empty).
+bool write_new_file_durably(const std::filesystem::path& folder, const std::string& name,
+                            const std::string& bytes, bool& taken, std::string& error);
 
 // An exclusive lock on a lock file in a folder, held while the object lives. The lock file is
 // made if missing, never through a link, and anything but a regular file there (a pipe that would
@@ -24,10 +28,13 @@ class FolderLock {
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
     bool held() const { return held_; }
+    // Why the lock is not held ("...: not a regular file"), for a message.
+    const std::string& problem() const { return problem_; }
 
   private:
     int fd_ = -1;
     bool held_ = false;
+    std::string problem_;
 };
 
 // Tests: shown each system call of a write before it runs, by name ("create", "write", ...);

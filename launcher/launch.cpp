@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -33,15 +34,27 @@ void make_absolute(std::string& file, const fs::path& caller) {
     if (!file.empty() && file[0] != '/') file = (caller / file).string();
 }
 
-// A game without a person in it (the demonstration) leaves no replay.
-void keep_game(const fs::path& folder, const host::ProgramEnd& game) {
-    if (!has_person(game.matches)) return;
+// A game without a person in it (the demonstration) leaves no replay. What went wrong is said on
+// stderr; a replay not kept is also returned for the player, in a line that the window's small
+// font draws across its picture (the reason without the file's name, no apostrophe).
+std::string keep_game(const fs::path& folder, const host::ProgramEnd& game) {
+    if (!has_person(game.matches)) return {};
     std::string error;
-    if (ReplayFolder(folder).keep(replay_date_now(), game, error).empty())
-        std::fprintf(stderr, "snapfit: the game's replay is not kept: %s\n", error.c_str());
+    std::string note;
+    if (!ReplayFolder(folder).keep(replay_date_now(), game, error, &note).empty()) {
+        if (!note.empty()) std::fprintf(stderr, "snapfit: %s\n", note.c_str());
+        return {};
+    }
+    std::fprintf(stderr, "snapfit: the game's replay is not kept: %s\n", error.c_str());
+    const size_t colon = error.rfind(": ");
+    return "the replay is not kept: " + (colon == std::string::npos ? error : error.substr(colon + 2));
 }
 
 }  // namespace
+
+void survive_file_size_limit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 int launch(host::HostOptions opts, const Play& play,
            const std::function<void(const host::HostOptions&, const std::string&)>& tell) {
@@ -53,6 +66,7 @@ int launch(host::HostOptions opts, const Play& play,
     // Before anything is made that the default action of a signal would leave behind: from here
     // SIGINT and SIGTERM ask the session to close, and the scratch folder goes on the way out.
     host::install_close_signals();
+    survive_file_size_limit();
     std::error_code ec;
     const fs::path caller = fs::current_path(ec);
     if (ec) return fail("cannot tell which folder it was started in: " + ec.message());
@@ -89,7 +103,7 @@ int launch(host::HostOptions opts, const Play& play,
         return fail("cannot enter " + play_in.string() + ": " + std::strerror(errno));
     GameEnded keep_replay;
     if (opts.keys_file.empty())
-        keep_replay = [folder](const host::ProgramEnd& game) { keep_game(folder, game); };
+        keep_replay = [folder](const host::ProgramEnd& game) { return keep_game(folder, game); };
     return play(opts, keep_replay);
 }
 

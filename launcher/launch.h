@@ -24,4 +24,8 @@ using Play = std::function<int(const host::HostOptions&, const GameEnded& after_
 int launch(host::HostOptions opts, const Play& play,
            const std::function<void(const host::HostOptions&, const std::string&)>& tell = {});
 
+// A limit on the size of a file (ulimit -f) is a full disk like any other: a write past it fails
+// (EFBIG), is said and survived, instead of the signal ending the process.
+void survive_file_size_limit();
+
 }  // namespace launcher

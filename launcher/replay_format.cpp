@@ -3,6 +3,7 @@
 #include "launcher/replay_format.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "files/regular_file.h"
 #include "hosts/core/version.h"
 #include "library/resource/container.h"
 #include "library/resource/entries.h"
@@ -24,8 +26,20 @@ constexpr const char* first_line = "# Snapfit replay";
 
 std::string join(const std::vector<std::string>& parts, const char* between) {
     std::string out;
-    for (const std::string& p : parts) out += (out.empty() ? "" : between) + p;
+    for (size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? "" : between) + parts[i];
     return out;
+}
+
+// The parts that join(parts, between) gives text of, empty ones too.
+std::vector<std::string> split(std::string_view text, std::string_view between) {
+    std::vector<std::string> parts;
+    for (size_t at = 0;;) {
+        const size_t next = text.find(between, at);
+        parts.emplace_back(
+            text.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
+        if (next == std::string_view::npos) return parts;
+        at = next + between.size();
+    }
 }
 
 std::string length_text(uint64_t ms) {
@@ -60,11 +74,16 @@ std::vector<TablePlace> scores_of_line(const std::string& line) {
     return out;
 }
 
-bool holds_score(const ReplayHeader& h, const TablePlace& place) {
+// Where a header holds a place's score: the n-th of all its players' scores (-1: nowhere), the
+// first whose n is not in taken.
+int score_in(const ReplayHeader& h, const TablePlace& place, const std::set<int>& taken) {
+    int n = 0;
     for (const std::string& line : h.matches)
-        for (const TablePlace& s : scores_of_line(line))
-            if (s.name == place.name && s.score == place.score) return true;
-    return false;
+        for (const TablePlace& s : scores_of_line(line)) {
+            if (s.name == place.name && s.score == place.score && !taken.count(n)) return n;
+            ++n;
+        }
+    return -1;
 }
 
 std::string file_safe(const std::string& name) {
@@ -133,7 +152,7 @@ std::string replay_text(const std::string& date, const host::ProgramEnd& game) {
     if (!game.matches.empty()) {
         std::vector<std::string> players;
         for (const auto& p : game.matches.front().players) players.push_back(p.name);
-        text += "# players: " + join(players, ", ") + "\n";
+        text += "# players: " + players_text(players) + "\n";
         text += "# level: " + std::to_string(game.matches.front().level) + "\n";
     }
     for (const std::string& line : match_lines(game.matches)) text += "# " + line + "\n";
@@ -162,38 +181,131 @@ std::string numbered_replay_name(const std::string& name, int n) {
 }
 
 bool read_replay_header(std::istream& in, const std::string& file, ReplayHeader& out, std::string& error) {
-    std::string line;
-    if (!in || !std::getline(in, line)) {
+    std::string text(max_header_bytes + 1, '\0');
+    if (in) in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.empty() && !in.eof()) {
         error = "cannot read " + file;
         return false;
     }
-    if (!line.starts_with(first_line)) {
-        error = file + " is not a Snapfit replay (its first line is not \"" + first_line + ": ...\")";
+    return read_replay_header(std::string_view(text), file, out, error);
+}
+
+bool read_replay_header(std::string_view text, const std::string& file, ReplayHeader& out,
+                        std::string& error) {
+    out = ReplayHeader{};
+    for (size_t at = 0, n = 0;; ++n) {
+        const size_t nl = text.find('\n', at);
+        const size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
+        std::string_view line = text.substr(at, end - at);
+        if (line.ends_with('\n')) line.remove_suffix(1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (n == 0 && !line.starts_with(first_line)) {
+            error = file + " is not a Snapfit replay (its first line is not \"" + first_line + ": ...\")";
+            return false;
+        }
+        if (n > 0 && !line.starts_with("# ")) return true;
+        if (end > max_header_bytes) {
+            error = file + " is not a Snapfit replay (its header is longer than " +
+                    std::to_string(max_header_bytes) + " bytes)";
+            return false;
+        }
+        const std::string_view entry = line.substr(2);
+        const size_t colon = entry.find(": ");
+        if (n > 0 && colon != std::string_view::npos) {
+            const std::string_view key = entry.substr(0, colon);
+            const std::string value(entry.substr(colon + 2));
+            if (key == "date") {
+                out.date = value;
+            } else if (key == "version") {
+                out.version = value;
+            } else if (key == "players") {
+                out.players = split(value, ", ");
+            } else if (key == "level") {
+                out.level = value;
+            } else if (key.starts_with("match ")) {
+                out.matches.emplace_back(entry);
+            }
+        }
+        if (nl == std::string_view::npos) return true;
+        at = end;
+    }
+}
+
+bool read_replay_header(const std::filesystem::path& file, ReplayHeader& out, std::string& error) {
+    std::string text;
+    int error_number = 0;
+    if (!files::read_regular_start(file.string(), text, error_number, max_header_bytes + 1)) {
+        const std::string why =
+            error_number == EISDIR ? "not a regular file" : files::open_error_text(error_number);
+        error = "cannot read " + file.string() + ": " + why;
         return false;
     }
-    out = ReplayHeader{};
-    while (std::getline(in, line) && line.starts_with("# ")) {
-        const std::string text = line.substr(2);
-        const size_t colon = text.find(": ");
-        if (colon == std::string::npos) continue;
-        const std::string key = text.substr(0, colon);
-        const std::string value = text.substr(colon + 2);
-        if (key == "date") {
-            out.date = value;
-        } else if (key == "version") {
-            out.version = value;
-        } else if (key == "players") {
-            std::stringstream names(value);
-            std::string name;
-            while (std::getline(names, name, ','))
-                out.players.push_back(name.starts_with(' ') ? name.substr(1) : name);
-        } else if (key == "level") {
-            out.level = std::atoi(value.c_str());
-        } else if (key.starts_with("match ")) {
-            out.matches.push_back(text);
+    return read_replay_header(std::string_view(text), file.string(), out, error);
+}
+
+std::string players_text(const std::vector<std::string>& players) {
+    return join(players, ", ");
+}
+
+size_t utf8_at(std::string_view text, size_t at, uint32_t& code) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    const size_t more = c >= 0xF0 && c <= 0xF4   ? 3
+                        : c >= 0xE0 && c <= 0xEF ? 2
+                        : c >= 0xC2 && c <= 0xDF ? 1
+                                                 : 0;
+    if (c < 0x80) {
+        code = c;
+        return 1;
+    }
+    if (more == 0 || at + more >= text.size()) return 0;
+    code = more == 3 ? c & 0x07u : more == 2 ? c & 0x0Fu : c & 0x1Fu;
+    for (size_t k = 1; k <= more; ++k) {
+        const auto d = static_cast<unsigned char>(text[at + k]);
+        if ((d & 0xC0) != 0x80) return 0;
+        code = code << 6 | (d & 0x3Fu);
+    }
+    const uint32_t least = more == 3 ? 0x10000 : more == 2 ? 0x800 : 0x80;
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return more + 1;
+}
+
+std::string json_string(std::string_view text) {
+    std::string out = "\"";
+    const auto escape = [&out](uint32_t c) {
+        char esc[16];
+        std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(c));
+        out += esc;
+    };
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // A byte that starts no UTF-8 sequence is not text.
+        uint32_t code = 0;
+        const size_t n = utf8_at(text, i, code);
+        if (n == 0) {
+            escape(0xFFFD);
+            ++i;
+        } else if (code >= 0x10000) {
+            escape(0xD800 + ((code - 0x10000) >> 10));
+            escape(0xDC00 + ((code - 0x10000) & 0x3FF));
+            i += n;
+        } else {
+            escape(code);
+            i += n;
         }
     }
-    return true;
+    return out + "\"";
 }
 
 bool score_table_of(const std::string& bytes, std::vector<TablePlace>& out) {
@@ -242,23 +354,25 @@ Places choose_places(const std::vector<TablePlace>& table,
     std::vector<std::string> kept_before;
     for (const auto& [n, file] : previous)
         if (n >= 1 && static_cast<size_t>(n) <= table.size()) kept_before.push_back(file);
-    std::set<std::string> used;
+    // Each score a replay holds serves one place: a two-player game's replay serves both players.
+    std::map<std::string, std::set<int>> used;
     Places out;
     for (size_t n = 1; n <= table.size(); ++n) {
         const TablePlace& place = table[n - 1];
         std::string chosen;
+        int at = -1;
         for (const std::string& old : kept_before) {
             const ReplayHeader* h = header_of(old);
-            if (used.count(old) || h == nullptr || !holds_score(*h, place)) continue;
+            if (h == nullptr || (at = score_in(*h, place, used[old])) < 0) continue;
             chosen = old;
             break;
         }
         for (const auto& [name, h] : replays) {
             if (!chosen.empty()) break;
-            if (!used.count(name) && holds_score(h, place)) chosen = name;
+            if ((at = score_in(h, place, used[name])) >= 0) chosen = name;
         }
         if (chosen.empty()) continue;
-        used.insert(chosen);
+        used[chosen].insert(at);
         out[static_cast<int>(n)] = chosen;
     }
     return out;
@@ -280,10 +394,9 @@ std::vector<std::pair<std::string, ReplayHeader>> replay_headers_of(const std::f
                                                                     const std::vector<std::string>& names) {
     std::vector<std::pair<std::string, ReplayHeader>> out;
     for (const std::string& name : names) {
-        std::ifstream in(folder / name);
         ReplayHeader h;
         std::string ignored;
-        if (read_replay_header(in, name, h, ignored)) out.emplace_back(name, std::move(h));
+        if (read_replay_header(folder / name, h, ignored)) out.emplace_back(name, std::move(h));
     }
     return out;
 }

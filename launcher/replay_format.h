@@ -9,6 +9,7 @@
 #include <istream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,14 +20,18 @@ namespace launcher {
 inline constexpr const char* replay_suffix = ".keys";
 inline constexpr const char* places_name = "places";
 
-// What a replay's header says.
+// What a replay's header says, as written (its lines' ends aside).
 struct ReplayHeader {
     std::string date;     // "2026-12-22 11:30:05", local time
     std::string version;  // of the snapfit that played it
     std::vector<std::string> players;
-    int level = 0;
+    std::string level;                 // "1", "2" or "3" in a header the game wrote
     std::vector<std::string> matches;  // one line a match, as match_lines() writes them
 };
+
+// A header is the replay's first line and the "# " lines after it, up to the first other line;
+// a longer one is no replay's.
+inline constexpr size_t max_header_bytes = 65536;
 
 // The local time now, as a replay's header and name give it.
 std::string replay_date_now();
@@ -47,9 +52,25 @@ std::string replay_file_name(const std::string& date, const std::vector<pc::Matc
 // The name a replay takes when `name` is taken already: "...-Pat-2.keys" for n = 2.
 std::string numbered_replay_name(const std::string& name, int n);
 
-// Reads the header of a replay from `in`; false with a message naming `file` when it is not a
-// replay.
+// Reads the header of a replay from `in` (its first max_header_bytes + 1 bytes at most), or from
+// the replay's text; false with a message naming `file` when it is not a replay. A line may end
+// in "\n" or "\r\n".
 bool read_replay_header(std::istream& in, const std::string& file, ReplayHeader& out, std::string& error);
+bool read_replay_header(std::string_view text, const std::string& file, ReplayHeader& out,
+                        std::string& error);
+// The same from a file: a regular file only, never waited on.
+bool read_replay_header(const std::filesystem::path& file, ReplayHeader& out, std::string& error);
+
+// The players as a header's "players" line gives them: "Pat, Kim".
+std::string players_text(const std::vector<std::string>& players);
+
+// The UTF-8 sequence that starts at text[at] (no overlong form, no surrogate, nothing past
+// U+10FFFF): its length in bytes, its code point in code; 0 when no sequence starts there.
+size_t utf8_at(std::string_view text, size_t at, uint32_t& code);
+
+// text as a JSON string, quotes and all. Bytes that are not UTF-8 become U+FFFD, so that the
+// result is valid JSON whatever text holds; everything but printable ASCII is escaped.
+std::string json_string(std::string_view text);
 
 // The replay files in `folder`, newest first (their names start with their date): the regular
 // files named with replay_suffix, leaving out hidden ones (a temporary being written).
@@ -73,7 +94,9 @@ Places read_places(std::istream& in);
 std::string places_text(const Places& places);
 
 // The replays each place keeps: a place keeps the replay it had while that replay still holds its
-// score; otherwise the newest replay that holds it. `replays` are the candidates, newest first.
+// score; otherwise the newest replay that holds it. Each score a replay holds serves one place, so
+// a two-player game's replay serves both players' places. `replays` are the candidates, newest
+// first.
 Places choose_places(const std::vector<TablePlace>& table,
                      const std::vector<std::pair<std::string, ReplayHeader>>& replays,
                      const Places& previous);

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <set>
+#include <sstream>
 
+#include "files/regular_file.h"
+#include "files/temporaries.h"
 #include "launcher/durable_file.h"
 #include "library/resource/entries.h"
 
@@ -23,12 +25,17 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* lock_name = ".lock";
-// A score file is a few hundred bytes; anything far larger is not one.
-constexpr std::streamsize score_file_limit = 1 << 20;
+
+// A score file is a few hundred bytes, "places" ten lines; anything far larger is neither.
+constexpr size_t score_file_limit = 1 << 20;
+constexpr size_t places_limit = 1 << 16;
 
 // What "places" says: each place on the table and the name of its replay in the folder.
 Places read_places_file(const fs::path& folder) {
-    std::ifstream in(folder / places_name);
+    std::string text;
+    int ignored = 0;
+    if (!files::read_regular((folder / places_name).string(), text, ignored, places_limit)) return {};
+    std::istringstream in(text);
     return read_places(in);
 }
 
@@ -36,34 +43,18 @@ Places read_places_file(const fs::path& folder) {
 void remove_dead_temporaries(const fs::path& folder) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.starts_with(".") && name != lock_name && name.size() > 8 && name[name.size() - 7] == '.')
+        if (files::is_temporary(it->path().filename().string(), files::TemporaryKind::replacement))
             ::unlink(it->path().c_str());
     }
 }
 
 }  // namespace
 
-bool read_replay_header(const fs::path& file, ReplayHeader& out, std::string& error) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) {
-        error = "cannot read " + file.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = "cannot read " + file.string() + ": not a regular file";
-        return false;
-    }
-    std::ifstream in(file);
-    return read_replay_header(in, file.string(), out, error);
-}
-
 bool read_score_table(const fs::path& file, std::vector<TablePlace>& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes(static_cast<size_t>(score_file_limit), '\0');
-    in.read(bytes.data(), score_file_limit);
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    if (!score_table_of(bytes, out)) {
+    std::string bytes;
+    int error_number = 0;
+    if (!files::read_regular(file.string(), bytes, error_number, score_file_limit) ||
+        !score_table_of(bytes, out)) {
         error = "cannot read the score table in " + file.string();
         return false;
     }
@@ -73,22 +64,42 @@ bool read_score_table(const fs::path& file, std::vector<TablePlace>& out, std::s
 ReplayFolder::ReplayFolder(const fs::path& player_folder)
     : path_(player_folder / "replays"), table_(player_folder / lib::entries::score_file) {}
 
-fs::path ReplayFolder::keep(const std::string& date, const host::ProgramEnd& game, std::string& error) {
+fs::path ReplayFolder::keep(const std::string& date, const host::ProgramEnd& game, std::string& error,
+                            std::string* note) {
     if (::mkdir(path_.c_str(), 0755) != 0 && errno != EEXIST) {  // the player's folder is there already
         error = "cannot make " + path_.string() + ": " + std::strerror(errno);
         return {};
     }
-    // Held while a launcher changes the folder, so two games ending at once keep both.
+    std::error_code ec;
+    if (!fs::is_directory(path_, ec)) {
+        error = "cannot make " + path_.string() + ": not a folder";
+        return {};
+    }
+    // Held while a launcher changes the folder, so that what one removes is never another's.
+    // Without it the replay is still kept, under a name no other file has, but nothing is removed.
     const FolderLock lock(path_, lock_name);
-    remove_dead_temporaries(path_);
+    if (lock.held()) {
+        remove_dead_temporaries(path_);
+    } else if (note != nullptr) {
+        *note = lock.problem() + "; nothing is cleared from " + path_.string() + " until it can be";
+    }
     const std::string base = replay_file_name(date, game.matches);
-    std::string name = base;
+    const std::string text = replay_text(date, game);
     // Two games of the same second and players: the later one gets a number.
-    for (int n = 2; fs::exists(path_ / name); ++n) name = numbered_replay_name(base, n);
-    if (!write_file_durably(path_, name, replay_text(date, game), error)) return {};
+    std::string name = base;
+    for (int n = 2;; ++n) {
+        bool taken = false;
+        if (write_new_file_durably(path_, name, text, taken, error)) break;
+        if (!taken || n > 1000) {
+            if (error.empty())
+                error = "cannot write " + (path_ / base).string() + ": every numbered name is taken";
+            return {};
+        }
+        name = numbered_replay_name(base, n);
+    }
     // The replay is kept; a table that cannot be read only leaves "places" as it was.
     std::string ignored;
-    tidy(ignored);
+    tidy(ignored, lock.held());
     return path_ / name;
 }
 
@@ -104,7 +115,7 @@ fs::path ReplayFolder::of_place(int n) const {
     return it == places.end() ? fs::path() : path_ / it->second;
 }
 
-bool ReplayFolder::tidy(std::string& error) {
+bool ReplayFolder::tidy(std::string& error, bool may_remove) {
     std::vector<TablePlace> table;
     if (!read_score_table(table_, table, error)) return false;
     const std::vector<std::string> replays = replay_names_in(path_);
@@ -112,7 +123,7 @@ bool ReplayFolder::tidy(std::string& error) {
     if (!write_file_durably(path_, places_name, places_text(places), error)) return false;
     std::set<std::string> used;
     for (const auto& [n, file] : places) used.insert(file);
-    for (size_t i = keep_newest; i < replays.size(); ++i)
+    for (size_t i = keep_newest; may_remove && i < replays.size(); ++i)
         if (!used.count(replays[i])) ::unlink((path_ / replays[i]).c_str());
     return true;
 }

@@ -13,9 +13,6 @@
 
 namespace launcher {
 
-// Reads the header of a replay file; false with a message when the file is not a replay.
-bool read_replay_header(const std::filesystem::path& file, ReplayHeader& out, std::string& error);
-
 // The table of a QOB_ZANH.DB, best first, without its empty places; false with a message when the
 // file cannot be read as one.
 bool read_score_table(const std::filesystem::path& file, std::vector<TablePlace>& out, std::string& error);
@@ -30,18 +27,21 @@ class ReplayFolder {
     explicit ReplayFolder(const std::filesystem::path& player_folder);
     const std::filesystem::path& path() const { return path_; }
 
-    // Writes a new replay, whole or not at all, then brings "places" up to date with the
-    // table and removes what is no longer kept. Returns the replay's path, or empty with a
-    // message.
-    std::filesystem::path keep(const std::string& date, const host::ProgramEnd& game, std::string& error);
+    // Writes a new replay, whole or not at all, never over another file, then brings "places" up
+    // to date with the table and, under the folder's lock, removes what is no longer kept.
+    // Returns the replay's path, or empty with a message. What the player should hear of
+    // although the replay is kept (a lock that could not be had) goes to note.
+    std::filesystem::path keep(const std::string& date, const host::ProgramEnd& game, std::string& error,
+                               std::string* note = nullptr);
 
     // The replays, newest first.
     std::vector<std::filesystem::path> list() const;
     // The replay of place n (1 to 10) on the table, or empty.
     std::filesystem::path of_place(int n) const;
 
-    // Matches the table's places to replays and removes the replays no longer kept.
-    bool tidy(std::string& error);
+    // Matches the table's places to replays and removes the replays no longer kept (only with
+    // may_remove: the caller holds the folder's lock).
+    bool tidy(std::string& error, bool may_remove);
 
   private:
     std::filesystem::path path_;

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "files/file_replacement.h"
+#include "files/temporaries.h"
 #include "hosts/core/player_folder.h"
 #include "launcher/durable_file.h"
 
@@ -33,10 +34,9 @@ const char* const data_name = "VAR_OZOR.DB";
 const char* const scores_name = "QOB_ZANH.DB";
 // Held while a launcher sets up the folder; only ever locked, never written.
 const char* const lock_name = ".snapfit.lock";
-// A temporary copy is "." + the file's name + "." + six characters from mkstemp.
-const std::string temp_suffix = ".XXXXXX";
 // A replay's scratch folder: this prefix, the launcher's process id, "-" and six characters.
 const std::string scratch_prefix = "snapfit-replay-";
+const std::string scratch_suffix = "-XXXXXX";
 // What read_regular gives for a folder, a named pipe, a device: never read, as they may never end.
 constexpr int not_regular = -1;
 
@@ -127,31 +127,25 @@ int fill_and_close(Fd& fd, const std::string& bytes) {
 // A finished copy of bytes under a unique name in folder; 0 and its path, or the errno.
 int make_temporary(const fs::path& folder, const std::string& name, const std::string& bytes,
                    fs::path& temp) {
-    std::string pattern = (folder / ("." + name + temp_suffix)).string();
-    Fd fd(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (!fd.ok()) return errno;
-    temp = pattern;
-    if (const int e = fill_and_close(fd, bytes)) {
-        ::unlink(temp.c_str());
-        return e;
-    }
-    return 0;
+    std::string made;
+    int e = 0;
+    Fd fd(files::create_temporary(AT_FDCWD, folder.string() + "/", name, files::TemporaryKind::replacement,
+                                  O_WRONLY, 0600, made, e));
+    if (!fd.ok()) return e;
+    temp = made;
+    e = fill_and_close(fd, bytes);
+    if (e != 0) ::unlink(temp.c_str());
+    return e;
 }
 
 bool is_temporary(const std::string& entry) {
-    for (const std::string name : {data_name, scores_name}) {
-        const std::string prefix = "." + name + ".";
-        if (entry.size() == prefix.size() + temp_suffix.size() - 1 && entry.starts_with(prefix)) return true;
-    }
-    return false;
+    return files::is_temporary(entry, files::TemporaryKind::replacement, data_name) ||
+           files::is_temporary(entry, files::TemporaryKind::replacement, scores_name);
 }
 
-// A game's temporary beside its score table: the table's name, "." and six letters or digits.
+// A game's temporary beside its score table.
 bool is_score_temporary(const std::string& entry) {
-    const std::string prefix = std::string(scores_name) + ".";
-    if (entry.size() != prefix.size() + temp_suffix.size() - 1 || !entry.starts_with(prefix)) return false;
-    return std::all_of(entry.begin() + static_cast<long>(prefix.size()), entry.end(),
-                       [](unsigned char c) { return std::isalnum(c) != 0; });
+    return files::is_temporary(entry, files::TemporaryKind::program, scores_name);
 }
 
 void remove_entries(const fs::path& folder, bool (*dead)(const std::string&)) {
@@ -342,17 +336,23 @@ void ScratchFolder::remove() {
 }
 
 bool ScratchFolder::make(const fs::path& from, std::string& error) {
-    return make(from, nullptr, error);
+    return make_of(from / data_name, from / scores_name, error);
 }
 
 bool ScratchFolder::make(const fs::path& from, const InstallPaths& install, std::string& error) {
-    return make(from, &install.fresh_scores, error);
+    fs::path scores = from / scores_name;
+    if (::access(scores.c_str(), F_OK) != 0 && errno == ENOENT) scores = install.fresh_scores / scores_name;
+    return make_of(from / data_name, scores, error);
 }
 
-bool ScratchFolder::make(const fs::path& from, const fs::path* fresh_scores, std::string& error) {
+bool ScratchFolder::make(const InstallPaths& install, std::string& error) {
+    return make_of(install.shipped_data / data_name, install.fresh_scores / scores_name, error);
+}
+
+bool ScratchFolder::make_of(const fs::path& data, const fs::path& scores, std::string& error) {
     remove();
     const fs::path base = temporary_base();
-    std::string pattern = (base / (scratch_prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+    std::string pattern = (base / (scratch_prefix + std::to_string(::getpid()) + scratch_suffix)).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         const int e = errno;
         error = "cannot make a scratch folder in " + base.string() + ": " + text_of(e);
@@ -362,18 +362,9 @@ bool ScratchFolder::make(const fs::path& from, const fs::path* fresh_scores, std
     // Until the lock is taken the folder is known as this launcher's by its process id.
     lock_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (lock_ >= 0) ::flock(lock_, LOCK_EX | LOCK_NB);
-    struct Copy {
-        fs::path from;
-        const char* name;
-    };
-    Copy data{from / data_name, data_name};
-    Copy scores{from / scores_name, scores_name};
-    if (fresh_scores != nullptr && ::access(scores.from.c_str(), F_OK) != 0 && errno == ENOENT) {
-        scores.from = *fresh_scores / scores_name;
-    }
-    for (const Copy& copy : {data, scores}) {
-        if (const int e = copy_into_new(copy.from, path_ / copy.name)) {
-            error = "cannot copy " + copy.from.string() + " to a scratch folder: " + text_of(e);
+    for (const fs::path& from : {data, scores}) {
+        if (const int e = copy_into_new(from, path_ / from.filename())) {
+            error = "cannot copy " + from.string() + " to a scratch folder: " + text_of(e);
             remove();
             return false;
         }
@@ -388,7 +379,7 @@ pid_t scratch_owner(const std::string& entry) {
     if (!entry.starts_with(scratch_prefix)) return 0;
     const size_t dash = entry.find('-', scratch_prefix.size());
     if (dash == std::string::npos || dash == scratch_prefix.size() ||
-        entry.size() != dash + temp_suffix.size())
+        entry.size() != dash + scratch_suffix.size())
         return 0;
     pid_t pid = 0;
     for (size_t i = scratch_prefix.size(); i < dash; ++i) {

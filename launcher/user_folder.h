@@ -55,11 +55,13 @@ class ScratchFolder {
     bool make(const std::filesystem::path& from, std::string& error);
     // A folder without a score file gets the install's fresh one.
     bool make(const std::filesystem::path& from, const InstallPaths& install, std::string& error);
+    // The install's files alone, whatever any player's folder holds: the data file and a
+    // never-played score file.
+    bool make(const InstallPaths& install, std::string& error);
     const std::filesystem::path& path() const { return path_; }
 
   private:
-    bool make(const std::filesystem::path& from, const std::filesystem::path* fresh_scores,
-              std::string& error);
+    bool make_of(const std::filesystem::path& data, const std::filesystem::path& scores, std::string& error);
     void remove();
     std::filesystem::path path_;
     int lock_ = -1;  // the folder, flock'ed while it is in use

@@ -263,7 +263,7 @@ class Machine {
     int dos_commit(int handle);
     // Create a new, uniquely named, empty file beside the file name gives (beside a link's
     // target), open read-write, with that file's permissions, and its owner and group where
-    // this user may give them (DOS 5Ah). Its name is the file's, "." and six letters or digits,
+    // this user may give them (DOS 5Ah). It is named as a program's temporary (files/temporaries.h),
     // so that what a killed program leaves is known by its name. It stays a temporary
     // until dos_rename_over puts it in the file's place or dos_discard_temp removes it.
     int dos_create_temp(const std::string& name);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/regular_file.h"
+#include "files/temporaries.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -36,7 +37,8 @@ int dos_error_of(int error_number) {
 
 // What a failed write, commit or new file tells the program.
 int write_error_of(int error_number) {
-    if (error_number == ENOSPC || error_number == EDQUOT) return dos_disk_full;
+    // A limit on a file's size (EFBIG) is a full disk to the program, as a quota is.
+    if (error_number == ENOSPC || error_number == EDQUOT || error_number == EFBIG) return dos_disk_full;
     return dos_access_denied;
 }
 
@@ -90,31 +92,11 @@ int find_file(const std::string& name, Fd& folder, std::string& leaf, struct sta
     }
 }
 
-// A new file in folder named leaf, "." and six letters or digits, as mkstemp makes them beside
-// a path; its name goes to made. The descriptor, or -1 with the errno.
+// A new temporary in folder for the file leaf (temporaries.h); its name goes to made. The
+// descriptor, or -1 with the errno.
 int create_beside(int folder, const std::string& leaf, std::string& made, int& error_number) {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char pick[6];
-        if (::getentropy(pick, sizeof pick) != 0) {
-            error_number = errno;
-            return -1;
-        }
-        std::string name = leaf + ".";
-        for (const unsigned char c : pick) name += letters[c % (sizeof letters - 1)];
-        const int fd =
-            ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            made = std::move(name);
-            return fd;
-        }
-        if (errno != EEXIST) {
-            error_number = errno;
-            return -1;
-        }
-    }
-    error_number = EEXIST;
-    return -1;
+    return files::create_temporary(folder, "", leaf, files::TemporaryKind::program, O_RDWR, 0600, made,
+                                   error_number);
 }
 
 // The new file is to be the old one: its owner and group where this user may give them (root

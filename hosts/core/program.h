@@ -30,8 +30,9 @@ struct ProgramEnd {
     uint64_t ms = 0;                       // how long the program ran, in its own virtual time
 };
 
-// Shown each run of the game as it ends (the launcher keeps replays so).
-using GameEnded = std::function<void(const ProgramEnd&)>;
+// Shown each run of the game as it ends (the launcher keeps replays so). Returns what the player
+// is to be told of it (a replay that could not be kept), or nothing.
+using GameEnded = std::function<std::string(const ProgramEnd&)>;
 
 // A host that runs programs one after another on the same window, audio device and session clock.
 class ProgramRunner {
@@ -42,6 +43,9 @@ class ProgramRunner {
     // Nothing is left for a next program: the key script is used up and no key is typed ahead.
     // Only a headless session says so, whose next game would wait at its entry for nobody.
     virtual bool input_used_up() const { return false; }
+    // Says text where the player looks: the window over its picture, the page in its note. The
+    // headless host has only stderr, where the teller has said it already.
+    virtual void tell_player(const std::string& text) { (void)text; }
 };
 
 }  // namespace host

@@ -32,12 +32,19 @@ ProgramEnd SessionClock::run(const ProgramInfo& info, const ProgramSetup& setup)
     return end;
 }
 
+namespace {
+// A time in nanoseconds; one past what they can count is never reached.
+uint64_t ns_of(uint64_t ms) {
+    return ms > UINT64_MAX / ns_per_ms ? UINT64_MAX : ms * ns_per_ms;
+}
+}  // namespace
+
 uint64_t SessionClock::until_deadline() const {
-    return until_ms_ ? local_ns(*until_ms_ * ns_per_ms) : UINT64_MAX;
+    return until_ms_ ? local_ns(ns_of(*until_ms_)) : UINT64_MAX;
 }
 
 void SessionClock::check_until(pc::Machine& m) {
-    if (!until_ms_ || session_ns(m) < *until_ms_ * ns_per_ms) return;
+    if (!until_ms_ || session_ns(m) < ns_of(*until_ms_)) return;
     stopped_by_until_ = true;
     m.set_deadline(UINT64_MAX);
     throw pc::ProgramExit{3};

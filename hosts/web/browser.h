@@ -43,6 +43,8 @@ void snapfit_audio_post(double frame, const int16_t* samples, int count);
 
 // The session ended with this status; the page offers a new one.
 void snapfit_session_ended(int status);
+// A line for the player (UTF-8), shown in the page's note.
+void snapfit_tell_player(const char* text);
 // Whether the player has asked for a new session.
 int snapfit_new_session_wanted();
 }

@@ -76,6 +76,9 @@ mergeInto(LibraryManager.library, {
   snapfit_session_ended: function (status) {
     SnapfitPage.sessionEnded(status);
   },
+  snapfit_tell_player: function (text) {
+    SnapfitPage.tell(UTF8ToString(text));
+  },
   snapfit_new_session_wanted: function () {
     return SnapfitPage.takeNewSession() ? 1 : 0;
   },

@@ -54,6 +54,10 @@ bool WebHost::open(std::string& error) {
     return true;
 }
 
+void WebHost::tell_player(const std::string& text) {
+    snapfit_tell_player(text.c_str());
+}
+
 uint64_t WebHost::session_ns() const {
     return session_.session_ns(pc::machine());
 }

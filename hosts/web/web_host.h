@@ -47,6 +47,8 @@ class WebHost final : public pc::HostHooks, public ProgramRunner {
     bool open(std::string& error);
     // Runs one program on a freshly reset machine.
     ProgramEnd run_program(const ProgramInfo& info) override;
+    // In the page's note, as the page says what it cannot keep.
+    void tell_player(const std::string& text) override;
 
     void keyboard_read(pc::Machine& m) override;
     void deadline_reached(pc::Machine& m) override;

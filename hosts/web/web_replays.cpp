@@ -22,7 +22,7 @@ namespace {
 constexpr const char* made_folder = "/replay-made";
 }  // namespace
 
-void hand_replay_to_page(const std::string& name, const std::string& text) {
+bool hand_replay_to_page(const std::string& name, const std::string& text) {
     const std::string path = std::string(made_folder) + "/" + name;
     std::error_code ec;
     std::filesystem::create_directories(made_folder, ec);
@@ -30,10 +30,11 @@ void hand_replay_to_page(const std::string& name, const std::string& text) {
     const bool whole = f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size();
     if (f == nullptr || std::fclose(f) != 0 || !whole) {
         std::fprintf(stderr, "snapfit: the game's replay could not be made\n");
-        return;
+        return false;
     }
     snapfit_replay_made(path.c_str());
     while (snapfit_replays_done() == 0) emscripten_sleep(2);
+    return true;
 }
 
 std::optional<std::string> replay_to_watch() {

@@ -9,8 +9,9 @@
 namespace host {
 
 // Hands the page the replay of a game just played, and waits until the page has kept what it
-// keeps of it (under the site's lock on the scores) before the session goes on.
-void hand_replay_to_page(const std::string& name, const std::string& text);
+// keeps of it (under the site's lock on the scores) before the session goes on. False when it
+// could not be made for the page.
+bool hand_replay_to_page(const std::string& name, const std::string& text);
 
 // The replay file the next session watches, when the page asks for one (a file picked or dropped).
 std::optional<std::string> replay_to_watch();

@@ -24,6 +24,9 @@ namespace host {
 
 namespace {
 
+// How long a notice for the player stands over the picture, in real time.
+constexpr uint64_t notice_ns = 5000000000;
+
 // The taskbar shows the game's name as well as which of its two programs this is.
 std::string window_title(const ProgramInfo& info) {
     return std::string("Snapfit: ") + info.name;
@@ -109,9 +112,13 @@ bool WindowRunner::open(const ProgramInfo& first, std::string& error) {
     if (!r.host->open_recorder(r.start_ticks, error)) return false;
     // A player who started from the desktop's menu sees no stderr.
     if (const std::string notice = folder_notice("."); !notice.empty())
-        r.host->show_message(notice, 5000000000);
+        r.host->show_message(notice, notice_ns);
     install_close_signals();
     return true;
+}
+
+void WindowRunner::tell_player(const std::string& text) {
+    if (impl_->host) impl_->host->show_message(text, notice_ns);
 }
 
 ProgramEnd WindowRunner::run_program(const ProgramInfo& info) {

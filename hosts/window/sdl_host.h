@@ -24,6 +24,8 @@ class WindowRunner final : public ProgramRunner {
     // (which names what to try instead).
     bool open(const ProgramInfo& first, std::string& error);
     ProgramEnd run_program(const ProgramInfo& info) override;
+    // A line over the bottom of the picture for five seconds, as the folder's notice is.
+    void tell_player(const std::string& text) override;
     // After the last program: the pace report if asked for, and the sound device closed.
     int finish(int status);
 

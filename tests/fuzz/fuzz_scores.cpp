@@ -22,7 +22,10 @@ namespace en = lib::entries;
 struct Range {
     uint64_t begin = 0;
     uint64_t end = 0;  // one past the last byte
-    bool overlaps(const Range& o) const { return begin < o.end && o.begin < end && begin < end; }
+    // Two ranges share a byte; an empty one shares none, wherever it lies, as the loader has it.
+    bool overlaps(const Range& o) const {
+        return begin < o.end && o.begin < end && begin < end && o.begin < o.end;
+    }
 };
 
 // The directory of a file as it lies in the file: empty when the count or the directory is cut.

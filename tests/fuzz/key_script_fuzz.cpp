@@ -21,13 +21,23 @@ bool same(const host::ScriptEvent& a, const host::ScriptEvent& b) {
            j.button1 == k.button1 && j.button2 == k.button2;
 }
 
+// Each event as the recorder writes its kind: a stick line, a quit line, or a key.
 std::string written(const host::KeyScript& s) {
     std::string text = s.ticks ? "ticks " + std::to_string(*s.ticks) + "\n" : "";
-    for (const host::ScriptEvent& e : s.events)
-        text += (e.kind == host::ScriptEvent::Kind::joystick
-                     ? host::joystick_line(e.ms, e.joystick)
-                     : std::to_string(e.ms) + " " + host::token_for_stroke(e.key)) +
-                "\n";
+    for (const host::ScriptEvent& e : s.events) {
+        switch (e.kind) {
+            case host::ScriptEvent::Kind::joystick:
+                text += host::joystick_line(e.ms, e.joystick);
+                break;
+            case host::ScriptEvent::Kind::quit:
+                text += std::to_string(e.ms) + " quit";
+                break;
+            case host::ScriptEvent::Kind::key:
+                text += std::to_string(e.ms) + " " + host::token_for_stroke(e.key);
+                break;
+        }
+        text += "\n";
+    }
     return text;
 }
 

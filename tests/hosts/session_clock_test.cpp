@@ -135,6 +135,18 @@ TEST(SessionClock, UntilStopsWithStatusThreeInSessionTime) {
     EXPECT_LT(clock.offset_ns(), 153 * ns_per_ms);
 }
 
+// An --until past the last time that nanoseconds can count is as good as none: it never wraps
+// round to an early stop.
+TEST(SessionClock, AnUntilBeyondTheRangeNeverStopsEarly) {
+    for (const uint64_t until : {host::max_time_ms, host::max_time_ms + 1, UINT64_MAX / 1000, UINT64_MAX}) {
+        host::SessionClock clock(until);
+        EXPECT_GE(clock.until_deadline(), host::max_time_ms * ns_per_ms) << until;
+        program_body = [] { pc::machine().advance_ns(100 * ns_per_ms); };
+        LiveHooks hooks(clock);
+        EXPECT_FALSE(clock.run(test_program, setup_for(hooks)).stopped) << until;
+    }
+}
+
 TEST(SessionClock, TheTypeAheadAndTheStickCarryToTheNextProgram) {
     host::SessionClock clock;
     const pc::JoystickState held{true, 30, 180, true, false};

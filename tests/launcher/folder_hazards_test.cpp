@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "launcher/launch.h"
+#include "launcher/replays.h"
 #include "launcher/user_folder.h"
 #include "tests/launcher/folder_fixture.h"
 
@@ -98,6 +99,25 @@ TEST_F(Hazards, FilesThatAreNoRegularFilesNeverStopTheLauncher) {
     }
 }
 
+// The clean-ups remove only what a launcher or a game made: a person's files stay, however much
+// they look like temporaries (a name, a dot and six letters), and so do the temporaries of older
+// versions, which cannot be told from them.
+TEST_F(Hazards, APersonsFilesThatLookLikeTemporariesStay) {
+    const fs::path folder = at("snapfit");
+    write_bytes(folder / "VAR_OZOR.DB", old_data);
+    write_bytes(folder / "QOB_ZANH.DB", players);
+    const std::vector<std::string> mine = {"QOB_ZANH.DB.backup", ".QOB_ZANH.DB.backup", ".VAR_OZOR.DB.backup",
+                                           "replays/.notes.backup", "replays/.places.a1B2c3"};
+    for (const std::string& name : mine) write_bytes(folder / name, "mine");
+    std::string error;
+    ASSERT_TRUE(launcher::prepare_user_folder(folder, install, error)) << error;
+    host::ProgramEnd game;
+    game.matches = {pc::MatchReport{2, {{"Pat", true, 300, 3010}}, "You have a Champion Score!", "", 1000}};
+    game.script = {"ticks 5", "100 Esc"};
+    ASSERT_FALSE(launcher::ReplayFolder(folder).keep("2026-01-01 10:00:00", game, error).empty()) << error;
+    for (const std::string& name : mine) EXPECT_EQ(read_bytes(folder / name), "mine") << name;
+}
+
 // A game killed while it saved leaves its temporary beside the table; the next start removes
 // it, but never the temporary of a game that is saving at that moment (it holds the table's
 // lock), nor anything else.
@@ -105,21 +125,23 @@ TEST_F(Hazards, AKilledGamesTemporaryGoesAndASavingGamesStays) {
     const fs::path folder = at("snapfit");
     write_bytes(folder / "VAR_OZOR.DB", data);
     write_bytes(folder / "QOB_ZANH.DB", players);
-    const std::vector<std::string> others = {"QOB_ZANH.DB.bak", "QOB_ZANH.DB.a1-2c3", "QOB_ZANH.DB.a1B2c3d",
-                                             "VAR_OZOR.DB.a1B2c3"};
+    const std::string temporary = ".snapfit-game.QOB_ZANH.DB.a1B2c3";
+    const std::vector<std::string> others = {
+        ".snapfit-game.QOB_ZANH.DB.bak", ".snapfit-game.QOB_ZANH.DB.a1-2c3",
+        ".snapfit-game.QOB_ZANH.DB.a1B2c3d", ".snapfit-game.VAR_OZOR.DB.a1B2c3", "QOB_ZANH.DB.a1B2c3"};
     for (const std::string& name : others) write_bytes(folder / name, "keep");
-    write_bytes(folder / "QOB_ZANH.DB.a1B2c3", "half");
+    write_bytes(folder / temporary, "half");
     std::string error;
     {
         // A game saving now: it holds the lock while its temporary is there.
         const int saving = ::open((folder / "QOB_ZANH.DB").c_str(), O_RDWR | O_CLOEXEC);
         ASSERT_EQ(::flock(saving, LOCK_EX), 0);
         ASSERT_TRUE(launcher::prepare_user_folder(folder, install, error)) << error;
-        EXPECT_TRUE(fs::exists(folder / "QOB_ZANH.DB.a1B2c3"));
+        EXPECT_TRUE(fs::exists(folder / temporary));
         ::close(saving);
     }
     ASSERT_TRUE(launcher::prepare_user_folder(folder, install, error)) << error;
-    EXPECT_FALSE(fs::exists(folder / "QOB_ZANH.DB.a1B2c3"));
+    EXPECT_FALSE(fs::exists(folder / temporary));
     for (const std::string& name : others) EXPECT_TRUE(fs::exists(folder / name)) << name;
     EXPECT_EQ(read_bytes(folder / "QOB_ZANH.DB"), players);
 }

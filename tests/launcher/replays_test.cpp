@@ -4,11 +4,13 @@
 // same results; the folder keeps the table's replays however many games come after.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "entry/replay_verify.h"
@@ -19,6 +21,8 @@
 #include "launcher/replays.h"
 #include "launcher/user_folder.h"
 #include "library/resource/container.h"
+#include "tests/launcher/folder_fixture.h"
+#include "tests/launcher/kept_session.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -36,33 +40,19 @@ void write_text(const fs::path& p, const std::string& text) {
     std::ofstream(p) << text;
 }
 
-// A whole session as a person at the keyboard would type it (the script stands in for the
-// keyboard: no --keys, so the launcher keeps the replay), in a player's folder of its own.
+// Pat's whole session as a person at the keyboard would type it (kept_session.h), in a player's
+// folder of its own.
 class LiveSession : public ::testing::Test {
   protected:
     void SetUp() override {
         caller_ = fs::current_path();
-        ASSERT_EQ(::setenv("XDG_DATA_HOME", home_.path().c_str(), 1), 0);
-        host::HostOptions opts;
-        opts.headless = true;
-        status_ = launcher::launch(opts, [](const host::HostOptions&, const launcher::GameEnded& keep) {
-            host::HostOptions typed;
-            typed.headless = true;
-            typed.keys_file = SNAPFIT_LEVEL2_SESSION;
-            host::HeadlessRunner person(typed, "snapfit", /*session=*/true);
-            std::string error;
-            if (!person.open(error)) return 99;
-            return person.finish(entry::run_session(person, /*skip_title=*/false, keep));
-        });
+        status_ = replays_test::keep_pats_session(home_.path());
         // Verifying plays in a scratch copy, as snapfit --verify does.
         std::string error;
         ASSERT_TRUE(scratch_.make(folder(), error)) << error;
         ASSERT_EQ(::chdir(scratch_.path().c_str()), 0);
     }
-    void TearDown() override {
-        ASSERT_EQ(::chdir(caller_.c_str()), 0);
-        ::unsetenv("XDG_DATA_HOME");
-    }
+    void TearDown() override { ASSERT_EQ(::chdir(caller_.c_str()), 0); }
     fs::path folder() const { return fs::path(home_.path()) / "snapfit"; }
 
     entry::Verdict verify(const std::string& text) {
@@ -160,6 +150,7 @@ TEST_F(LiveSession, SnapfitVerifiesListsAndRefusesByExitStatus) {
         {{"--verify", "tampered.keys"}, 1, "; does not match: the header says \"match 1: Pat 3190"},
         {{"--verify", "notes.keys"}, 2, "notes.keys is not a Snapfit replay"},
         {{"--verify"}, 2, "--verify takes a replay file"},
+        {{"--verify", ""}, 2, "--verify takes a replay file"},
         {{"--replays"}, 0, kept.string()},
         {{"--watch", "7", "--headless"}, 1, "no replay is kept for place 7 on the table"},
     };
@@ -270,6 +261,47 @@ TEST(ReplayFolderKeeps, TheTablesReplaysThroughAHundredLaterGames) {
     EXPECT_EQ(again.filename(), "20260103-100000-Kim-2.keys");
 }
 
+// Every score on the table has its replay, one score of a replay for each place: a two-player
+// game's replay serves both of its players' places, and a score that stands twice on the table
+// needs two replays that hold it.
+TEST(ReplayFolderKeeps, EachPlaceOfATwoPlayerGameHasItsReplay) {
+    using launcher::TablePlace;
+    const auto header = [](std::vector<std::string> matches) {
+        launcher::ReplayHeader h;
+        h.matches = std::move(matches);
+        return h;
+    };
+    const std::vector<std::pair<std::string, launcher::ReplayHeader>> replays = {
+        {"b-Kim-Jo.keys",
+         header({"match 1: Kim 3240, Jo 3080; You finished the game the fastest!; winner Kim; 2:00.432"})},
+        {"a-Kim.keys", header({"match 1: Kim 3240; You have a Champion Score!; 1:00.304",
+                               "match 2: Kim 1210; You have an Expert Score!; 2:31.000"})},
+    };
+    struct Case {
+        const char* what;
+        std::vector<TablePlace> table;
+        launcher::Places places;
+    };
+    const std::vector<Case> cases = {
+        {"both players of one game",
+         {{"Kim", 3240}, {"Jo", 3080}},
+         {{1, "b-Kim-Jo.keys"}, {2, "b-Kim-Jo.keys"}}},
+        {"one score twice",
+         {{"Kim", 3240}, {"Kim", 3240}, {"Jo", 3080}},
+         {{1, "b-Kim-Jo.keys"}, {2, "a-Kim.keys"}, {3, "b-Kim-Jo.keys"}}},
+        {"two matches of one game",
+         {{"Kim", 3240}, {"Kim", 1210}},
+         {{1, "b-Kim-Jo.keys"}, {2, "a-Kim.keys"}}},
+        {"a score thrice, held twice",
+         {{"Kim", 3240}, {"Kim", 3240}, {"Kim", 3240}},
+         {{1, "b-Kim-Jo.keys"}, {2, "a-Kim.keys"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(launcher::choose_places(c.table, replays, {}), c.places) << c.what;
+    // A place keeps the replay it had while that replay holds its score.
+    EXPECT_EQ(launcher::choose_places({{"Kim", 3240}, {"Jo", 3080}}, replays, {{1, "a-Kim.keys"}}),
+              (launcher::Places{{1, "a-Kim.keys"}, {2, "b-Kim-Jo.keys"}}));
+}
+
 // A pipe planted at the lock's name would block a plain open for ever: the keep goes on unlocked.
 TEST(ReplayFolderKeeps, APipeAtTheLocksNameNeitherHangsNorStopsTheKeep) {
     testing_support::ScratchDir player;
@@ -281,6 +313,98 @@ TEST(ReplayFolderKeeps, APipeAtTheLocksNameNeitherHangsNorStopsTheKeep) {
     const fs::path kept = replays.keep("2026-01-01 10:00:00", game_of("Pat", 3180), error);
     ASSERT_FALSE(kept.empty()) << error;
     EXPECT_EQ(replays.of_place(1), kept);
+}
+
+// Nothing planted in the folder holds up a game's end: every file the replays read is taken as a
+// regular file only, without waiting on it, as the score file is.
+TEST(ReplayFolderKeeps, NoPipeOrDeviceInTheFolderHoldsUpTheKeep) {
+    struct Case {
+        const char* what;
+        const char* name;  // in the player's folder
+        bool pipe;         // else a link to /dev/zero
+    };
+    const std::vector<Case> cases = {
+        {"a pipe at places", "replays/places", true},
+        {"a pipe at the score file", "QOB_ZANH.DB", true},
+        {"places a link to a device", "replays/places", false},
+        {"the score file a link to a device", "QOB_ZANH.DB", false},
+        {"a pipe named as a replay", "replays/20250101-100000-Pat.keys", true},
+    };
+    for (const Case& c : cases) {
+        testing_support::ScratchDir player;
+        write_table(player.file("QOB_ZANH.DB"), {{"Pat", 3180}});
+        ASSERT_EQ(::mkdir(player.file("replays").c_str(), 0755), 0);
+        fs::remove(player.file(c.name));
+        if (c.pipe) {
+            ASSERT_EQ(::mkfifo(player.file(c.name).c_str(), 0644), 0);
+        } else {
+            fs::create_symlink("/dev/zero", player.file(c.name));
+        }
+        const std::string report = folder_test::in_child([&] {
+            launcher::ReplayFolder replays(player.path());
+            std::string error;
+            const fs::path kept = replays.keep("2026-01-01 10:00:00", game_of("Pat", 3180), error);
+            replays.of_place(1);
+            return kept.empty() ? "not kept: " + error : std::string("kept");
+        });
+        EXPECT_EQ(report, "kept") << c.what;
+    }
+}
+
+// Twelve games ending in the same second, by the same player, each keeping its replay at once
+// from a process of its own: every replay is kept whole, whether or not the folder's lock can be
+// had. What cannot be had is said, and then nothing is removed.
+TEST(ReplayFolderKeeps, EveryReplayOfGamesEndingAtOnceIsKept) {
+    constexpr int games = 12;
+    const std::string date = "2026-01-01 10:00:00";
+    for (const char* lock : {"a pipe", "a folder", "a file"}) {
+        for (int trial = 0; trial < 3; ++trial) {
+            testing_support::ScratchDir player;
+            write_table(player.file("QOB_ZANH.DB"), {{"Pat", 3180}});
+            ASSERT_EQ(::mkdir(player.file("replays").c_str(), 0755), 0);
+            if (lock == std::string("a pipe")) {
+                ASSERT_EQ(::mkfifo(player.file("replays/.lock").c_str(), 0644), 0);
+            } else if (lock == std::string("a folder")) {
+                ASSERT_EQ(::mkdir(player.file("replays/.lock").c_str(), 0755), 0);
+            }
+            int start[2];
+            ASSERT_EQ(::pipe(start), 0);
+            std::vector<pid_t> children;
+            for (int i = 0; i < games; ++i) {
+                const pid_t pid = ::fork();
+                if (pid == 0) {
+                    ::close(start[1]);
+                    char go;
+                    (void)!::read(start[0], &go, 1);  // all start when the parent lets go
+                    launcher::ReplayFolder replays(player.path());
+                    std::string error;
+                    std::string note;
+                    const bool kept = !replays.keep(date, game_of("Pat", 3000 + i), error, &note).empty();
+                    const bool said = lock == std::string("a file") ? note.empty()
+                                                                    : note.find(".lock") != std::string::npos;
+                    ::_exit(kept && said ? 0 : 1);
+                }
+                children.push_back(pid);
+            }
+            ::close(start[0]);
+            ::close(start[1]);
+            int failed = 0;
+            for (const pid_t pid : children) {
+                int status = 0;
+                ::waitpid(pid, &status, 0);
+                failed += !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+            }
+            EXPECT_EQ(failed, 0) << lock << ", trial " << trial << ": a keep failed or did not say the lock";
+            const std::vector<fs::path> kept = launcher::ReplayFolder(player.path()).list();
+            EXPECT_EQ(kept.size(), static_cast<size_t>(games)) << lock << ", trial " << trial;
+            std::set<std::string> scores;
+            for (const fs::path& f : kept) {
+                const std::string text = read_text(f);
+                scores.insert(text.substr(text.find("# match 1: Pat ") + 15, 4));
+            }
+            EXPECT_EQ(scores.size(), static_cast<size_t>(games)) << lock << ": a replay holds another's game";
+        }
+    }
 }
 
 // A kill at each system call of keeping a replay leaves each file whole, old or new, and the next

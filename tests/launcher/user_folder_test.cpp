@@ -134,7 +134,7 @@ TEST_F(PrepareFolder, AnOutdatedFolderGetsTheCurrentDataAndKeepsThePlayersScores
     write_bytes(folder / "VAR_OZOR.DB", old_data);
     write_bytes(folder / "QOB_ZANH.DB", players);
     // What a launcher killed while it copied leaves behind.
-    write_bytes(folder / ".VAR_OZOR.DB.a1B2c3", "half");
+    write_bytes(folder / ".snapfit-new.VAR_OZOR.DB.a1B2c3", "half");
     struct stat before;
     ASSERT_EQ(::stat((folder / "QOB_ZANH.DB").c_str(), &before), 0);
     std::string error;

@@ -36,7 +36,8 @@ void ScratchDir::write(const std::string& name, const std::string& bytes) const 
 }
 
 RunResult run_program(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
-                      const std::vector<std::string>& extra_env, int interrupt_after_ms) {
+                      const std::vector<std::string>& extra_env, int interrupt_after_ms,
+                      int interrupt_signal) {
     ScratchDir io;
     const std::string out_path = io.file("stdout");
     const std::string err_path = io.file("stderr");
@@ -78,7 +79,7 @@ RunResult run_program(const std::string& exe, const std::vector<std::string>& ar
     if (interrupt_after_ms > 0) {
         setpgid(pid, pid);  // also here, so the group exists whichever side runs first
         usleep(static_cast<useconds_t>(interrupt_after_ms) * 1000);
-        kill(-pid, SIGINT);
+        kill(-pid, interrupt_signal);
     }
     waitpid(pid, &wstatus, 0);
     RunResult r;

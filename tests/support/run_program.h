@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ struct RunResult {
 
 // Runs exe with args in folder cwd, without a shell, and waits for it.
 // With interrupt_after_ms, the program runs in a process group of its own, which gets SIGINT
-// after that many milliseconds of real time, as a Ctrl+C in a terminal would.
+// (or interrupt_signal) after that many milliseconds of real time, as a Ctrl+C in a terminal
+// would.
 RunResult run_program(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
-                      const std::vector<std::string>& extra_env = {}, int interrupt_after_ms = 0);
+                      const std::vector<std::string>& extra_env = {}, int interrupt_after_ms = 0,
+                      int interrupt_signal = SIGINT);
 
 }  // namespace testing_support

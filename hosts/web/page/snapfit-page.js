@@ -607,6 +607,7 @@ const SnapfitPage = (() => {
     audioPost,
     standsStill,
     sessionEnded,
+    tell: note,
     watch,
     takeNewSession,
     prepare,
