@@ -143,6 +143,9 @@ TEST(PadKeyboardPort, ThePortRestsWhileTheKeyboardHasThePadAndUntilItIsLetGo) {
     EXPECT_EQ(pad.filter(pushed_right()), at_rest()) << "shut but still pushed: the push was the keyboard's";
     EXPECT_EQ(pad.filter(at_rest()), at_rest());
     EXPECT_EQ(pad.filter(pushed_right()), pushed_right()) << "let go once, the pad is the PC's again";
+    // Without a pad the port shows no stick, the keyboard open or not: no change to record.
+    pad.button_down(PadButton::back, typed);
+    EXPECT_EQ(pad.filter(pc::JoystickState{}), pc::JoystickState{});
 }
 
 bool joystick_switched = false;
