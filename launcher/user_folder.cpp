@@ -20,6 +20,7 @@
 #include "files/temporaries.h"
 #include "hosts/core/player_folder.h"
 #include "launcher/durable_file.h"
+#include "pc/shared_files.h"
 
 #if !defined(SNAPFIT_FOLDER_DATA) || !defined(SNAPFIT_FOLDER_FRESH)
 #error "SNAPFIT_FOLDER_DATA and SNAPFIT_FOLDER_FRESH give the layout of the install"
@@ -102,14 +103,6 @@ int read_regular(const fs::path& path, std::string& bytes) {
     return read_up_to(fd.get(), bytes);
 }
 
-// Whether path is a regular file holding exactly bytes; it is read no further than that.
-bool holds_exactly(const fs::path& path, const std::string& bytes) {
-    Fd fd;
-    std::string found;
-    return open_regular(path, fd) == 0 && read_up_to(fd.get(), found, bytes.size() + 1) == 0 &&
-           found == bytes;
-}
-
 // What a file made with open() would get (mkstemp's files are the user's alone), but always
 // readable and writable by the user, as the game writes its scores in place.
 mode_t mode_for_new_files() {
@@ -178,26 +171,23 @@ void remove_dead_score_temporaries(const fs::path& folder) {
     remove_entries(folder, is_score_temporary);
 }
 
-bool put_current_data(const fs::path& folder, const std::string& data, std::string& error) {
-    const fs::path target = folder / data_name;
-    // Anything but the current bytes in a regular file is replaced (a named pipe or a link to a
-    // device too, which are never read).
-    if (holds_exactly(target, data)) return true;
-    files::FileReplacement file;
-    int e = file.create(target.string(), mode_for_new_files());
-    if (e == 0) e = file.write(data.data(), data.size());
-    if (e == 0) e = file.commit(files::FileSync::data_and_folder);
-    if (e != 0) {
-        error = "cannot put " + std::string(data_name) + " into " + folder.string() + ": " + text_of(e);
-        return false;
-    }
-    return true;
+// Earlier launchers kept a copy of the shipped VAR_OZOR.DB in the player's folder and refreshed
+// it at every start; the programs now read the installed one, so the copy only takes room. A
+// folder by that name is no copy, and stays.
+void remove_old_data_copy(const fs::path& folder) {
+    const fs::path copy = folder / data_name;
+    struct stat st {};
+    if (::lstat(copy.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(copy.c_str());
+}
+
+std::string unreadable_shipped(const fs::path& path, int error_number) {
+    return "cannot read " + path.string() + ": " + text_of(error_number) + "; reinstall or rebuild Snapfit";
 }
 
 // Reads a file the install ships.
 bool read_shipped(const fs::path& path, std::string& bytes, std::string& error) {
     if (const int e = read_regular(path, bytes)) {
-        error = "cannot read " + path.string() + ": " + text_of(e) + "; reinstall or rebuild Snapfit";
+        error = unreadable_shipped(path, e);
         return false;
     }
     return true;
@@ -310,8 +300,13 @@ bool prepare_user_folder(const fs::path& folder, const InstallPaths& install, st
         error = "cannot make the folder " + folder.string() + ": " + ec.message();
         return false;
     }
-    std::string data;
-    if (!read_shipped(install.shipped_data / data_name, data, error)) return false;
+    // The programs read the installed data where it is, by its bare name, in any folder.
+    const fs::path data = install.shipped_data / data_name;
+    if (Fd fd; const int e = open_regular(data, fd)) {
+        error = unreadable_shipped(data, e);
+        return false;
+    }
+    pc::share_file(data_name, data.string());
 
     // One launcher at a time sets up the folder. Where no lock can be had (a read-only folder, a file
     // system without locks, anything but a regular file by that name) the steps below are still
@@ -319,7 +314,8 @@ bool prepare_user_folder(const fs::path& folder, const InstallPaths& install, st
     const FolderLock lock(folder, lock_name);
     if (lock.held()) remove_dead_temporaries(folder);
     remove_dead_score_temporaries(folder);
-    return put_current_data(folder, data, error) && make_scores_if_none(folder, install, error);
+    remove_old_data_copy(folder);
+    return make_scores_if_none(folder, install, error);
 }
 
 ScratchFolder::~ScratchFolder() {
@@ -336,20 +332,27 @@ void ScratchFolder::remove() {
 }
 
 bool ScratchFolder::make(const fs::path& from, std::string& error) {
-    return make_of(from / data_name, from / scores_name, error);
+    return make_of(from / scores_name, error);
 }
 
 bool ScratchFolder::make(const fs::path& from, const InstallPaths& install, std::string& error) {
     fs::path scores = from / scores_name;
     if (::access(scores.c_str(), F_OK) != 0 && errno == ENOENT) scores = install.fresh_scores / scores_name;
-    return make_of(from / data_name, scores, error);
+    return make_of(scores, error);
 }
 
 bool ScratchFolder::make(const InstallPaths& install, std::string& error) {
-    return make_of(install.shipped_data / data_name, install.fresh_scores / scores_name, error);
+    // The install's data, read where it is installed, as in a player's session.
+    const fs::path data = install.shipped_data / data_name;
+    if (Fd fd; const int e = open_regular(data, fd)) {
+        error = unreadable_shipped(data, e);
+        return false;
+    }
+    pc::share_file(data_name, data.string());
+    return make_of(install.fresh_scores / scores_name, error);
 }
 
-bool ScratchFolder::make_of(const fs::path& data, const fs::path& scores, std::string& error) {
+bool ScratchFolder::make_of(const fs::path& scores, std::string& error) {
     remove();
     const fs::path base = temporary_base();
     std::string pattern = (base / (scratch_prefix + std::to_string(::getpid()) + scratch_suffix)).string();
@@ -362,12 +365,10 @@ bool ScratchFolder::make_of(const fs::path& data, const fs::path& scores, std::s
     // Until the lock is taken the folder is known as this launcher's by its process id.
     lock_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (lock_ >= 0) ::flock(lock_, LOCK_EX | LOCK_NB);
-    for (const fs::path& from : {data, scores}) {
-        if (const int e = copy_into_new(from, path_ / from.filename())) {
-            error = "cannot copy " + from.string() + " to a scratch folder: " + text_of(e);
-            remove();
-            return false;
-        }
+    if (const int e = copy_into_new(scores, path_ / scores_name)) {
+        error = "cannot copy " + scores.string() + " to a scratch folder: " + text_of(e);
+        remove();
+        return false;
     }
     return true;
 }

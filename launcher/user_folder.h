@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The player's folder: where it is, what the install ships into it, and a scratch copy for replays.
+// The install's VAR_OZOR.DB is never copied: the programs read it where it is installed.
 // Errors come back as one line of text without the program's name; the caller prints "snapfit: " and it.
 #include <filesystem>
 #include <string>
@@ -9,7 +10,7 @@
 namespace launcher {
 
 struct InstallPaths {
-    std::filesystem::path shipped_data;  // the folder holding the current VAR_OZOR.DB
+    std::filesystem::path shipped_data;  // the folder holding the current VAR_OZOR.DB (absolute)
     std::filesystem::path fresh_scores;  // the folder holding a never-played QOB_ZANH.DB
 };
 
@@ -36,14 +37,17 @@ bool player_folder(std::filesystem::path& out, std::string& error);
 bool player_folder(const char* xdg_data_home, const char* home, std::filesystem::path& out,
                    std::string& error);
 
-// Puts the current VAR_OZOR.DB into the folder (atomically) and a fresh QOB_ZANH.DB only when there is
-// none; safe when several launchers run it at once. A score file the game could not write is an error.
+// Gives the programs of this process the install's VAR_OZOR.DB by its bare name, read-only, in any
+// folder they play in (pc::share_file), and puts a fresh QOB_ZANH.DB into the folder only when
+// there is none; safe when several launchers run it at once. A copy of VAR_OZOR.DB that an earlier
+// launcher left there goes. An unreadable VAR_OZOR.DB, or a score file the game could not write,
+// is an error.
 bool prepare_user_folder(const std::filesystem::path& folder, const InstallPaths& install,
                          std::string& error);
 
-// A private scratch folder holding copies of the folder's VAR_OZOR.DB and QOB_ZANH.DB, removed on
-// destruction. It is made under $TMPDIR when that is an absolute path, else under /tmp, named
-// "snapfit-replay-" with the launcher's process id, and locked while it is in use.
+// A private scratch folder holding a copy of the folder's QOB_ZANH.DB, removed on destruction. It
+// is made under $TMPDIR when that is an absolute path, else under /tmp, named "snapfit-replay-"
+// with the launcher's process id, and locked while it is in use.
 class ScratchFolder {
   public:
     ScratchFolder() = default;
@@ -55,13 +59,13 @@ class ScratchFolder {
     bool make(const std::filesystem::path& from, std::string& error);
     // A folder without a score file gets the install's fresh one.
     bool make(const std::filesystem::path& from, const InstallPaths& install, std::string& error);
-    // The install's files alone, whatever any player's folder holds: the data file and a
-    // never-played score file.
+    // The install's files alone, whatever any player's folder holds: the data file, shared where
+    // it is installed, and a never-played score file.
     bool make(const InstallPaths& install, std::string& error);
     const std::filesystem::path& path() const { return path_; }
 
   private:
-    bool make_of(const std::filesystem::path& data, const std::filesystem::path& scores, std::string& error);
+    bool make_of(const std::filesystem::path& scores, std::string& error);
     void remove();
     std::filesystem::path path_;
     int lock_ = -1;  // the folder, flock'ed while it is in use

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+
+#include "pc/shared_files.h"
 
 namespace pc {
 
@@ -15,6 +18,12 @@ std::string current_folder() {
     std::string folder(path);
     std::free(path);
     return folder;
+}
+
+std::string folder_of(const std::string& name) {
+    if (const std::string* shared = shared_file(name))
+        return std::filesystem::path(*shared).parent_path().string();
+    return current_folder();
 }
 
 }  // namespace pc

@@ -8,5 +8,8 @@
 namespace pc {
 
 std::string current_folder();
+// The folder a bare name is looked for in: a shared file's own (shared_files.h), else the
+// current folder.
+std::string folder_of(const std::string& name);
 
 }  // namespace pc

@@ -243,7 +243,8 @@ class Machine {
 
     // --- DOS files -------------------------------------------------------------------
     // Open an existing file by bare name in the current folder; never creates one. A name that
-    // is a link opens the file it points to. Anything but a regular file (a folder, a named
+    // is a link opens the file it points to; a shared name (shared_files.h) its shared file, to
+    // read only. Anything but a regular file (a folder, a named
     // pipe, a device) is refused at once with access denied, without waiting on it.
     // Result: a handle (>= 0) or a negative DOS error code.
     int dos_open(const std::string& name, OpenMode mode);

@@ -3,7 +3,8 @@
 // DOS file handles: open by bare name, read, write, seek, commit, close; and the few services
 // that replace a file whole: a temporary beside it, the rename over it, the folder's commit and
 // the file's lock. A link is followed one step at a time from an open folder, never through a
-// whole path, so that the depth of the folder does not matter.
+// whole path, so that the depth of the folder does not matter. A shared name (shared_files.h)
+// opens its file where it is, to read only.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include "files/regular_file.h"
 #include "files/temporaries.h"
 #include "pc/machine.h"
+#include "pc/shared_files.h"
 
 namespace pc {
 
@@ -182,8 +184,11 @@ int Machine::refuse(FileFate fate) {
 int Machine::dos_open(const std::string& name, OpenMode mode) {
     if (!bare_name(name)) return refuse(ENOENT, dos_path_not_found);
     if (const FileFate fate = watch(FileService::open); fate != FileFate::go) return refuse(fate);
+    const std::string* shared = shared_file(name);
+    if (shared != nullptr && mode == OpenMode::read_write) return refuse(EACCES, dos_access_denied);
     int error_number = 0;
-    const int fd = files::open_regular(name, mode == OpenMode::read_write ? O_RDWR : O_RDONLY, error_number);
+    const int fd = files::open_regular(shared != nullptr ? *shared : name,
+                                       mode == OpenMode::read_write ? O_RDWR : O_RDONLY, error_number);
     if (fd < 0) return refuse(error_number, dos_error_of(error_number));
     return take_slot(fd, -1, name, {});
 }
@@ -192,6 +197,7 @@ int Machine::dos_open(const std::string& name, OpenMode mode) {
 // the PC's clock does not move, so that neither the PC nor a replay depends on it.
 int Machine::dos_open_locked(const std::string& name) {
     if (!bare_name(name)) return refuse(ENOENT, dos_path_not_found);
+    if (shared_file(name) != nullptr) return refuse(EACCES, dos_access_denied);
     uint32_t tries = 0;
     for (;;) {
         if (const FileFate fate = watch(FileService::open); fate != FileFate::go) return refuse(fate);
@@ -279,6 +285,7 @@ int Machine::dos_close(int handle) {
 
 int Machine::dos_create_temp(const std::string& name) {
     if (!bare_name(name)) return refuse(ENOENT, dos_path_not_found);
+    if (shared_file(name) != nullptr) return refuse(EACCES, dos_access_denied);
     if (const FileFate fate = watch(FileService::create_temp); fate != FileFate::go) return refuse(fate);
     Fd folder;
     std::string target;
@@ -314,6 +321,8 @@ int Machine::dos_commit_folder(int handle) {
     if (const FileFate fate = watch(FileService::commit_folder); fate != FileFate::go) return refuse(fate);
     Fd found;
     int folder = f->folder;
+    // A shared file is only ever read: there is nothing of it to push.
+    if (folder < 0 && shared_file(f->name) != nullptr) return 0;
     if (folder < 0) {
         // A plain handle: the folder of the file its name gives.
         std::string leaf;

@@ -39,7 +39,7 @@ class TimerOff {
 };
 
 void say(const std::string& name, ResourceFault f, const std::string& detail) {
-    std::fprintf(stderr, "Cannot use %s in folder %s: %s%s.\n", name.c_str(), pc::current_folder().c_str(),
+    std::fprintf(stderr, "Cannot use %s in folder %s: %s%s.\n", name.c_str(), pc::folder_of(name).c_str(),
                  fault_text(f), detail.c_str());
 }
 

@@ -165,7 +165,7 @@ TEST(Launcher, SessionFlow) {
                     break;
                 case Screen::title_alone: {
                     // The session's first program is the title itself, on the same time base.
-                    home.write("VAR_OZOR.DB", read_file_bytes(folder_of(home) + "/VAR_OZOR.DB"));
+                    home.write("VAR_OZOR.DB", read_file_bytes(SNAPFIT_GAME_DATA));
                     const auto alone = run_program(SNAPFIT_TITLE_EXE,
                                                    {"--headless", "--keys", "keys.txt", "--until", "60000",
                                                     "--snap", std::to_string(ms) + ":alone.png"},
@@ -267,22 +267,24 @@ TEST(Launcher, MakesTheFolderAndKeepsTheScoresAcrossRuns) {
     ASSERT_EQ(r.status, 0) << r.err;
     // Only the game shows this: the session went on past the title.
     EXPECT_TRUE(shows_entry(home.file("entry.png")));
+    // The pictures are read where they are installed; only the scores are the player's.
     const std::string folder = folder_of(home);
-    ASSERT_TRUE(std::filesystem::exists(folder + "/VAR_OZOR.DB"));
     ASSERT_TRUE(std::filesystem::exists(folder + "/QOB_ZANH.DB"));
-    EXPECT_EQ(read_file_bytes(folder + "/VAR_OZOR.DB"), read_file_bytes(SNAPFIT_GAME_DATA));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/VAR_OZOR.DB"));
 
-    // A score the player has: its bytes must survive the next start. A damaged picture file
-    // is replaced by the shipped one.
+    // A score the player has: its bytes must survive the next start. A damaged copy of the
+    // pictures, as an earlier launcher kept there, is not read, and goes.
     std::string scores = read_file_bytes(folder + "/QOB_ZANH.DB");
     ASSERT_FALSE(scores.empty());
     scores.back() = static_cast<char>(scores.back() ^ 0x5A);
     home.write(".local/share/snapfit/QOB_ZANH.DB", scores);
     home.write(".local/share/snapfit/VAR_OZOR.DB", "damaged");
+    std::filesystem::remove(home.file("entry.png"));
     r = launch(home, args);
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shows_entry(home.file("entry.png")));
     EXPECT_EQ(read_file_bytes(folder + "/QOB_ZANH.DB"), scores);
-    EXPECT_EQ(read_file_bytes(folder + "/VAR_OZOR.DB"), read_file_bytes(SNAPFIT_GAME_DATA));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/VAR_OZOR.DB"));
 }
 
 TEST(Launcher, UsesXdgDataHomeWhenSetAndAbsolute) {
@@ -363,8 +365,8 @@ TEST(Launcher, InterruptedSessionEndsWithZero) {
 }
 
 TEST(Launcher, SeveralStartingTogetherAllPlay) {
-    // Launchers started at once on a fresh folder: none fails, and the folder ends with the
-    // current data file and a score table.
+    // Launchers started at once on a fresh folder: none fails, and the folder ends with a score
+    // table and no copy of the data file.
     for (int round = 0; round < 5; ++round) {
         ScratchDir home;
         const std::string script =
@@ -374,7 +376,7 @@ TEST(Launcher, SeveralStartingTogetherAllPlay) {
         const auto r = run_program("/bin/bash", {"-c", script, SNAPFIT_LAUNCHER}, home.path(),
                                    {"HOME=" + home.path(), "XDG_DATA_HOME="});
         EXPECT_NE(r.out.find("fails 0"), std::string::npos) << r.out << r.err;
-        EXPECT_EQ(read_file_bytes(folder_of(home) + "/VAR_OZOR.DB"), read_file_bytes(SNAPFIT_GAME_DATA));
+        EXPECT_FALSE(std::filesystem::exists(folder_of(home) + "/VAR_OZOR.DB"));
         EXPECT_FALSE(read_file_bytes(folder_of(home) + "/QOB_ZANH.DB").empty());
     }
 }

@@ -3,8 +3,10 @@
 # SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # Installs the build under a temporary DESTDIR and prefix, checks what a desktop needs (the menu
 # entry, the icons, the metadata, the man page) and plays the installed launcher headless there.
+# The folders are the build's install folders, relative to the prefix:
+#   install_test.sh BUILD APP_ID VERSION BINDIR LIBEXECDIR DATADIR SNAPFIT_DATADIR MANDIR
 set -euo pipefail
-build=$1 app_id=$2 version=$3
+build=$1 app_id=$2 version=$3 bin=$4 libexec=$5/snapfit share=$6 data=$7 man=$8
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
 prefix=$dest/opt/snapfit
@@ -12,15 +14,15 @@ prefix=$dest/opt/snapfit
 DESTDIR=$dest cmake --install "$build" --prefix /opt/snapfit >/dev/null
 
 fail() { echo "install test: $*" >&2; exit 1; }
-for f in bin/snapfit libexec/snapfit/game libexec/snapfit/title; do
+for f in "$bin/snapfit" "$libexec/game" "$libexec/title"; do
   [ -x "$prefix/$f" ] || fail "$f is missing or not executable"
 done
-desktop=share/applications/$app_id.desktop metainfo=share/metainfo/$app_id.metainfo.xml
-for f in share/snapfit/VAR_OZOR.DB share/snapfit/QOB_ZANH.DB $desktop $metainfo share/man/man6/snapfit.6; do
+desktop=$share/applications/$app_id.desktop metainfo=$share/metainfo/$app_id.metainfo.xml
+for f in "$data/VAR_OZOR.DB" "$data/QOB_ZANH.DB" "$desktop" "$metainfo" "$man/man6/snapfit.6"; do
   [ -s "$prefix/$f" ] || fail "$f is missing"
 done
 for n in 16 24 32 48 64 128 256 512; do
-  icon=$prefix/share/icons/hicolor/${n}x$n/apps/$app_id.png
+  icon=$prefix/$share/icons/hicolor/${n}x$n/apps/$app_id.png
   [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${n}x$n" ] || fail "no ${n}x$n icon at $icon"
 done
 desktop-file-validate "$prefix/$desktop" || fail "the .desktop entry does not validate"
@@ -29,8 +31,9 @@ grep -qx "Icon=$app_id" "$prefix/$desktop" || fail "the .desktop entry does not 
 grep -qx 'StartupWMClass=snapfit' "$prefix/$desktop" || fail "the .desktop entry has no StartupWMClass=snapfit"
 # No network here, so the screenshots' addresses are checked for form only.
 appstreamcli validate --pedantic --no-net --explain "$prefix/$metainfo" >&2 || fail "the metadata does not validate"
+appstream-util validate-strict --nonet "$prefix/$metainfo" >&2 || fail "the metadata does not validate strictly"
 grep -q "<release version=\"$version\"" "$prefix/$metainfo" || fail "the metadata's newest release is not $version"
-grep -q "^\.TH SNAPFIT 6 \"[0-9-]*\" \"Snapfit $version\"" "$prefix/share/man/man6/snapfit.6" \
+grep -q "^\.TH SNAPFIT 6 \"[0-9-]*\" \"Snapfit $version\"" "$prefix/$man/man6/snapfit.6" \
   || fail "the man page is not of version $version"
 
 home="$prefix/home"
@@ -38,7 +41,7 @@ mkdir -p "$home"
 printf '100 P\n70000 Esc\n' > "$home/keys.txt"
 # Started from somewhere else, by its full path, as a menu entry would; the snapshot is the
 # game's entry, which only a session that went on from the title to the game can show.
-(cd / && HOME="$home" XDG_DATA_HOME= "$prefix/bin/snapfit" --headless --keys "$home/keys.txt" --until 600000 \
+(cd / && HOME="$home" XDG_DATA_HOME= "$prefix/$bin/snapfit" --headless --keys "$home/keys.txt" --until 600000 \
   --snap "50000:$home/entry.png") || fail "the installed launcher failed with status $?"
 mkdir -p "$prefix/build-home"
 (cd "$prefix" && HOME="$prefix/build-home" XDG_DATA_HOME= "$build/bin/snapfit" --headless --keys "$home/keys.txt" \
@@ -48,19 +51,18 @@ cmp -s "$home/entry.png" "$prefix/entry.png" || fail "the installed session show
 [ "$(convert "$home/entry.png" -format '%[hex:p{0,0}]' info: | cut -c1-6)" = 0000AA ] \
   || fail "the snapshot at 50 s is not the game's blue entry screen"
 # One version, CMakeLists.txt's, in every program.
-for exe in "$prefix/bin/snapfit" "$prefix/libexec/snapfit/game" "$prefix/libexec/snapfit/title" "$build/bin/dbtool"; do
+for exe in "$prefix/$bin/snapfit" "$prefix/$libexec/game" "$prefix/$libexec/title" "$build/bin/dbtool"; do
   [ "$("$exe" --version)" = "$(basename "$exe") (Snapfit) $version" ] || fail "$exe --version does not say $version"
 done
-[ -s "$home/.local/share/snapfit/VAR_OZOR.DB" ] || fail "the player's VAR_OZOR.DB was not made"
 [ -s "$home/.local/share/snapfit/QOB_ZANH.DB" ] || fail "the player's QOB_ZANH.DB was not made"
-cmp -s "$home/.local/share/snapfit/VAR_OZOR.DB" "$prefix/share/snapfit/VAR_OZOR.DB" \
-  || fail "the player's VAR_OZOR.DB differs from the installed one"
+# The pictures are read where they are installed: the player's folder holds only what they change.
+[ ! -e "$home/.local/share/snapfit/VAR_OZOR.DB" ] || fail "the installed VAR_OZOR.DB was copied into the player's folder"
 
 # A missing data file is named.
-rm "$prefix/share/snapfit/VAR_OZOR.DB"
-if HOME="$home" XDG_DATA_HOME= "$prefix/bin/snapfit" --headless 2>"$dest/missing.txt"; then
+rm "$prefix/$data/VAR_OZOR.DB"
+if HOME="$home" XDG_DATA_HOME= "$prefix/$bin/snapfit" --headless 2>"$dest/missing.txt"; then
   fail "the launcher ran without its VAR_OZOR.DB"
 fi
-grep -qF "$prefix/share/snapfit/VAR_OZOR.DB is missing" "$dest/missing.txt" \
+grep -qF "$prefix/$data/VAR_OZOR.DB is missing" "$dest/missing.txt" \
   || fail "the launcher did not name the missing file: $(cat "$dest/missing.txt")"
 echo "install test: passed"

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "launcher/user_folder.h"
+#include "pc/shared_files.h"
 #include "tests/support/png_read.h"
 #include "tests/support/run_program.h"
 
@@ -60,6 +61,8 @@ class PrepareFolder : public testing::Test {
         write_bytes(install.shipped_data / "VAR_OZOR.DB", data);
         write_bytes(install.fresh_scores / "QOB_ZANH.DB", fresh);
     }
+    // The install's data file is the process's to read from here on: not past this test.
+    void TearDown() override { pc::unshare_files(); }
     fs::path at(const std::string& name) const { return fs::path(dir.path()) / name; }
 
     ScratchDir dir;
@@ -80,6 +83,7 @@ class Scratch : public PrepareFolder {
         ::setenv("TMPDIR", tmp.c_str(), 1);
     }
     void TearDown() override {
+        PrepareFolder::TearDown();
         if (old_tmpdir) {
             ::setenv("TMPDIR", old_tmpdir->c_str(), 1);
         } else {

@@ -33,8 +33,9 @@ std::vector<std::string> entries_of(const fs::path& folder) {
 using Hazards = Scratch;
 
 // Named pipes and devices are never opened to be read: a launcher used to wait on them for
-// ever, or read a device without end. Its own files are put in their place; a score file
-// stays, and a replay says it cannot copy it. A planted link at the lock is not followed.
+// ever, or read a device without end. One in the place of the data file an earlier launcher
+// kept goes, as that copy does; a score file stays, and a replay says it cannot copy it. A
+// planted link at the lock is not followed.
 TEST_F(Hazards, FilesThatAreNoRegularFilesNeverStopTheLauncher) {
     const fs::path folder = at("snapfit");
     const fs::path planted = at("elsewhere/planted");
@@ -45,15 +46,10 @@ TEST_F(Hazards, FilesThatAreNoRegularFilesNeverStopTheLauncher) {
         std::string error;  // "" when all goes well; @ stands for the folder
         std::function<void()> after;
     };
-    const auto data_is_current = [&] {
-        // Read only once it is a regular file, as the test would hang as the launcher did.
-        ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "VAR_OZOR.DB")));
-        EXPECT_TRUE(read_bytes(folder / "VAR_OZOR.DB") == data) << "not the current data";
-    };
+    const auto no_data_copy = [&] { EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "VAR_OZOR.DB"))); };
     const Case cases[] = {
         {".snapfit.lock as a named pipe",
-         [&] { ASSERT_EQ(::mkfifo((folder / ".snapfit.lock").c_str(), 0600), 0); }, false, "",
-         data_is_current},
+         [&] { ASSERT_EQ(::mkfifo((folder / ".snapfit.lock").c_str(), 0600), 0); }, false, "", no_data_copy},
         {".snapfit.lock linked to nothing",
          [&] {
              fs::create_directories(planted.parent_path());
@@ -62,12 +58,12 @@ TEST_F(Hazards, FilesThatAreNoRegularFilesNeverStopTheLauncher) {
          false, "",
          [&] {
              EXPECT_FALSE(fs::exists(fs::symlink_status(planted))) << "made where the link points";
-             data_is_current();
+             no_data_copy();
          }},
         {"VAR_OZOR.DB as a named pipe",
-         [&] { ASSERT_EQ(::mkfifo((folder / "VAR_OZOR.DB").c_str(), 0600), 0); }, false, "", data_is_current},
+         [&] { ASSERT_EQ(::mkfifo((folder / "VAR_OZOR.DB").c_str(), 0600), 0); }, false, "", no_data_copy},
         {"VAR_OZOR.DB linked to /dev/zero", [&] { fs::create_symlink("/dev/zero", folder / "VAR_OZOR.DB"); },
-         false, "", data_is_current},
+         false, "", no_data_copy},
         {"QOB_ZANH.DB as a named pipe, for a replay",
          [&] {
              fs::remove(folder / "QOB_ZANH.DB");
@@ -123,7 +119,6 @@ TEST_F(Hazards, APersonsFilesThatLookLikeTemporariesStay) {
 // lock), nor anything else.
 TEST_F(Hazards, AKilledGamesTemporaryGoesAndASavingGamesStays) {
     const fs::path folder = at("snapfit");
-    write_bytes(folder / "VAR_OZOR.DB", data);
     write_bytes(folder / "QOB_ZANH.DB", players);
     const std::string temporary = ".snapfit-game.QOB_ZANH.DB.a1B2c3";
     const std::vector<std::string> others = {
@@ -175,7 +170,6 @@ TEST_F(Hazards, DeadLaunchersScratchFoldersGoAtTheNextStart) {
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     launcher::ScratchFolder live;
     std::string error;
-    write_bytes(at("snapfit/VAR_OZOR.DB"), data);
     write_bytes(at("snapfit/QOB_ZANH.DB"), players);
     ASSERT_TRUE(live.make(at("snapfit"), error)) << error;
 

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "pc/machine.h"
 #include "tests/launcher/folder_fixture.h"
 #include "tests/support/png_read.h"
 #include "tests/support/run_program.h"
@@ -110,7 +111,24 @@ TEST(FindInstall, AMissingShippedFileIsNamed) {
     }
 }
 
-TEST_F(PrepareFolder, AFreshFolderGetsTheDataAndAFreshScoreFile) {
+// What a program of this process reads by the name VAR_OZOR.DB in the folder it plays in.
+std::string data_the_programs_read(const fs::path& folder) {
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    pc::reset_machine();
+    pc::Machine& m = pc::machine();
+    std::string bytes;
+    if (const int h = m.dos_open("VAR_OZOR.DB", pc::OpenMode::read_only); h >= 0) {
+        char buffer[65536];
+        for (long n; (n = m.dos_read(h, buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, static_cast<size_t>(n));
+        m.dos_close(h);
+    }
+    fs::current_path(before);
+    return bytes;
+}
+
+TEST_F(PrepareFolder, AFreshFolderGetsAFreshScoreFileAndTheProgramsTheInstalledData) {
     const fs::path folder = at("home/.local/share/snapfit");
     std::string error;
     // A player who keeps their files to themselves.
@@ -118,41 +136,38 @@ TEST_F(PrepareFolder, AFreshFolderGetsTheDataAndAFreshScoreFile) {
     const bool ok = launcher::prepare_user_folder(folder, install, error);
     ::umask(mask);
     ASSERT_TRUE(ok) << error;
-    EXPECT_EQ(read_bytes(folder / "VAR_OZOR.DB"), data);
     EXPECT_EQ(read_bytes(folder / "QOB_ZANH.DB"), fresh);
-    using fs::perms;
-    for (const char* name : {"VAR_OZOR.DB", "QOB_ZANH.DB"}) {
-        EXPECT_EQ(fs::status(folder / name).permissions(),
-                  perms::owner_read | perms::owner_write | perms::group_read)
-            << name;
-    }
+    EXPECT_EQ(fs::status(folder / "QOB_ZANH.DB").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // Read where it is installed, and never copied.
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "VAR_OZOR.DB")));
+    EXPECT_EQ(data_the_programs_read(folder), data);
     EXPECT_EQ(strays(folder), std::vector<std::string>{});
 }
 
-TEST_F(PrepareFolder, AnOutdatedFolderGetsTheCurrentDataAndKeepsThePlayersScores) {
+TEST_F(PrepareFolder, AnEarlierLaunchersCopyOfTheDataGoesAndThePlayersScoresStay) {
     const fs::path folder = at("snapfit");
     write_bytes(folder / "VAR_OZOR.DB", old_data);
     write_bytes(folder / "QOB_ZANH.DB", players);
-    // What a launcher killed while it copied leaves behind.
+    // What a launcher killed while it wrote leaves behind.
     write_bytes(folder / ".snapfit-new.VAR_OZOR.DB.a1B2c3", "half");
     struct stat before;
     ASSERT_EQ(::stat((folder / "QOB_ZANH.DB").c_str(), &before), 0);
     std::string error;
     ASSERT_TRUE(launcher::prepare_user_folder(folder, install, error)) << error;
-    EXPECT_EQ(read_bytes(folder / "VAR_OZOR.DB"), data);
+    EXPECT_FALSE(fs::exists(folder / "VAR_OZOR.DB"));
+    EXPECT_EQ(data_the_programs_read(folder), data);
     EXPECT_EQ(read_bytes(folder / "QOB_ZANH.DB"), players);
     struct stat after;
     ASSERT_EQ(::stat((folder / "QOB_ZANH.DB").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the score file was replaced";
     EXPECT_EQ(strays(folder), std::vector<std::string>{});
 
-    // Already current: left alone, not copied again.
-    struct stat data_before;
-    ASSERT_EQ(::stat((folder / "VAR_OZOR.DB").c_str(), &data_before), 0);
+    // A folder by that name is nobody's copy: it stays, and the programs still read the install's.
+    fs::create_directories(folder / "VAR_OZOR.DB");
     ASSERT_TRUE(launcher::prepare_user_folder(folder, install, error)) << error;
-    struct stat data_after;
-    ASSERT_EQ(::stat((folder / "VAR_OZOR.DB").c_str(), &data_after), 0);
-    EXPECT_EQ(data_after.st_ino, data_before.st_ino);
+    EXPECT_TRUE(fs::is_directory(folder / "VAR_OZOR.DB"));
+    EXPECT_EQ(data_the_programs_read(folder), data);
 }
 
 TEST_F(PrepareFolder, ASymlinkedScoreFileIsLeftAsItIs) {
@@ -166,7 +181,16 @@ TEST_F(PrepareFolder, ASymlinkedScoreFileIsLeftAsItIs) {
     ASSERT_TRUE(fs::is_symlink(folder / "QOB_ZANH.DB"));
     EXPECT_EQ(fs::read_symlink(folder / "QOB_ZANH.DB"), real);
     EXPECT_EQ(read_bytes(real), players);
-    EXPECT_EQ(read_bytes(folder / "VAR_OZOR.DB"), data);
+}
+
+TEST_F(PrepareFolder, AnInstalledDataFileThatCannotBeReadIsSaid) {
+    const fs::path shipped = install.shipped_data / "VAR_OZOR.DB";
+    fs::remove(shipped);
+    fs::create_directories(shipped);
+    std::string error;
+    EXPECT_FALSE(launcher::prepare_user_folder(at("snapfit"), install, error));
+    EXPECT_EQ(error,
+              "cannot read " + shipped.string() + ": not a regular file; reinstall or rebuild Snapfit");
 }
 
 // The tests may run as root, who may write anything: the cases about permissions run as nobody.
@@ -212,7 +236,7 @@ TEST_F(PrepareFolder, WhatCannotBeDoneIsSaidAndNothingIsLost) {
         std::string error;                                    // with the folder for @; empty: succeeds
         rlim_t file_size_limit = RLIM_INFINITY;
     };
-    const auto outdated = [&](const fs::path& base) {
+    const auto with_old_copy = [&](const fs::path& base) {
         write_bytes(base / "snapfit/VAR_OZOR.DB", old_data);
         write_bytes(base / "snapfit/QOB_ZANH.DB", players);
         return base / "snapfit";
@@ -246,29 +270,34 @@ TEST_F(PrepareFolder, WhatCannotBeDoneIsSaidAndNothingIsLost) {
              return base / "snapfit";
          },
          ""},
-        {"read-only folder, outdated data",
+        // The old copy cannot go, and is not read.
+        {"read-only folder with an earlier launcher's copy",
          [&](const fs::path& base) {
-             fs::path folder = outdated(base);
+             fs::path folder = with_old_copy(base);
              fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
              return folder;
          },
-         "cannot put VAR_OZOR.DB into @: Permission denied"},
-        {"read-only folder, current data",
+         ""},
+        {"read-only folder without a score file",
          [&](const fs::path& base) {
-             write_bytes(base / "snapfit/VAR_OZOR.DB", data);
-             write_bytes(base / "snapfit/QOB_ZANH.DB", players);
+             fs::create_directories(base / "snapfit");
              fs::permissions(base / "snapfit", fs::perms::owner_read | fs::perms::owner_exec);
              return base / "snapfit";
          },
-         ""},
-        {"disk full", outdated, "cannot put VAR_OZOR.DB into @: File too large", 4096},
+         "cannot make a score file in @: Permission denied"},
+        {"disk full without a score file",
+         [&](const fs::path& base) {
+             fs::create_directories(base / "snapfit");
+             return base / "snapfit";
+         },
+         "cannot make a score file in @: File too large", 4096},
     };
     for (const Case& c : cases) {
         const fs::path base = at(c.name);
         fs::create_directories(base);
         const fs::path folder = c.setup(base);
-        const bool outdated_case =
-            fs::exists(folder / "VAR_OZOR.DB") && read_bytes(folder / "VAR_OZOR.DB") == old_data;
+        const bool scores_case =
+            fs::exists(folder / "QOB_ZANH.DB") && read_bytes(folder / "QOB_ZANH.DB") == players;
         give_to_nobody(dir.path());
         const ChildResult r = prepare_in_child(folder, install, c.file_size_limit);
         std::string expected = c.error;
@@ -279,10 +308,11 @@ TEST_F(PrepareFolder, WhatCannotBeDoneIsSaidAndNothingIsLost) {
         if (!expected.empty()) {
             EXPECT_EQ(r.error, expected) << c.name;
         }
-        if (outdated_case) {
-            // The old data file stays whole, the scores stay, and no half copy is left.
-            EXPECT_EQ(read_bytes(folder / "VAR_OZOR.DB"), old_data) << c.name;
+        // The scores stay, and no half-made file is left.
+        if (scores_case) {
             EXPECT_EQ(read_bytes(folder / "QOB_ZANH.DB"), players) << c.name;
+        }
+        if (fs::is_directory(folder)) {
             EXPECT_EQ(strays(folder), std::vector<std::string>{}) << c.name;
         }
     }
@@ -294,8 +324,9 @@ TEST_F(PrepareFolder, WhatCannotBeDoneIsSaidAndNothingIsLost) {
     }
 }
 
-// Several launchers at once, many times, on a folder that does not exist yet and on an outdated one.
-// Each one, the moment it is done, must find the current data file, as its game would open it then.
+// Several launchers at once, many times, on a folder that does not exist yet and on one with an
+// earlier launcher's copy of the data. Each one, the moment it is done, must find a score table,
+// as its game would open it then, and its programs the installed data.
 TEST_F(PrepareFolder, LaunchersStartingTogetherAllSucceed) {
     const int launchers = 5;
     const int rounds = 15;
@@ -324,7 +355,8 @@ TEST_F(PrepareFolder, LaunchersStartingTogetherAllSucceed) {
                         std::fprintf(stderr, "launcher %d: %s\n", i, error.c_str());
                         ::_exit(1);
                     }
-                    ::_exit(read_bytes(folder / "VAR_OZOR.DB") == data ? 0 : 2);
+                    const bool table = fs::is_regular_file(folder / "QOB_ZANH.DB");
+                    ::_exit(table && data_the_programs_read(folder) == data ? 0 : 2);
                 }
                 children.push_back(pid);
             }
@@ -335,7 +367,7 @@ TEST_F(PrepareFolder, LaunchersStartingTogetherAllSucceed) {
                 ::waitpid(pid, &status, 0);
                 if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
             }
-            EXPECT_EQ(read_bytes(folder / "VAR_OZOR.DB"), data) << "round " << round;
+            EXPECT_FALSE(fs::exists(folder / "VAR_OZOR.DB")) << "round " << round;
             EXPECT_EQ(read_bytes(folder / "QOB_ZANH.DB"), outdated ? players : fresh) << "round " << round;
             EXPECT_EQ(strays(folder), std::vector<std::string>{}) << "round " << round;
         }
@@ -343,7 +375,7 @@ TEST_F(PrepareFolder, LaunchersStartingTogetherAllSucceed) {
     }
 }
 
-TEST_F(Scratch, HoldsTheCurrentFilesAndNeverTouchesTheReal) {
+TEST_F(Scratch, HoldsACopyOfTheScoresAndNeverTouchesTheReal) {
     const fs::path folder = at("snapfit");
     const fs::path real = at("elsewhere/scores.db");  // the player's scores, linked in
     write_bytes(real, players);
@@ -357,7 +389,8 @@ TEST_F(Scratch, HoldsTheCurrentFilesAndNeverTouchesTheReal) {
         ASSERT_TRUE(scratch.make(folder, install, error)) << error;
         used = scratch.path();
         EXPECT_EQ(used.parent_path(), tmp);
-        EXPECT_EQ(read_bytes(used / "VAR_OZOR.DB"), data);
+        EXPECT_FALSE(fs::exists(used / "VAR_OZOR.DB"));
+        EXPECT_EQ(data_the_programs_read(used), data);
         EXPECT_EQ(read_bytes(used / "QOB_ZANH.DB"), players);
         EXPECT_FALSE(fs::is_symlink(used / "QOB_ZANH.DB"));
         EXPECT_EQ(fs::status(used).permissions(), fs::perms::owner_all);
@@ -370,12 +403,11 @@ TEST_F(Scratch, HoldsTheCurrentFilesAndNeverTouchesTheReal) {
     }
     EXPECT_FALSE(fs::exists(used));
     EXPECT_EQ(read_bytes(real), players);
-    EXPECT_EQ(read_bytes(folder / "VAR_OZOR.DB"), data);
 }
 
 TEST_F(Scratch, WithoutAScoreFile) {
     const fs::path folder = at("snapfit");
-    write_bytes(folder / "VAR_OZOR.DB", data);
+    fs::create_directories(folder);
     launcher::ScratchFolder scratch;
     std::string error;
     // Told where the install is: the fresh table.

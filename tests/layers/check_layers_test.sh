@@ -43,6 +43,14 @@ if ! out=$(bash "$script" "$work/t" 2>&1); then
   echo "FAIL: a clean tree is refused: $out"
   fails=$((fails + 1))
 fi
+# What a build makes in the tree (CMake's own sources, debhelper's folders) is no one's code.
+mkdir -p "$work/t/obj-x86_64-linux-gnu/CMakeFiles" "$work/t/debian/build/generated"
+printf 'int id;\n' >"$work/t/obj-x86_64-linux-gnu/CMakeFiles/CMakeCXXCompilerId.cpp"
+printf 'int icon;\n' >"$work/t/debian/build/generated/icon.h"
+if ! out=$(bash "$script" "$work/t" 2>&1); then
+  echo "FAIL: a tree with a build's files in it is refused: $out"
+  fails=$((fails + 1))
+fi
 while IFS='|' read -r file text want; do
   file=$(echo "$file" | xargs)
   [ -n "$file" ] || continue
@@ -58,5 +66,15 @@ while IFS='|' read -r file text want; do
     fails=$((fails + 1))
   fi
 done <<<"$cases"
+# A tree that lies inside another checkout (a release unpacked in build-package/) is checked by
+# its files, not by that checkout's, which holds none of them.
+clean_tree
+printf '#include "hosts/core/a.h"\n' >"$work/t/pc/bad.cpp"
+git -C "$work" init -q
+out=$(bash "$script" "$work/t" 2>&1)
+if [ $? = 0 ] || ! grep -qF "pc/ may not include hosts/core/" <<<"$out"; then
+  echo "FAIL: a tree inside another checkout passes unchecked: $out"
+  fails=$((fails + 1))
+fi
 [ $fails = 0 ] && echo "check-layers catches every broken rule"
 exit $((fails > 0))

@@ -28,6 +28,10 @@ app.metainfo.xml.in          | <?xml version="1.0"?>\n<!-- SPDX-License-Identifi
 good.metainfo.xml.in         | <?xml version="1.0"?>\n<!-- SPDX-License-Identifier: CC0-1.0 -->\n<!-- SPDX-FileCopyrightText: The Snapfit developers -->\n |
 scripts/tool                 | #!/bin/sh\necho hi\n                                                          | scripts/tool
 docs/picture.png             | PNG\n                                                                         |
+debian/tests/session         | #!/bin/sh\necho hi\n                                                          | debian/tests/session
+debian/tests/control         | Tests: session\n                                                             |
+debian/snapfit/usr/x.sh      | echo what debhelper installed\n                                              |
+obj-x86_64-linux-gnu/a.cpp   | int made_by_cmake;\n                                                         |
 '
 
 clean_tree
@@ -52,5 +56,15 @@ while IFS='|' read -r file text want; do
     fails=$((fails + 1))
   fi
 done <<<"$cases"
+# A tree that lies inside another checkout (a release unpacked in build-package/) is checked by
+# its files, not by that checkout's, which holds none of them.
+clean_tree
+printf 'int x;\n' >"$work/t/pc/bare.cpp"
+git -C "$work" init -q
+out=$(bash "$script" "$work/t" 2>&1)
+if [ $? = 0 ] || ! grep -qF "check-licences: pc/bare.cpp:" <<<"$out"; then
+  echo "FAIL: a tree inside another checkout passes unchecked: $out"
+  fails=$((fails + 1))
+fi
 [ $fails = 0 ] && echo "check-licences names every file without its tags"
 exit $((fails > 0))

@@ -24,6 +24,7 @@
 
 #include "pc/current_folder.h"
 #include "pc/machine.h"
+#include "pc/shared_files.h"
 #include "tests/support/real_time_locks.h"
 
 namespace {
@@ -97,6 +98,42 @@ TEST_F(DosFileTest, AnythingButARegularFileIsRefusedWithoutWaiting) {
 std::string contents(const std::filesystem::path& p) {
     std::ifstream f(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// An install's data, shared by name: read where it is, whatever the current folder holds under
+// that name, and never written, locked or replaced through it.
+TEST_F(DosFileTest, ASharedFileIsReadWhereItIsAndNeverWritten) {
+    const std::filesystem::path shared = dir_ / "install/DATA.DB";
+    std::filesystem::create_directories(shared.parent_path());
+    std::ofstream(shared, std::ios::binary) << "installed";
+    std::ofstream("OTHER.DB", std::ios::binary) << "other";
+    pc::share_file("DATA.DB", shared.string());
+    struct Unshare {
+        ~Unshare() { pc::unshare_files(); }
+    } unshare;
+    const auto read_all = [&](const char* name) {
+        const int h = m().dos_open(name, pc::OpenMode::read_only);
+        if (h < 0) return std::to_string(h);
+        char buf[32] = {};
+        const long n = m().dos_read(h, buf, sizeof buf);
+        m().dos_close(h);
+        return std::string(buf, static_cast<size_t>(std::max(n, 0L)));
+    };
+    EXPECT_EQ(read_all("DATA.DB"), "installed");
+    EXPECT_EQ(read_all("OTHER.DB"), "other");  // every other name is the current folder's
+    EXPECT_EQ(m().dos_open("DATA.DB", pc::OpenMode::read_write), -pc::dos_access_denied);
+    EXPECT_EQ(m().dos_open_locked("DATA.DB"), -pc::dos_access_denied);
+    EXPECT_EQ(m().dos_create_temp("DATA.DB"), -pc::dos_access_denied);
+    EXPECT_EQ(contents(shared), "installed");
+    EXPECT_EQ(contents("DATA.DB"), "0123456789");
+    EXPECT_EQ(std::filesystem::path(pc::folder_of("DATA.DB")), shared.parent_path());
+    EXPECT_EQ(pc::folder_of("OTHER.DB"), pc::current_folder());
+
+    // A shared file that has gone is missing, as a file of the folder would be.
+    std::filesystem::remove(shared);
+    EXPECT_EQ(m().dos_open("DATA.DB", pc::OpenMode::read_only), -pc::dos_file_not_found);
+    pc::unshare_files();
+    EXPECT_EQ(read_all("DATA.DB"), "0123456789");
 }
 
 TEST_F(DosFileTest, ATemporaryReplacesTheFileWholeAndALinkStaysALink) {

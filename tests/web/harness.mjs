@@ -30,7 +30,7 @@ export const served = path.join(scratch, 'page');
 fs.cpSync(pageDir, served, { recursive: true });
 fs.copyFileSync(path.join(here, 'level1.keys'), path.join(served, 'level1.keys'));
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
-  '.webmanifest': 'application/manifest+json' };
+  '.webmanifest': 'application/manifest+json', '.txt': 'text/plain; charset=utf-8', '.gz': 'application/gzip' };
 // Files the server answers 404 for, as if they were not there (a test's missing file).
 export const missing = new Set();
 const server = http.createServer((req, res) => {

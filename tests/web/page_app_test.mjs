@@ -5,10 +5,12 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import zlib from 'node:zlib';
 import path from 'node:path';
 import {
   start, stop, open, browser, screenPixels, commonestColour, until, sleep, headlessSnap, headlessTable,
   waitForScreen, typeScript, beginHeld, storedTable, freshTable, waitForState, missing, scratch, shots, level2, cgaBlue,
+  base,
 } from './harness.mjs';
 
 before(start);
@@ -311,5 +313,57 @@ test('a table the page kept before, in its old storage, is taken over', async ()
   await waitForState(page, 'ready');
   assert.deepEqual(await storedTable(page), Buffer.from(pats));
   assert.deepEqual(Buffer.from(await page.evaluate(() => Array.from(FS.readFile('/snapfit/QOB_ZANH.DB')))), Buffer.from(pats));
+  await context.close();
+});
+
+// The files of a tar archive: { name: bytes }.
+function untar(bytes) {
+  const files = {};
+  for (let at = 0; at + 512 <= bytes.length;) {
+    const header = bytes.subarray(at, at + 512);
+    const name = header.subarray(0, 100).toString('latin1').replace(/\0.*$/s, '');
+    if (!name) break;
+    const size = parseInt(header.subarray(124, 136).toString('latin1').trim(), 8);
+    files[name] = bytes.subarray(at + 512, at + 512 + size);
+    at += 512 + Math.ceil(size / 512) * 512;
+  }
+  return files;
+}
+
+test('the page says its licence and links to it, to what it is made of and to its source, which holds what it serves', async () => {
+  const page = await open();
+  assert.match(await page.$eval('#licence', (e) => e.textContent), /GNU GPL, version 2\s+or later/);
+  const links = await page.$$eval('#licence a', (as) => Object.fromEntries(as.map((a) => [a.textContent.replace(/\s+/g, ' ').trim(), a.href])));
+  const get = async (url) => {
+    const r = await fetch(url);
+    assert.equal(r.status, 200, url);
+    return Buffer.from(await r.arrayBuffer());
+  };
+  const licence = await get(links['GNU GPL, version 2 or later']);
+  assert.match(licence.toString(), /GNU GENERAL PUBLIC LICENSE\s+Version 2, June 1991/);
+  assert.match((await get(links['what it is made of'])).toString(), /The\s+Emscripten\s+Authors;\s+Expat/);
+  const source = untar(zlib.gunzipSync(await get(links['its source'])));
+  const release = Object.keys(source)[0].split('/')[0];
+  assert.match(release, /^snapfit-\d+\.\d+\.\d+$/);
+  assert.deepEqual(source[`${release}/LICENSE`], licence);
+  for (const f of ['index.html', 'snapfit-page.js', 'snapfit-touch.js', 'snapfit-replays.js']) {
+    assert.deepEqual(source[`${release}/hosts/web/page/${f}`], await get(base + f), `${f} is not the served one`);
+  }
+  // A key on the focused link follows it: it does not start the session.
+  const opened = new Promise((resolve) => browser.once('targetcreated', resolve));
+  await page.focus('#licence a[rel="license"]');
+  await page.keyboard.press('Enter');
+  assert.match((await opened).url(), /LICENSE\.txt$/);
+  assert.equal(await page.evaluate(() => SnapfitPage.state()), 'ready');
+  await page.close();
+
+  // Offline, after one visit, the licence is the licence, not the page.
+  const context = await browser.createBrowserContext();
+  const visit = await open('', 'ready', context);
+  await visit.evaluate(() => navigator.serviceWorker.ready);
+  await visit.setOfflineMode(true);
+  await visit.goto(base + 'LICENSE.txt');
+  assert.match(await visit.evaluate(() => document.body.textContent), /GNU GENERAL PUBLIC LICENSE/);
+  await visit.setOfflineMode(false);
   await context.close();
 });

@@ -172,9 +172,9 @@ const SnapfitPage = (() => {
 
   function onKey(e, down) {
     if (state === 'ready') {
-      // The first key starts the session (and the sound); the program never sees it. Tab and
-      // the browser's combinations keep their own work.
-      if (down && e.code !== 'Tab' && !browsersKey(e)) {
+      // The first key starts the session (and the sound); the program never sees it. Tab, the
+      // browser's combinations and a key on a focused link keep their own work.
+      if (down && e.code !== 'Tab' && !browsersKey(e) && !(e.target instanceof HTMLAnchorElement)) {
         e.preventDefault();
         begin();
       }
