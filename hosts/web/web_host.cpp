@@ -104,7 +104,7 @@ void WebHost::keyboard_read(pc::Machine& m) {
     // enter here without another sleep before them.
     look_in(m, /*keys_wait=*/typematic_.waiting() > 0);
     script_.admit(m, /*at_read=*/true, recorder_);
-    keyboard_.switch_joystick(m, typematic_, clock_.now_ns());
+    keyboard_.switch_joystick(m, typematic_, clock_);
     session_.admit_live_keys(m, typematic_, recorder_);
     set_next_deadline(m);
 }
@@ -247,7 +247,7 @@ void WebHost::wait_while_hidden(pc::Machine& m) {
 }
 
 void WebHost::present_if_changed(const pc::Machine& m) {
-    keyboard_.present_if_changed(clock_.now_ns());
+    keyboard_.present_if_changed(clock_);
     if (!dirty_ && m.video_generation() == presented_generation_) return;
     // At most once an animation frame: the page says when it has drawn the last picture.
     if (snapfit_frame_wanted() == 0) return;

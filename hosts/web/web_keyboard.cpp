@@ -87,13 +87,14 @@ pc::JoystickState WebKeyboard::pad_reading(int buttons, int16_t x, int16_t y, Ty
     return pad_.filter(stick_for_pad(pad));
 }
 
-void WebKeyboard::switch_joystick(const pc::Machine& m, Typematic& typematic, uint64_t now_ns) {
+void WebKeyboard::switch_joystick(const pc::Machine& m, Typematic& typematic, Clock& clock) {
     if (auto k = pad_.joystick_key(m, typematic.waiting())) typematic.press(*k);
-    if (pad_.take_joystick_notice()) notice_until_ns_ = now_ns + PadKeyboard::joystick_notice_ns;
+    if (pad_.take_joystick_notice()) notice_until_ns_ = clock.now_ns() + PadKeyboard::joystick_notice_ns;
 }
 
-void WebKeyboard::present_if_changed(uint64_t now_ns) {
-    const bool notice = now_ns < notice_until_ns_;
+void WebKeyboard::present_if_changed(Clock& clock) {
+    if (notice_until_ns_ != 0 && clock.now_ns() >= notice_until_ns_) notice_until_ns_ = 0;
+    const bool notice = notice_until_ns_ != 0;
     const uint64_t look = pad_.look() * 2 + (notice ? 1 : 0);
     if (shown_look_ == look) return;
     present(notice);

@@ -11,6 +11,7 @@
 #include "hosts/core/pad_keyboard.h"
 #include "hosts/core/pad_mapping.h"
 #include "hosts/core/program.h"
+#include "hosts/core/throttle.h"
 #include "hosts/core/typematic.h"
 #include "pc/machine.h"
 
@@ -39,11 +40,12 @@ class WebKeyboard {
     // The keyboard's Esc was pressed: the page ends the session, as at its own Esc.
     bool take_quit() { return pad_.take_quit(); }
     // At a keyboard read: the F2 that switches the game's joystick on for the pad goes to
-    // typematic; the first time, the layer says so for a while from real time now_ns.
-    void switch_joystick(const pc::Machine& m, Typematic& typematic, uint64_t now_ns);
+    // typematic; the first time, the layer says so for a while (the page's real time).
+    void switch_joystick(const pc::Machine& m, Typematic& typematic, Clock& clock);
 
-    // Hands the page the keyboard's layer when what it shows has changed (real time now_ns).
-    void present_if_changed(uint64_t now_ns);
+    // Hands the page the keyboard's layer when what it shows has changed. The clock is read
+    // only while a notice stands: the program reads the keys thousands of times a second.
+    void present_if_changed(Clock& clock);
     const OnscreenKeyboard& model() const { return pad_.model(); }
 
   private:
