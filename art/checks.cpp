@@ -210,11 +210,11 @@ Showing showing(const Canvas& screen, const Canvas& backdrop, const Put& p) {
     Showing s;
     for (int y = 0; y < r.h; ++y)
         for (int x = 0; x < r.w * 4; ++x) {
-            const int px = r.sx * 4 + x, py = r.sy + y, X = r.x * 4 + x, Y = r.y + y;
+            const int px = r.sx * 4 + x, py = r.sy + y, bx = r.x * 4 + x, by = r.y + y;
             const uint8_t c = p.picture->at(px, py);
-            if (c == backdrop.at(X, Y)) continue;
+            if (c == backdrop.at(bx, by)) continue;
             ++s.own;
-            s.hidden += screen.at(X, Y) != c;
+            s.hidden += screen.at(bx, by) != c;
         }
     return s;
 }

@@ -16,7 +16,6 @@ namespace art {
 
 namespace {
 
-constexpr int W = layout::piece_w, H = layout::piece_h;
 constexpr uint8_t green = 1, red = 2, yellow = 3;
 
 using Poly = std::vector<Point>;
@@ -50,7 +49,7 @@ Poly egg_outline(int cx, int cy, int rx, int ry) {
 
 // Clears every row from y down: cuts a round form flat.
 void cut_below(Canvas& c, int y) {
-    c.fill_rect(0, y, W, H - y, 0);
+    c.fill_rect(0, y, layout::piece_w, layout::piece_h - y, 0);
 }
 
 // Square blocks on a grid, each framed in ink, like the falling-block toys.
@@ -234,7 +233,7 @@ const Shape shapes[shape_count] = {
         c.fill_rect(10, 12, 30, 4, i); }},
     {"anchor", yellow, [](Canvas& c, uint8_t b, uint8_t i) {
         c.ellipse(36, 32, 34, 19, b); c.ellipse(36, 26, 26, 17, 0); cut_below(c, 51);
-        c.fill_rect(0, 0, W, 24, 0); c.polygon({{0, 22}, {14, 22}, {6, 34}}, b);
+        c.fill_rect(0, 0, layout::piece_w, 24, 0); c.polygon({{0, 22}, {14, 22}, {6, 34}}, b);
         c.polygon({{58, 22}, {72, 22}, {66, 34}}, b); c.fill_rect(32, 8, 8, 40, b);
         c.fill_rect(20, 12, 32, 6, b); c.ellipse(36, 5, 7, 5, b); dot(c, 36, 5, 2, i); dot(c, 36, 38, 2, i);
         c.fill_rect(22, 14, 6, 2, i); }},
@@ -271,7 +270,7 @@ const char* shape_name(int s) {
 Canvas piece_picture(int s) {
     const Shape& shape = shapes[s];
     const uint8_t ink = shape.body == yellow ? red : yellow;
-    Canvas c(W, H);
+    Canvas c(layout::piece_w, layout::piece_h);
     shape.draw(c, shape.body, ink);
     fill_pockets(c, shape.body);
     c.outline_edges(ink);

@@ -44,7 +44,8 @@ void BM_DemonstrationMatch(benchmark::State& state) {
     double virtual_s = 0, wall_s = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const int status = host::run_headless(info, opts);
+        host::HeadlessHost headless(opts, info.name);
+        const int status = host::run_alone(headless, info);
         wall_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         virtual_s += static_cast<double>(pc::machine().now_ns()) / 1e9;
         if (status != 0) state.SkipWithError("the demonstration did not end with status 0");

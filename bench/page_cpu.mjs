@@ -8,9 +8,9 @@
 //   game   a level-2 game in play (docs/sessions/level2-game.keys, on a scratch table)
 // and the page's load weight (every file it fetches, with their gzipped sizes) and load time.
 // Targets: the renderer <= 1% of a core at the entry, <= 3% during the title and the game.
-// Usage: node bench/page_cpu.mjs [[LABEL=]PAGE_DIR]...   (default: build-web/page; after
-//   scripts/web --build-only and tests/web's npm packages). With several builds (say
-//   before=/tmp/before/page after=build-web/page), each run measures every one in turn in the
+// Usage: node bench/page_cpu.mjs [[LABEL=]PAGE_DIR]...   (default: build-web/page-test; after
+//   scripts/web --test-hooks --build-only and tests/web's npm packages). With several builds (say
+//   before=/tmp/before/page after=build-web/page-test), each run measures every one in turn in the
 //   same browser, so that they share the machine's load, and the table has a line for each.
 // Environment: BENCH_SECONDS (15), BENCH_RUNS (3; each figure is the median), BENCH_CASES
 //   ("entry title game").
@@ -39,8 +39,9 @@ for (const b of builds) {
 // --- the load -------------------------------------------------------------------------------
 const last = builds[builds.length - 1];
 let total = 0, gzipped = 0;
-const fetched = ['index.html', 'snapfit-options.js', 'snapfit-storage.js', 'snapfit-page.js', 'snapfit.js', 'snapfit.wasm',
-  'VAR_OZOR.DB', 'QOB_ZANH.DB', 'manifest.webmanifest', 'icon-192.png', 'sw.js', 'snapfit-touch.js', 'snapfit-replays.js', 'snapfit-program.js'];
+// What a first visit loads: the page, its modules and the program, its files and the small icon.
+const fetched = ['index.html', ...fs.readdirSync(last.dir).filter((f) => f.endsWith('.js') && f !== 'snapfit-test-hooks.js'),
+  'snapfit.wasm', 'VAR_OZOR.DB', 'QOB_ZANH.DB', 'manifest.webmanifest', 'icon-192.png'];
 for (const f of fetched) {
   const file = path.join(last.dir, f);
   if (!fs.existsSync(file)) continue;

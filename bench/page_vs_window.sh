@@ -4,8 +4,8 @@
 # Benchmark: the page in chromium and the window under Xvfb, side by side in one run, in the
 # same three cases (the game's entry, the title's animation, a level-2 game).
 #   bench/page_vs_window.sh [BIN_DIR [[LABEL=]PAGE_DIR]...]
-#   (default build/bin and build-web/page; with several pages, say before=/tmp/before/page
-#   after=build-web/page, each is measured in turn in every run)
+#   (default build/bin and build-web/page-test; with several pages, say before=/tmp/before/page
+#   after=build-web/page-test, each is measured in turn in every run)
 # Environment: BENCH_SECONDS (15), BENCH_RUNS (3; each figure is the median).
 set -euo pipefail
 cd "$(dirname "$0")/.."

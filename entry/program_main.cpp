@@ -5,9 +5,10 @@
 #include <cstdio>
 
 #include "hosts/core/host_common.h"
+#include "hosts/core/program_host.h"
 #include "hosts/headless/headless_host.h"
 #ifdef SNAPFIT_HAVE_WINDOW
-#include "hosts/window/sdl_host.h"
+#include "hosts/window/window_host.h"
 #endif
 
 namespace entry {
@@ -15,9 +16,13 @@ namespace entry {
 int program_main(int argc, char** argv, const host::ProgramInfo& info) {
     host::HostOptions opts;
     if (auto status = host::read_host_options(argc, argv, info.name, /*session=*/false, opts)) return *status;
-    if (opts.headless) return run_headless(info, opts);
+    if (opts.headless) {
+        host::HeadlessHost headless(opts, info.name);
+        return host::run_alone(headless, info);
+    }
 #ifdef SNAPFIT_HAVE_WINDOW
-    return run_window(info, opts);
+    host::WindowHost window(opts, info.name);
+    return host::run_alone(window, info);
 #else
     std::fprintf(stderr, "%s: this build has no window; run it with --headless\n", info.name);
     return 2;

@@ -132,8 +132,8 @@ bool verify_replay(const std::string& file, Verdict& out, std::string& error, co
         opts.keys_file = copy;
     }
     opts.until_ms = until_ms;
-    host::HeadlessRunner runner(opts, "snapfit");
-    if (!runner.open(error)) return false;
+    host::HeadlessHost runner(opts, "snapfit");
+    if (!runner.open(entry::game_program(), error)) return false;
     const host::ProgramEnd end = runner.run_program(entry::game_program());
     runner.finish(end.status);
     out.played = end.matches;

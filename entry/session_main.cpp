@@ -6,10 +6,11 @@
 #include <string>
 
 #include "entry/session.h"
+#include "hosts/core/program_host.h"
 #include "hosts/headless/headless_host.h"
 #ifdef SNAPFIT_HAVE_WINDOW
-#include "hosts/window/sdl_host.h"
 #include "hosts/window/start_checks.h"
+#include "hosts/window/window_host.h"
 #endif
 
 namespace entry {
@@ -21,20 +22,23 @@ int cannot_start(const std::string& error) {
     std::fprintf(stderr, "%s: %s\n", launcher_name, error.c_str());
     return 2;
 }
+
+int run_on(host::ProgramHost& host, const host::HostOptions& opts, const host::GameEnded& after_game) {
+    std::string error;
+    if (!host.open(opts.skip_title ? entry::game_program() : entry::title_program(), error))
+        return cannot_start(error);
+    return host.finish(entry::run_session(host, opts.skip_title, after_game));
+}
 }  // namespace
 
 int session_main(const host::HostOptions& opts, const host::GameEnded& after_game) {
-    std::string error;
     if (opts.headless) {
-        host::HeadlessRunner runner(opts, launcher_name, /*session=*/true);
-        if (!runner.open(error)) return cannot_start(error);
-        return runner.finish(entry::run_session(runner, opts.skip_title, after_game));
+        host::HeadlessHost headless(opts, launcher_name, /*session=*/true);
+        return run_on(headless, opts, after_game);
     }
 #ifdef SNAPFIT_HAVE_WINDOW
-    host::WindowRunner runner(opts, launcher_name);
-    if (!runner.open(opts.skip_title ? entry::game_program() : entry::title_program(), error))
-        return cannot_start(error);
-    return runner.finish(entry::run_session(runner, opts.skip_title, after_game));
+    host::WindowHost window(opts, launcher_name);
+    return run_on(window, opts, after_game);
 #else
     return cannot_start("this build has no window; run it with --headless");
 #endif

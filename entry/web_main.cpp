@@ -6,13 +6,17 @@
 // sets up the player's folder in the browser's storage, or a scratch copy for a replay.
 #include <emscripten.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <string>
 
+#include "entry/page_session.h"
 #include "entry/session.h"
 #include "entry/web_replays.h"
 #include "hosts/core/host_common.h"
 #include "hosts/core/host_options.h"
+#include "hosts/core/host_timings.h"
 #include "hosts/web/browser.h"
 #include "hosts/web/web_host.h"
 #include "hosts/web/web_replays.h"
@@ -24,30 +28,45 @@ host::WebHost* active_host = nullptr;
 double hold_before_start_ms = -1;
 }  // namespace
 
-extern "C" {
-// For the page's tests and figures.
-EMSCRIPTEN_KEEPALIVE double snapfit_pace_virtual_s() {
-    return active_host != nullptr ? active_host->pace_virtual_s() : 0.0;
+namespace entry {
+host::WebHost* page_host() {
+    return active_host;
 }
-EMSCRIPTEN_KEEPALIVE double snapfit_pace_real_s() {
-    return active_host != nullptr ? active_host->pace_real_s() : 0.0;
-}
-EMSCRIPTEN_KEEPALIVE double snapfit_pace_resyncs() {
-    return active_host != nullptr ? static_cast<double>(active_host->resyncs()) : 0.0;
-}
-EMSCRIPTEN_KEEPALIVE void snapfit_hold_at(double ms) {
+
+void hold_page_at(double ms) {
     if (active_host != nullptr)
         active_host->hold_at(ms);
     else
         hold_before_start_ms = ms;
 }
-EMSCRIPTEN_KEEPALIVE int snapfit_holding() {
-    return active_host != nullptr && active_host->holding() ? 1 : 0;
+}  // namespace entry
+
+namespace {
+// One session on a fresh host: its own session clock, key script and throttle. A replay the
+// page was given plays the game alone, as snapfit --watch does. Returns its exit status.
+int run_page_session(const host::HostOptions& opts) {
+    host::HostOptions session = opts;
+    if (const auto watched = host::replay_to_watch()) {
+        session.keys_file = *watched;
+        session.skip_title = true;
+    }
+    host::WebHost web(session);
+    std::string error;
+    if (!web.open(session.skip_title ? entry::game_program() : entry::title_program(), error)) {
+        std::fprintf(stderr, "snapfit: %s\n", error.c_str());
+        return 2;
+    }
+    active_host = &web;
+    if (hold_before_start_ms >= 0) web.hold_at(hold_before_start_ms);
+    hold_before_start_ms = -1;
+    // A replay played (on scratch scores) makes no new replay.
+    host::GameEnded keep;
+    if (session.keys_file.empty()) keep = entry::keep_page_replay;
+    const int status = entry::run_session(web, session.skip_title, keep);
+    active_host = nullptr;
+    return status;
 }
-EMSCRIPTEN_KEEPALIVE double snapfit_virtual_ms() {
-    return active_host != nullptr ? static_cast<double>(active_host->session_ns() / 1000000) : 0.0;
-}
-}
+}  // namespace
 
 int main(int argc, char** argv) {
     host::HostOptions opts;
@@ -56,27 +75,14 @@ int main(int argc, char** argv) {
         return *status;
     }
     for (;;) {
-        // Each session on a fresh host: its own session clock, key script and pace. A replay
-        // the page was given plays the game alone, as snapfit --watch does.
-        host::HostOptions session = opts;
-        if (const auto watched = host::replay_to_watch()) {
-            session.keys_file = *watched;
-            session.skip_title = true;
-        }
-        host::WebHost web(session);
-        std::string error;
-        int status = 2;
-        if (web.open(error)) {
-            active_host = &web;
-            if (hold_before_start_ms >= 0) web.hold_at(hold_before_start_ms);
-            hold_before_start_ms = -1;
-            // A replay played (on scratch scores) makes no new replay.
-            host::GameEnded keep;
-            if (session.keys_file.empty()) keep = entry::keep_page_replay;
-            status = entry::run_session(web, session.skip_title, keep);
+        int status = host::internal_error_status;
+        // A failure of the host's own (no memory) ends the session, not the page's program: the
+        // page can offer a new one.
+        try {
+            status = run_page_session(opts);
+        } catch (const std::exception& e) {
             active_host = nullptr;
-        } else {
-            std::fprintf(stderr, "snapfit: %s\n", error.c_str());
+            std::fprintf(stderr, "snapfit: internal error: %s\n", e.what());
         }
         snapfit_session_ended(status);
         while (snapfit_new_session_wanted() == 0) snapfit_wait(1000);

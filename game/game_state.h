@@ -28,8 +28,8 @@ struct GameState {
     lib::Bitmap saved_background;
     lib::Bitmap zone_picture;
     lib::Bitmap entry_picture;
-    // players[2] is "PLAYERS:", the name shown when current_player is 2.
     std::array<PlayerSlot, 2> players{};
+    // "PLAYERS:", the name player_name(2) gives when current_player is 2.
     std::array<char, 9> players_label{};
     int16_t player_count = 0;
     int16_t current_player = 0;

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <utility>
 
+#include "files/fd.h"
 #include "files/file_replacement.h"
 #include "files/temporaries.h"
 #include "hosts/core/player_folder.h"
@@ -46,29 +47,7 @@ std::string text_of(int error_number) {
     return std::generic_category().message(error_number);
 }
 
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { close(); }
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-    void reset(int fd) {
-        close();
-        fd_ = fd;
-    }
-    // The close's own result: a write can first fail here (on some file systems).
-    int close() {
-        int result = 0;
-        if (fd_ >= 0 && ::close(fd_) != 0) result = errno;
-        fd_ = -1;
-        return result;
-    }
-
-  private:
-    int fd_;
-};
+using files::Fd;
 
 // Opens a regular file (links followed) for reading without ever waiting on it: a named pipe
 // would block a plain open. 0, not_regular, or the errno.

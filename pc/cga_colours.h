@@ -11,7 +11,10 @@
 namespace pc {
 
 // The standard 16-colour CGA table, 0xRRGGBB.
-extern const std::array<uint32_t, 16> cga_rgb;
+inline constexpr std::array<uint32_t, 16> cga_rgb = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
 
 // Whether the screen shows a graphics picture (mode 4, 5 or 6 with video enabled).
 bool shows_graphics(uint8_t mode, uint8_t mode_control);

@@ -13,7 +13,7 @@ enum class Cost : uint8_t {
     work_unit,   // one calibration or slow-down work unit
     vram_byte,   // one byte copied to or from the video buffer
     mode_set,    // one video mode set
-    count_
+    count
 };
 
 struct CostTable {

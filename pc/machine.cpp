@@ -53,6 +53,11 @@ void Machine::report_match(MatchReport report) {
     match_reports_.push_back(std::move(report));
 }
 
+void Machine::report_scores_due(int scores) {
+    scores_due_ = scores;
+    ++scores_due_reports_;
+}
+
 Machine& machine() {
     return *instance();
 }

@@ -23,7 +23,8 @@ inline constexpr size_t video_size = 16384;
 // program's first tone waits for the end of that count's half-period.
 inline constexpr uint16_t bios_speaker_count = 0x0533;
 
-// DOS 4Ch: the one exception that leaves the PC. main() catches it.
+// DOS 4Ch: the one exception that leaves the PC. The host that runs the program catches it
+// (host::run_program).
 struct ProgramExit {
     int status;
 };
@@ -239,7 +240,6 @@ class Machine {
     void set_vector_1c(InterruptHandler h) { vector_1c_ = h; }
     // The BIOS's own INT 1Ch target: returns at once.
     static void bios_default_1c();
-    uint64_t ticks_serviced() const { return ticks_serviced_; }
 
     // --- DOS files -------------------------------------------------------------------
     // Open an existing file by bare name in the current folder; never creates one. A name that
@@ -277,7 +277,6 @@ class Machine {
     int dos_commit_folder(int handle);
     // Close a temporary that is not wanted after all, and delete it.
     int dos_discard_temp(int handle);
-    int last_errno() const { return last_errno_; }
     // Tests: a function shown every file service before it runs; what it returns decides the
     // call's fate. A kill stands in for SIGKILL: nothing after it reaches the disk.
     void set_file_watch(std::function<FileFate(FileService)> watch) { file_watch_ = std::move(watch); }
@@ -303,6 +302,11 @@ class Machine {
     // --- hints to the host -------------------------------------------------------------
     void report_match(MatchReport report);
     const std::vector<MatchReport>& match_reports() const { return match_reports_; }
+    // The game shows a match's result that offers the high-score table this many scores, which
+    // it saves at the key that takes the result away. Each report counts as a new one.
+    void report_scores_due(int scores);
+    int scores_due() const { return scores_due_; }
+    uint64_t scores_due_reports() const { return scores_due_reports_; }
 
   private:
     void run_tick_handler();
@@ -316,9 +320,11 @@ class Machine {
     uint64_t deadline_ns_ = UINT64_MAX;
     double speed_ = 1.0;
     CostTable costs_ = default_costs;
-    std::array<uint64_t, static_cast<size_t>(Cost::count_)> cost_ns_{};
+    std::array<uint64_t, static_cast<size_t>(Cost::count)> cost_ns_{};
     HostHooks* host_ = nullptr;
     std::vector<MatchReport> match_reports_;
+    int scores_due_ = 0;
+    uint64_t scores_due_reports_ = 0;
 
     // video
     std::array<uint8_t, video_size> vram_{};
@@ -354,7 +360,6 @@ class Machine {
     InterruptHandler vector_1c_ = &Machine::bios_default_1c;
     bool in_handler_ = false;
     bool tick_latched_ = false;
-    uint64_t ticks_serviced_ = 0;
 
     // files
     // Names are kept relative to an open folder, never as whole paths, so that a folder deeper
@@ -373,12 +378,10 @@ class Machine {
     void release_slot(FileSlot& f);
     // The fate of one call: fail also when the program was killed before.
     FileFate watch(FileService s);
-    int refuse(int error_number, int dos_error);
     // What a test's file watch made of a call that does not go ahead.
     int refuse(FileFate fate);
     static constexpr int max_handles = 16;
     std::array<FileSlot, max_handles> files_{};
-    int last_errno_ = 0;
     std::function<FileFate(FileService)> file_watch_;
     bool files_killed_ = false;
 

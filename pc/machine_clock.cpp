@@ -10,14 +10,14 @@ namespace pc {
 
 namespace {
 
-__extension__ typedef unsigned __int128 u128;
+__extension__ typedef unsigned __int128 Uint128;
 
 uint64_t tick_index(uint64_t ns) {
     return bios_tick_index(ns);
 }
 
 uint64_t tick_start_ns(uint64_t k) {
-    const u128 num = static_cast<u128>(k) * pit_counts_per_tick * 1000000000u;
+    const Uint128 num = static_cast<Uint128>(k) * pit_counts_per_tick * 1000000000u;
     return static_cast<uint64_t>((num + pit_hz - 1) / pit_hz);
 }
 
@@ -25,8 +25,8 @@ uint64_t tick_start_ns(uint64_t k) {
 
 // Tick k of the BIOS count begins at k * 65,536 / 1,193,182 seconds.
 uint64_t bios_tick_index(uint64_t ns) {
-    return static_cast<uint64_t>(static_cast<u128>(ns) * pit_hz /
-                                 (static_cast<u128>(pit_counts_per_tick) * 1000000000u));
+    return static_cast<uint64_t>(static_cast<Uint128>(ns) * pit_hz /
+                                 (static_cast<Uint128>(pit_counts_per_tick) * 1000000000u));
 }
 
 void Machine::set_costs(const CostTable& table) {
@@ -80,7 +80,6 @@ void Machine::advance_ns(uint64_t ns) {
 void Machine::run_tick_handler() {
     do {
         tick_latched_ = false;
-        ++ticks_serviced_;
         if (vector_1c_ != &Machine::bios_default_1c && vector_1c_ != nullptr) {
             in_handler_ = true;
             vector_1c_();

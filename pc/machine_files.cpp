@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/fd.h"
 #include "files/regular_file.h"
 #include "files/temporaries.h"
 #include "pc/machine.h"
@@ -44,27 +45,7 @@ int write_error_of(int error_number) {
     return dos_access_denied;
 }
 
-// Closes the descriptor it holds when it goes, unless it was handed on.
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-  private:
-    int fd_;
-};
+using files::Fd;
 
 // The file that name (in the current folder) gives: an open folder, a name in it that is no
 // link, and what that is. Each link's text is followed from the folder that holds the link.
@@ -144,7 +125,6 @@ int Machine::take_slot(int fd, int folder, std::string name, std::string replace
         return -dos_too_many_files;
     }
     files_[static_cast<size_t>(i)] = FileSlot{fd, folder, std::move(name), std::move(replaces), false};
-    last_errno_ = 0;
     return i + first_handle;
 }
 
@@ -172,38 +152,33 @@ FileFate Machine::watch(FileService s) {
     return f;
 }
 
-int Machine::refuse(int error_number, int dos_error) {
-    last_errno_ = error_number;
-    return -dos_error;
-}
-
 int Machine::refuse(FileFate fate) {
-    return fate == FileFate::full ? refuse(ENOSPC, dos_disk_full) : refuse(EIO, dos_access_denied);
+    return fate == FileFate::full ? -dos_disk_full : -dos_access_denied;
 }
 
 int Machine::dos_open(const std::string& name, OpenMode mode) {
-    if (!bare_name(name)) return refuse(ENOENT, dos_path_not_found);
+    if (!bare_name(name)) return -dos_path_not_found;
     if (const FileFate fate = watch(FileService::open); fate != FileFate::go) return refuse(fate);
     const std::string* shared = shared_file(name);
-    if (shared != nullptr && mode == OpenMode::read_write) return refuse(EACCES, dos_access_denied);
+    if (shared != nullptr && mode == OpenMode::read_write) return -dos_access_denied;
     int error_number = 0;
     const int fd = files::open_regular(shared != nullptr ? *shared : name,
                                        mode == OpenMode::read_write ? O_RDWR : O_RDONLY, error_number);
-    if (fd < 0) return refuse(error_number, dos_error_of(error_number));
+    if (fd < 0) return -dos_error_of(error_number);
     return take_slot(fd, -1, name, {});
 }
 
 // The patience is a number of tries; the time between them is the host's (real time), and
 // the PC's clock does not move, so that neither the PC nor a replay depends on it.
 int Machine::dos_open_locked(const std::string& name) {
-    if (!bare_name(name)) return refuse(ENOENT, dos_path_not_found);
-    if (shared_file(name) != nullptr) return refuse(EACCES, dos_access_denied);
+    if (!bare_name(name)) return -dos_path_not_found;
+    if (shared_file(name) != nullptr) return -dos_access_denied;
     uint32_t tries = 0;
     for (;;) {
         if (const FileFate fate = watch(FileService::open); fate != FileFate::go) return refuse(fate);
         int error_number = 0;
         Fd fd(files::open_regular(name, O_RDWR, error_number));
-        if (fd.get() < 0) return refuse(error_number, dos_error_of(error_number));
+        if (fd.get() < 0) return -dos_error_of(error_number);
         if (const FileFate fate = watch(FileService::lock); fate != FileFate::go) {
             if (files_killed_) fd.release();  // a dead program's files stay open
             return refuse(fate);
@@ -211,7 +186,7 @@ int Machine::dos_open_locked(const std::string& name) {
         while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
             if (errno == EINTR) continue;
             if (lock_unsupported(errno)) return take_locked_slot(fd.release(), name);
-            if (errno != EWOULDBLOCK || ++tries >= lock_tries) return refuse(EWOULDBLOCK, dos_lock_violation);
+            if (errno != EWOULDBLOCK || ++tries >= lock_tries) return -dos_lock_violation;
             if (host_ != nullptr) host_->file_lock_waits(*this);
         }
         // Another program may have put a new file in the name's place while this one waited
@@ -229,7 +204,7 @@ long Machine::dos_read(int handle, void* dst, size_t n) {
     while (done < n) {
         const ssize_t r = ::read(f->fd, p + done, n - done);
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return refuse(errno, dos_access_denied);
+        if (r < 0) return -dos_access_denied;
         if (r == 0) break;
         done += static_cast<size_t>(r);
     }
@@ -248,10 +223,10 @@ long Machine::dos_write(int handle, const void* src, size_t n) {
     while (done < want) {
         const ssize_t r = ::write(f->fd, p + done, want - done);
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return refuse(errno, write_error_of(errno));
+        if (r < 0) return -write_error_of(errno);
         done += static_cast<size_t>(r);
     }
-    if (fate == FileFate::kill) return refuse(EIO, dos_access_denied);
+    if (fate == FileFate::kill) return -dos_access_denied;
     return static_cast<long>(done);
 }
 
@@ -259,7 +234,7 @@ int Machine::dos_seek(int handle, uint32_t offset) {
     FileSlot* f = slot_of(handle);
     if (f == nullptr) return -dos_invalid_handle;
     if (const FileFate fate = watch(FileService::seek); fate != FileFate::go) return refuse(fate);
-    if (::lseek(f->fd, static_cast<off_t>(offset), SEEK_SET) < 0) return refuse(errno, dos_access_denied);
+    if (::lseek(f->fd, static_cast<off_t>(offset), SEEK_SET) < 0) return -dos_access_denied;
     return 0;
 }
 
@@ -267,7 +242,7 @@ int Machine::dos_commit(int handle) {
     FileSlot* f = slot_of(handle);
     if (f == nullptr) return -dos_invalid_handle;
     if (const FileFate fate = watch(FileService::commit); fate != FileFate::go) return refuse(fate);
-    if (::fsync(f->fd) != 0 && errno != EINVAL && errno != EROFS) return refuse(errno, write_error_of(errno));
+    if (::fsync(f->fd) != 0 && errno != EINVAL && errno != EROFS) return -write_error_of(errno);
     return 0;
 }
 
@@ -276,7 +251,7 @@ int Machine::dos_close(int handle) {
     if (f == nullptr) return -dos_invalid_handle;
     const FileFate fate = watch(FileService::close);
     // A killed program's handles stay as they were until the machine goes.
-    if (files_killed_) return refuse(EIO, dos_access_denied);
+    if (files_killed_) return -dos_access_denied;
     const std::string locked = f->locked ? f->name : std::string();
     release_slot(*f);
     if (!locked.empty() && host_ != nullptr) host_->file_unlocked(*this, locked);
@@ -284,22 +259,22 @@ int Machine::dos_close(int handle) {
 }
 
 int Machine::dos_create_temp(const std::string& name) {
-    if (!bare_name(name)) return refuse(ENOENT, dos_path_not_found);
-    if (shared_file(name) != nullptr) return refuse(EACCES, dos_access_denied);
+    if (!bare_name(name)) return -dos_path_not_found;
+    if (shared_file(name) != nullptr) return -dos_access_denied;
     if (const FileFate fate = watch(FileService::create_temp); fate != FileFate::go) return refuse(fate);
     Fd folder;
     std::string target;
     struct stat st {};
-    if (const int e = find_file(name, folder, target, st)) return refuse(e, dos_error_of(e));
-    if (!S_ISREG(st.st_mode)) return refuse(EINVAL, dos_access_denied);
+    if (const int e = find_file(name, folder, target, st)) return -dos_error_of(e);
+    if (!S_ISREG(st.st_mode)) return -dos_access_denied;
     if (free_slot() < 0) return -dos_too_many_files;
     std::string temp;
     int e = 0;
     Fd fd(create_beside(folder.get(), target, temp, e));
-    if (fd.get() < 0) return refuse(e, write_error_of(e));
+    if (fd.get() < 0) return -write_error_of(e);
     if ((e = take_over(fd.get(), st)) != 0) {
         ::unlinkat(folder.get(), temp.c_str(), 0);
-        return refuse(e, dos_access_denied);
+        return -dos_access_denied;
     }
     return take_slot(fd.release(), folder.release(), std::move(temp), std::move(target));
 }
@@ -309,7 +284,7 @@ int Machine::dos_rename_over(int handle) {
     if (f == nullptr || f->replaces.empty()) return -dos_invalid_handle;
     if (const FileFate fate = watch(FileService::rename_over); fate != FileFate::go) return refuse(fate);
     if (::renameat(f->folder, f->name.c_str(), f->folder, f->replaces.c_str()) != 0)
-        return refuse(errno, write_error_of(errno));
+        return -write_error_of(errno);
     f->name = std::move(f->replaces);
     f->replaces.clear();
     return 0;
@@ -327,13 +302,12 @@ int Machine::dos_commit_folder(int handle) {
         // A plain handle: the folder of the file its name gives.
         std::string leaf;
         struct stat st {};
-        if (const int e = find_file(f->name, found, leaf, st)) return refuse(e, dos_access_denied);
+        if (const int e = find_file(f->name, found, leaf, st)) return -dos_access_denied;
         folder = found.get();
     }
     const Fd open(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (open.get() < 0) return refuse(errno, dos_access_denied);
-    if (::fsync(open.get()) != 0 && errno != EINVAL && errno != EROFS)
-        return refuse(errno, write_error_of(errno));
+    if (open.get() < 0) return -dos_access_denied;
+    if (::fsync(open.get()) != 0 && errno != EINVAL && errno != EROFS) return -write_error_of(errno);
     return 0;
 }
 

@@ -97,7 +97,7 @@ constexpr std::array options{
     Option{"--pace", "F", window | page,
            "play F times as fast as real time\n(default 1; no sound at any other pace)",
            "a factor from 0.01 to 1000",
-           [](HostOptions& o, std::string_view v) { return factor(o.pace, v); }},
+           [](HostOptions& o, std::string_view v) { return factor(o.real_time_factor, v); }},
     Option{"--scale", "N", window, "the picture at N times its 200 lines, at 4:3",
            "a whole number from 1 to 16",
            [](HostOptions& o, std::string_view v) {

@@ -27,9 +27,9 @@ struct HostOptions {
     std::string wav_file;
     std::optional<uint64_t> until_ms;
     double speed = 1.0;
-    // The window and the page let virtual time run this many times faster than real time; the
-    // machine, and so everything the program does, is the same at any pace.
-    double pace = 1.0;
+    // --pace: the window and the page let virtual time run this many times faster than real
+    // time; the machine, and so everything the program does, is the same at any factor.
+    double real_time_factor = 1.0;
     int scale = 0;  // 0: fit the desktop
     bool fullscreen = false;
     bool no_pause = false;  // the window runs on without the focus

@@ -9,6 +9,9 @@
 
 namespace host {
 
+// Virtual time counts in nanoseconds; scripts, snapshots and --until name milliseconds.
+inline constexpr uint64_t ns_per_ms = 1000000;
+
 // How the window keeps virtual time in step with real time, and the PC's keyboard repeat.
 //
 // The worst case from a port write to its sound, with 512-frame blocks at 48 kHz (10.7 ms):

@@ -41,7 +41,8 @@ class ProgramRunner {
     // Runs one program on a freshly reset PC, library and program state.
     virtual ProgramEnd run_program(const ProgramInfo& info) = 0;
     // Nothing is left for a next program: the key script is used up and no key is typed ahead.
-    // Only a headless session says so, whose next game would wait at its entry for nobody.
+    // Only a host that nobody plays live says so (the headless one), whose next game would wait
+    // at its entry for nobody.
     virtual bool input_used_up() const { return false; }
     // Says text where the player looks: the window over its picture, the page in its note. The
     // headless host has only stderr, where the teller has said it already.

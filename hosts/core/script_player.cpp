@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <utility>
 
-namespace host {
+#include "hosts/core/host_timings.h"
 
-namespace {
-constexpr uint64_t ns_per_ms = 1000000;
-}
+namespace host {
 
 ScriptPlayer::ScriptPlayer(KeyScript script) : script_(std::move(script)) {
     find_next_joystick();
@@ -30,7 +28,7 @@ void ScriptPlayer::admit(pc::Machine& m, bool at_read, KeyRecorder& recorder) {
         const ScriptEvent& e = script_.events[next_];
         if (e.ms * ns_per_ms > now) break;
         if (e.kind == ScriptEvent::Kind::quit) {
-            // The host's own (HostQuit): it takes effect where the program waits.
+            // The program host's own: it takes effect where the program waits.
         } else if (e.kind == ScriptEvent::Kind::key) {
             // Events stay in file order: a stick change never overtakes a key before it.
             if (!at_read) break;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
-// Feeds a key script into the machine as both hosts do: a key enters the type-ahead at the first
+// Feeds a key script into the machine as every host does: a key enters the type-ahead at the first
 // keyboard read at or after its time, a stick change as soon as its time has passed. What it
 // admits goes to the recorder, stamped with the time of admission, so a replay is exact.
 // The script's times are session time: a program that starts later in a session runs on a

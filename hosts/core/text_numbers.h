@@ -6,11 +6,13 @@
 #include <optional>
 #include <string_view>
 
+#include "hosts/core/host_timings.h"
+
 namespace host {
 
 // The latest virtual time an option or a key script may name: in nanoseconds it still fits
 // in 64 bits.
-inline constexpr uint64_t max_time_ms = UINT64_MAX / 1000000;
+inline constexpr uint64_t max_time_ms = UINT64_MAX / ns_per_ms;
 
 // Decimal digits alone (no sign, no space, no base prefix), at most max; nothing otherwise.
 std::optional<uint64_t> whole_number(std::string_view s, uint64_t max = UINT64_MAX);

@@ -38,7 +38,8 @@ int64_t Throttle::due_ns(uint64_t virtual_ns) const {
     return static_cast<int64_t>(base_real_ns_) + r;
 }
 
-void Throttle::pace(uint64_t virtual_ns, const std::function<uint64_t()>& wake, uint64_t deadline_ns) {
+void Throttle::keep_in_step(uint64_t virtual_ns, const std::function<uint64_t()>& wake,
+                            uint64_t deadline_ns) {
     if (paused_) return;
     int64_t real = static_cast<int64_t>(clock_.now_ns());
     const int64_t target = due_ns(virtual_ns);
@@ -64,9 +65,9 @@ void Throttle::pace(uint64_t virtual_ns, const std::function<uint64_t()>& wake, 
     }
 }
 
-void Throttle::pace(uint64_t virtual_ns) {
+void Throttle::keep_in_step(uint64_t virtual_ns) {
     static const std::function<uint64_t()> none;
-    pace(virtual_ns, none);
+    keep_in_step(virtual_ns, none);
 }
 
 bool Throttle::would_sleep(uint64_t virtual_ns) const {
@@ -90,7 +91,7 @@ void Throttle::resume() {
     lost_ns_ += gone;
 }
 
-uint64_t Throttle::paced_real_ns() const {
+uint64_t Throttle::in_step_real_ns() const {
     return clock_.now_ns() - started_real_ns_ - lost_ns_;
 }
 

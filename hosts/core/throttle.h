@@ -7,8 +7,8 @@
 // time stands still.
 // When the program falls far behind (the process was stopped, a window was dragged), the
 // throttle starts afresh from the present instead of racing to catch up.
-// With a pace factor F, virtual time runs F times as fast as real time: the program is the same,
-// only the host sleeps less. The lead and the resynchronisation are reckoned in real time.
+// With a real-time factor F (--pace), virtual time runs F times as fast as real time: the program
+// is the same, only the host sleeps less. The lead and the resynchronisation are reckoned in real time.
 #include <cstdint>
 #include <functional>
 
@@ -36,9 +36,8 @@ class Throttle {
         : clock_(clock), timings_(timings) {}
 
     // Virtual time runs this many times as fast as real time, from the next start() on.
-    void set_pace_factor(double factor) { factor_ = factor; }
-    double pace_factor() const { return factor_; }
-    // How far virtual time may run ahead before the host sleeps (the pace's lead_ns at first).
+    void set_real_time_factor(double factor) { factor_ = factor; }
+    // How far virtual time may run ahead before the host sleeps (the timings' lead_ns at first).
     void set_lead(uint64_t ns) { timings_.lead_ns = ns; }
 
     // Virtual time virtual_ns happens now.
@@ -48,13 +47,14 @@ class Throttle {
     // deadline_ns when that comes first; there wake() does the host's work and gives its next
     // deadline (UINT64_MAX for none), or go_on: input came that the program should see now, so
     // the sleep ends there and the program runs on ahead.
-    void pace(uint64_t virtual_ns, const std::function<uint64_t()>& wake, uint64_t deadline_ns = UINT64_MAX);
+    void keep_in_step(uint64_t virtual_ns, const std::function<uint64_t()>& wake,
+                      uint64_t deadline_ns = UINT64_MAX);
     // The same without a sleep's work: the program may be let run on, or it is far behind.
     // (No function object is made for the call: in the page the call then costs no more than
     // it should, many thousand times a second.)
-    void pace(uint64_t virtual_ns);
+    void keep_in_step(uint64_t virtual_ns);
     static constexpr uint64_t go_on = 0;
-    // Whether pace(virtual_ns, ...) would sleep now: what must be out before a sleep (the sound
+    // Whether keep_in_step(virtual_ns, ...) would sleep now: what must be out before a sleep (the sound
     // the program has made) goes out first.
     bool would_sleep(uint64_t virtual_ns) const;
 
@@ -65,13 +65,13 @@ class Throttle {
     bool paused() const { return paused_; }
 
     // Virtual minus real time, in ns: real time r corresponds to virtual time r + offset().
-    // (At a pace factor of 1; at any other, virtual and real time differ by more than an offset.)
+    // (At a real-time factor of 1; at any other, virtual and real time differ by more than an offset.)
     int64_t offset() const {
         return static_cast<int64_t>(base_virtual_ns_) - static_cast<int64_t>(base_real_ns_);
     }
     uint64_t resyncs() const { return resyncs_; }
     // Real time since start(), minus the time lost to resynchronisation.
-    uint64_t paced_real_ns() const;
+    uint64_t in_step_real_ns() const;
 
   private:
     // The real time at which the program is due at virtual time virtual_ns.

@@ -23,7 +23,6 @@ class WavWriter {
     // Completes the header. False (with a message) if any write failed.
     bool close(std::string& error);
     bool is_open() const { return out_.is_open(); }
-    uint64_t samples_written() const { return samples_; }
 
   private:
     OutputFile out_;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
-// What the web host asks of the page (hosts/web/page/library_snapfit.js). Every call is
+// What the web host asks of the page (hosts/web/library_snapfit.js). Every call is
 // made on the program's thread between its steps; the page runs only while the host sleeps.
 #include <cstdint>
 
@@ -21,8 +21,9 @@ int snapfit_frame_wanted();
 void snapfit_present(const uint8_t* rgba, int caption, int x, int y, int w, int h);
 
 // The on-screen keyboard's layer over the picture, 320x200 RGBA (transparent where it covers
-// nothing); open: whether the keyboard itself is open.
-void snapfit_present_keyboard(const uint8_t* rgba, int open);
+// nothing: the keyboard while it is open, a notice); the keyboard's own box at x, y of w by h
+// pixels, w 0 while it is shut.
+void snapfit_present_keyboard(const uint8_t* rgba, int x, int y, int w, int h);
 // Takes the oldest pointer event of the keyboard's layer and the touch controls: returns 0
 // when none waits, else its kind (pointer_* below); a tap's point of the picture in xy.
 int snapfit_take_pointer(int16_t* xy);
@@ -65,6 +66,10 @@ inline constexpr int key_event_touch = 256;
 inline constexpr int pointer_tap = 1;              // a tap or a click on the picture
 inline constexpr int pointer_keyboard_button = 2;  // the touch controls' keyboard button
 inline constexpr int pointer_used = 3;             // a touch or a click that types nothing
+
+// Two arrows held on the touch controls: the page presses each in turn this often, the PC
+// keyboard's repeat (host_timings.typematic_period_ms), since the PC repeats only the last key.
+inline constexpr int touch_alternate_ms = 91;
 
 inline constexpr int pad_button_a = 1;
 inline constexpr int pad_button_b = 2;

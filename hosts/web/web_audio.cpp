@@ -26,20 +26,6 @@ uint64_t on_grid(uint64_t ns) {
 
 WebAudio::WebAudio() : synth_(std::make_unique<pc::SpeakerSynth>()) {}
 
-void WebAudio::start_program(pc::Machine& m, uint64_t session_ns, bool first) {
-    if (!first)
-        for (const pc::SpeakerEvent& e : pc::power_on_events(session_ns)) synth_->add_event(e);
-    m.set_speaker_listener([this, session_ns](const pc::SpeakerEvent& e) {
-        pc::SpeakerEvent moved = e;
-        moved.time_ns += session_ns;
-        synth_->add_event(moved);
-    });
-}
-
-void WebAudio::stop_program(pc::Machine& m) {
-    m.set_speaker_listener(nullptr);
-}
-
 void WebAudio::skip(uint64_t virtual_ns) {
     if (virtual_ns <= synth_->time_ns()) return;
     // The events on the way still take effect: the speaker's state is kept.

@@ -19,12 +19,10 @@ namespace host {
 class WebAudio {
   public:
     WebAudio();
-    // A program starts on a fresh machine at this session time: its speaker events are moved
-    // by it, and the synthesiser, which carries on through the session, hears a fresh PC.
-    void start_program(pc::Machine& m, uint64_t session_ns, bool first);
-    void stop_program(pc::Machine& m);
-
-    // All times below are session time. Plays what the program has sounded up to virtual_ns;
+    // All times are session time. A speaker event; the synthesiser carries on through the
+    // session.
+    void add(const pc::SpeakerEvent& e) { synth_->add_event(e); }
+    // Plays what the program has sounded up to virtual_ns;
     // real time r (the page's clock) stands for virtual time r + offset_ns.
     void pump(uint64_t virtual_ns, int64_t offset_ns);
     // Moves on to virtual_ns without sound (the clock is not paced yet).

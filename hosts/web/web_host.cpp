@@ -33,119 +33,77 @@ void PageClock::sleep_until(uint64_t ns) {
 }
 
 namespace {
-HostTimings page_pace() {
+HostTimings page_timings() {
     HostTimings p = host_timings;
     p.lead_ns = p.page_lead_ns;
     return p;
 }
 }  // namespace
 
-WebHost::WebHost(const HostOptions& opts)
-    : opts_(opts), session_(opts.until_ms), throttle_(clock_, page_pace()) {
-    throttle_.set_pace_factor(opts.pace);
+WebHost::WebHost(const HostOptions& opts) : ProgramHost(opts, "snapfit"), throttle_(clock_, page_timings()) {
+    throttle_.set_real_time_factor(opts.real_time_factor);
 }
 
-bool WebHost::open(std::string& error) {
-    KeyScript script;
-    if (!opts_.keys_file.empty() && !load_key_script(opts_.keys_file, script, error)) return false;
-    start_ticks_ = opts_.ticks ? *opts_.ticks : script.ticks ? *script.ticks : ticks_of_day();
-    quit_ = HostQuit(script);
-    script_ = ScriptPlayer(std::move(script));
-    return true;
+void WebHost::program_starts(pc::Machine&, const ProgramInfo& info) {
+    keyboard_.program_started(info);
+    in_step_ = false;
+    shown_graphics_ = false;
+    dirty_ = true;
+    last_yield_ns_ = clock_.now_ns();
 }
 
 void WebHost::tell_player(const std::string& text) {
     snapfit_tell_player(text.c_str());
 }
 
-uint64_t WebHost::session_ns() const {
-    return session_.session_ns(pc::machine());
+void WebHost::program_ends(pc::Machine& m) {
+    // The last picture stays on the page: a stopped run shows the screen at its stopping time.
+    dirty_ = true;
+    present(m);
+    storage_.program_ended();
+    if (in_step_) {
+        virtual_s_done_ += static_cast<double>(session_ns(m) - in_step_since_ns_) / 1e9;
+        real_s_done_ += static_cast<double>(throttle_.in_step_real_ns()) / 1e9;
+        resyncs_done_ += throttle_.resyncs();
+    }
+    in_step_ = false;
 }
 
-ProgramEnd WebHost::run_program(const ProgramInfo& info) {
-    ProgramSetup setup{opts_.speed, start_ticks_, "snapfit", this, nullptr, nullptr};
-    setup.before = [this, &info](pc::Machine& m) {
-        keyboard_.program_started(info);
-        script_.start_program(session_.offset_ns());
-        audio_.start_program(m, session_.offset_ns(), session_.programs() == 0);
-        pacing_ = false;
-        shown_graphics_ = false;
-        dirty_ = true;
-        last_yield_ns_ = clock_.now_ns();
-        set_next_deadline(m);
-        recorder_.start_program_log(m);
-    };
-    setup.after = [this](pc::Machine& m, ProgramEnd& end) {
-        end.script = recorder_.take_program_log();
-        // The last picture stays on the page: a stopped run shows the screen at its stopping time.
-        dirty_ = true;
-        present(m);
-        storage_.program_ended();
-        if (pacing_) {
-            virtual_s_done_ += static_cast<double>(session_ns(m) - pacing_start_ns_) / 1e9;
-            real_s_done_ += static_cast<double>(throttle_.paced_real_ns()) / 1e9;
-            resyncs_done_ += throttle_.resyncs();
-        }
-        pacing_ = false;
-        audio_.stop_program(m);
-    };
-    return session_.run(info, setup);
-}
-
-void WebHost::start_pacing(pc::Machine& m) {
-    pacing_ = true;
-    pacing_start_ns_ = session_ns(m);
+void WebHost::start_up_ends(pc::Machine& m) {
+    in_step_ = true;
+    in_step_since_ns_ = session_ns(m);
     throttle_.start(session_ns(m));
-}
-
-void WebHost::keyboard_read(pc::Machine& m) {
-    if (!pacing_) start_pacing(m);
-    // Pace first: keys pressed while the host slept enter at this very read; keys that woke it
-    // enter here without another sleep before them.
-    look_in(m, /*keys_wait=*/typematic_.waiting() > 0);
-    script_.admit(m, /*at_read=*/true, recorder_);
-    keyboard_.switch_joystick(m, typematic_, clock_);
-    session_.admit_live_keys(m, typematic_, recorder_);
-    set_next_deadline(m);
-}
-
-void WebHost::program_waits(pc::Machine& m) {
-    quit_.at_wait(m, session_, recorder_);
 }
 
 void WebHost::hold_at(double ms) {
     hold_ns_ = ms < 0 ? UINT64_MAX : static_cast<uint64_t>(ms) * ns_per_ms;
     pc::Machine& m = pc::machine();
-    if (session_ns(m) < hold_ns_) m.set_deadline(std::min(m.deadline(), session_.local_ns(hold_ns_)));
+    if (session_ns(m) < hold_ns_) m.set_deadline(std::min(m.deadline(), session().local_ns(hold_ns_)));
 }
 
-void WebHost::deadline_reached(pc::Machine& m) {
-    if (session_ns(m) >= hold_ns_) {
-        holding_ = true;
-        // The picture as it stands is shown, even when a frame was still pending at the stop.
-        while (session_ns(m) >= hold_ns_) {
-            present_if_changed(m);
-            emscripten_sleep(5);
-        }
-        holding_ = false;
-        // The keys sent while it stood enter at the next read.
-        pump(m);
+void WebHost::at_deadline(pc::Machine& m) {
+    if (session_ns(m) < hold_ns_) return;
+    holding_ = true;
+    // The picture as it stands is shown, even when a frame was still pending at the stop.
+    while (session_ns(m) >= hold_ns_) {
+        present_if_changed(m);
+        emscripten_sleep(5);
     }
-    script_.admit(m, /*at_read=*/false, recorder_);
-    stick_.enter(m, session_ns(m) / ns_per_ms, recorder_);
-    session_.check_until(m);
-    if (!pacing_ && pc::shows_graphics(m.video_mode(), m.mode_control_port())) start_pacing(m);
-    look_in(m);
-    set_next_deadline(m);
+    holding_ = false;
+    // The keys sent while it stood enter at the next read.
+    read_events();
 }
 
-void WebHost::look_in(pc::Machine& m, bool keys_wait) {
-    if (!pacing_) {
+void WebHost::serve_devices(pc::Machine& m, bool at_read) {
+    if (at_read) storage_.watch_results(m);
+    // Keys that woke the host enter at this read without another sleep before them.
+    const bool keys_wait = at_read && typematic_.waiting() > 0;
+    if (!in_step_) {
         // The start-up calibration runs as fast as it goes; nothing is shown and no key is read.
         const uint64_t now = clock_.now_ns();
         audio_.skip(session_ns(m));
         if (now - last_yield_ns_ < unpaced_yield_ns) return;
-        pump(m);
+        read_events();
         present_if_changed(m);
         emscripten_sleep(0);
         last_yield_ns_ = clock_.now_ns();
@@ -153,7 +111,7 @@ void WebHost::look_in(pc::Machine& m, bool keys_wait) {
     }
     // Between sleeps the program polls every 2 ms; input wakes a sleep, so the page's events
     // need a look here only when the program cannot get ahead of real time.
-    if (clock_.now_ns() - last_pump_ns_ >= host_timings.pump_ns) pump(m);
+    if (clock_.now_ns() - last_events_ns_ >= host_timings.pump_ns) read_events();
     present_if_changed(m);
     // A new picture that the page cannot take yet (it has not drawn the last): the program, when
     // ahead of real time, waits for the page's next frame, so that it shows every picture.
@@ -164,14 +122,14 @@ void WebHost::look_in(pc::Machine& m, bool keys_wait) {
                                      : host_timings.page_lead_ns);
     const uint64_t now_v = session_ns(m);
     const bool sleeps = throttle_.would_sleep(now_v) && !keys_wait;
-    // Sound at another pace would be another sound: the page plays on without it. What the
+    // Sound played faster or slower would be another sound: the page plays on without it. What the
     // program has sounded goes out in one piece before each sleep.
-    if (opts_.pace != 1.0)
+    if (options().real_time_factor != 1.0)
         audio_.skip(now_v);
     else if (sleeps || audio_.overdue(clock_.now_ns(), throttle_.offset()))
         audio_.pump(now_v, throttle_.offset());
     if (!sleeps) {
-        throttle_.pace(now_v);
+        throttle_.keep_in_step(now_v);
         return;
     }
     // A key, a focus change, a new pad or the page's frame ends the sleep at once; a pad, which
@@ -179,26 +137,25 @@ void WebHost::look_in(pc::Machine& m, bool keys_wait) {
     const auto next_look = [this] {
         return pad_present_ ? clock_.now_ns() + host_timings.pump_ns : UINT64_MAX;
     };
-    throttle_.pace(
+    throttle_.keep_in_step(
         now_v,
-        [this, &m, &next_look] {
+        [this, &next_look] {
             const size_t keys = typematic_.waiting();
-            pump(m);
-            const bool input = clock_.woken_by_input() || stick_.waiting() || typematic_.waiting() > keys;
+            read_events();
+            const bool input = clock_.woken_by_input() || stick_waits() || typematic_.waiting() > keys;
             return input ? Throttle::go_on : next_look();
         },
         next_look());
 }
 
-void WebHost::set_next_deadline(pc::Machine& m) {
-    uint64_t d = session_.live_deadline(m, stick_.waiting(), script_.next_joystick_ns());
-    if (hold_ns_ != UINT64_MAX) d = std::min(d, session_.local_ns(std::max(hold_ns_, session_ns(m))));
-    m.set_deadline(d);
+std::optional<pc::KeyStroke> WebHost::take_key(const pc::Machine& m) {
+    if (std::optional<pc::KeyStroke> k = typematic_.take()) return k;
+    return keyboard_.joystick_key(m, typematic_.waiting(), clock_);
 }
 
-void WebHost::pump(pc::Machine& m) {
-    last_pump_ns_ = clock_.now_ns();
-    if (snapfit_page_hidden() != 0) wait_while_hidden(m);
+void WebHost::read_events() {
+    last_events_ns_ = clock_.now_ns();
+    if (snapfit_page_hidden() != 0) wait_while_hidden();
     const uint64_t now_ms = clock_.now_ns() / ns_per_ms;
     char code[32];
     char key[16];
@@ -209,7 +166,7 @@ void WebHost::pump(pc::Machine& m) {
         }
         // Kept on purpose: Esc leaves at once, as in the window, whatever the program is doing.
         if (std::string_view(code) == "Escape") {
-            if ((flags & web::key_event_down) != 0) quit_.request();
+            if ((flags & web::key_event_down) != 0) request_quit();
             continue;
         }
         const int id = static_cast<int>(std::hash<std::string_view>{}(code));
@@ -232,18 +189,17 @@ void WebHost::pump(pc::Machine& m) {
     int16_t axes[2] = {0, 0};
     const int buttons = snapfit_read_gamepad(axes);
     pad_present_ = buttons >= 0;
-    stick_.sense(keyboard_.pad_reading(buttons, axes[0], axes[1], typematic_));
+    pad_stick_ = keyboard_.pad_reading(buttons, axes[0], axes[1], typematic_);
     // The on-screen keyboard's Esc is the page's, as the real one.
-    if (keyboard_.take_quit()) quit_.request();
+    if (keyboard_.take_quit()) request_quit();
 }
 
-void WebHost::wait_while_hidden(pc::Machine& m) {
+void WebHost::wait_while_hidden() {
     // The PC stands still while nobody can see it: virtual time does not move, and when the
     // page is back the throttle starts afresh from the present instead of racing to catch up.
     typematic_.release_all();
     while (snapfit_page_hidden() != 0) snapfit_wait(1000);
     dirty_ = true;
-    (void)m;
 }
 
 void WebHost::present_if_changed(const pc::Machine& m) {
@@ -258,7 +214,7 @@ void WebHost::present(const pc::Machine& m) {
     // Only the box that changed is drawn again: in a game that is a piece and the clock, and
     // a picture that stands still costs the page nothing. Rows are compared in the video
     // memory, where they are a sixteenth of their size as RGBA.
-    pc::ScreenState now = pc::screen_state(m);
+    const pc::ScreenState now = pc::screen_state(m);
     const auto rgb = pc::screen_rgb(now);
     const bool graphics = pc::shows_graphics(now.mode, now.mode_control);
     const bool all = dirty_ || rgb != pc::screen_rgb(shown_);
@@ -283,7 +239,7 @@ void WebHost::present(const pc::Machine& m) {
         y0 = std::min(y0, y);
         y1 = y;
     }
-    shown_ = std::move(now);
+    shown_ = now;
     if (graphics) shown_graphics_ = true;
     const int caption = !graphics && !shown_graphics_ ? 1 : 0;
     presented_generation_ = m.video_generation();
@@ -296,20 +252,20 @@ void WebHost::present(const pc::Machine& m) {
     last_present_ns_ = clock_.now_ns();
 }
 
-double WebHost::pace_virtual_s() const {
+double WebHost::in_step_virtual_s() const {
     double s = virtual_s_done_;
-    if (pacing_) s += static_cast<double>(session_ns() - pacing_start_ns_) / 1e9;
+    if (in_step_) s += static_cast<double>(session_ns() - in_step_since_ns_) / 1e9;
     return s;
 }
 
-double WebHost::pace_real_s() const {
+double WebHost::in_step_real_s() const {
     double s = real_s_done_;
-    if (pacing_) s += static_cast<double>(throttle_.paced_real_ns()) / 1e9;
+    if (in_step_) s += static_cast<double>(throttle_.in_step_real_ns()) / 1e9;
     return s;
 }
 
 uint64_t WebHost::resyncs() const {
-    return resyncs_done_ + (pacing_ ? throttle_.resyncs() : 0);
+    return resyncs_done_ + (in_step_ ? throttle_.resyncs() : 0);
 }
 
 }  // namespace host

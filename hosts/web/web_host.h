@@ -12,8 +12,7 @@
 
 #include "hosts/core/host_options.h"
 #include "hosts/core/program.h"
-#include "hosts/core/script_player.h"
-#include "hosts/core/session_clock.h"
+#include "hosts/core/program_host.h"
 #include "hosts/core/throttle.h"
 #include "hosts/core/typematic.h"
 #include "hosts/web/web_audio.h"
@@ -39,27 +38,17 @@ class PageClock : public Clock {
 
 // One WebHost serves a whole session, in session time: the key script, the pacing, the sound
 // and --until carry on from one program to the next.
-class WebHost final : public pc::HostHooks, public ProgramRunner {
+class WebHost final : public ProgramHost {
   public:
     explicit WebHost(const HostOptions& opts);
 
-    // Reads the key script. False with a message for the page.
-    bool open(std::string& error);
-    // Runs one program on a freshly reset machine.
-    ProgramEnd run_program(const ProgramInfo& info) override;
     // In the page's note, as the page says what it cannot keep.
     void tell_player(const std::string& text) override;
 
-    void keyboard_read(pc::Machine& m) override;
-    void deadline_reached(pc::Machine& m) override;
-    void program_waits(pc::Machine& m) override;
     void field_shown(pc::Machine&, const pc::TypedField& f) override { keyboard_.field_shown(f); }
     void field_done(pc::Machine&) override { keyboard_.field_done(); }
     void file_locked(pc::Machine&, const std::string& name) override { storage_.file_locked(name); }
     void file_unlocked(pc::Machine&, const std::string& name) override { storage_.file_unlocked(name); }
-
-    // Virtual time of the session.
-    uint64_t session_ns() const;
 
     // For the page's tests: the program stops at session time ms and
     // stands there, the page's events still coming in, until the next hold_at(); a negative ms
@@ -69,43 +58,43 @@ class WebHost final : public pc::HostHooks, public ProgramRunner {
     bool holding() const { return holding_ && session_ns() >= hold_ns_; }
 
     // Virtual time over the real time it was paced against, over every program so far.
-    double pace_virtual_s() const;
-    double pace_real_s() const;
+    double in_step_virtual_s() const;
+    double in_step_real_s() const;
     uint64_t resyncs() const;
 
   private:
-    uint64_t session_ns(const pc::Machine& m) const { return session_.session_ns(m); }
-    // keys_wait: at a keyboard read with keys waiting to enter, which go in before any sleep.
-    void look_in(pc::Machine& m, bool keys_wait = false);
-    void pump(pc::Machine& m);
-    void wait_while_hidden(pc::Machine& m);
+    bool live() const override { return true; }
+    void program_starts(pc::Machine& m, const ProgramInfo& info) override;
+    void start_up_ends(pc::Machine& m) override;
+    // At a keyboard read with keys waiting to enter, they go in before any sleep.
+    void serve_devices(pc::Machine& m, bool at_read) override;
+    void at_deadline(pc::Machine& m) override;
+    // What the page's keys typed; once none is left, the F2 the page types for the pad.
+    std::optional<pc::KeyStroke> take_key(const pc::Machine& m) override;
+    pc::JoystickState stick() override { return pad_stick_; }
+    bool hears_speaker() const override { return true; }
+    void speaker(const pc::SpeakerEvent& e) override { audio_.add(e); }
+    uint64_t next_own_deadline_ns() override { return hold_ns_; }
+    void program_ends(pc::Machine& m) override;
+
+    void read_events();
+    void wait_while_hidden();
     void present_if_changed(const pc::Machine& m);
     void present(const pc::Machine& m);
-    void set_next_deadline(pc::Machine& m);
-    // The program has shown its first picture or read its first key: the start-up calibration
-    // is over, and from now on virtual time keeps step with real time.
-    void start_pacing(pc::Machine& m);
 
-    const HostOptions& opts_;
-    HostQuit quit_;
-    ScriptPlayer script_;
-    uint32_t start_ticks_ = 0;
-    SessionClock session_;
-    // Writes no file: it keeps each program's own script, which becomes the game's replay.
-    KeyRecorder recorder_;
     PageClock clock_;
     Throttle throttle_;
     Typematic typematic_;
     WebAudio audio_;
-    LiveStick stick_;
     WebKeyboard keyboard_;
+    pc::JoystickState pad_stick_;  // the stick as the page's pad was last read
     bool pad_present_ = false;
-    bool pacing_ = false;
+    bool in_step_ = false;
     uint64_t hold_ns_ = UINT64_MAX;
     bool holding_ = false;
-    uint64_t pacing_start_ns_ = 0;
+    uint64_t in_step_since_ns_ = 0;
     uint64_t last_yield_ns_ = 0;
-    uint64_t last_pump_ns_ = 0;
+    uint64_t last_events_ns_ = 0;
     uint64_t presented_generation_ = 0;
     uint64_t last_present_ns_ = 0;  // real time
     bool dirty_ = true;

@@ -4,17 +4,20 @@
 
 #include <emscripten.h>
 
-#include <string_view>
 #include <utility>
 
 #include "hosts/core/caption.h"
 #include "hosts/core/host_font.h"
+#include "hosts/core/host_timings.h"
 #include "hosts/core/keyboard_layout.h"
 #include "hosts/web/browser.h"
 
 namespace host {
 
 namespace {
+
+static_assert(web::touch_alternate_ms == host_timings.typematic_period_ms,
+              "the touch arrows alternate at the repeat");
 
 // The keyboard of the running session, for the page's tests.
 const WebKeyboard* active = nullptr;
@@ -39,6 +42,10 @@ WebKeyboard::WebKeyboard() {
 
 WebKeyboard::~WebKeyboard() {
     if (active == this) active = nullptr;
+}
+
+const WebKeyboard* WebKeyboard::running() {
+    return active;
 }
 
 void WebKeyboard::take_pointer_events(Typematic& typematic) {
@@ -87,9 +94,10 @@ pc::JoystickState WebKeyboard::pad_reading(int buttons, int16_t x, int16_t y, Ty
     return pad_.filter(stick_for_pad(pad));
 }
 
-void WebKeyboard::switch_joystick(const pc::Machine& m, Typematic& typematic, Clock& clock) {
-    if (auto k = pad_.joystick_key(m, typematic.waiting())) typematic.press(*k);
+std::optional<pc::KeyStroke> WebKeyboard::joystick_key(const pc::Machine& m, size_t waiting, Clock& clock) {
+    const std::optional<pc::KeyStroke> f2 = pad_.joystick_key(m, waiting);
     if (pad_.take_joystick_notice()) notice_until_ns_ = clock.now_ns() + PadKeyboard::joystick_notice_ns;
+    return f2;
 }
 
 void WebKeyboard::present_if_changed(Clock& clock) {
@@ -105,9 +113,9 @@ void WebKeyboard::present(bool notice) {
     const OnscreenKeyboard& osk = pad_.model();
     Frame rgb{};
     draw_onscreen_keyboard(osk, rgb);
-    // Only what the keyboard covers is opaque; the picture shows through everywhere else.
-    const bool button = !osk.is_open() && osk.last_input() == InputSource::pointer;
-    const OskRect shown = osk.is_open() ? osk.area() : button ? OnscreenKeyboard::button_rect() : OskRect{};
+    // Only what the keyboard and a notice cover is opaque; the picture shows through everywhere
+    // else. The page has keyboard buttons of its own, which cover nothing of the board.
+    const OskRect shown = osk.is_open() ? osk.area() : OskRect{};
     OskRect band{};
     if (notice) {
         draw_caption(rgb, PadKeyboard::joystick_notice, notice_y, 0xFFFFFF, /*backed=*/true);
@@ -122,43 +130,7 @@ void WebKeyboard::present(bool notice) {
             rgba_[i * 4 + 2] = rgb[i * 3 + 2];
             rgba_[i * 4 + 3] = shown.contains(x, y) || band.contains(x, y) ? 255 : 0;
         }
-    snapfit_present_keyboard(rgba_.data(), osk.is_open() ? 1 : 0);
+    snapfit_present_keyboard(rgba_.data(), shown.x, shown.y, shown.w, shown.h);
 }
 
 }  // namespace host
-
-// For the page's tests: where the keyboard's keys stand on the picture.
-extern "C" {
-EMSCRIPTEN_KEEPALIVE int snapfit_osk_open() {
-    return host::active != nullptr && host::active->model().is_open() ? 1 : 0;
-}
-EMSCRIPTEN_KEEPALIVE int snapfit_osk_highlighted() {
-    return host::active != nullptr ? static_cast<int>(host::active->model().highlighted()) : -1;
-}
-// Whether the keyboard shows as its one row, where nothing is typed.
-EMSCRIPTEN_KEEPALIVE int snapfit_osk_row() {
-    return host::active != nullptr && host::active->model().is_row() ? 1 : 0;
-}
-// The keys it shows: the whole keyboard's, or the row's.
-EMSCRIPTEN_KEEPALIVE int snapfit_osk_count() {
-    return host::active != nullptr ? static_cast<int>(host::active->model().shown_keys().size()) : 0;
-}
-// Character n of key i's label, 0 past its end (a call by name would wait for a sleeping program).
-EMSCRIPTEN_KEEPALIVE int snapfit_osk_label(int i, int n) {
-    if (host::active == nullptr) return 0;
-    const auto keys = host::active->model().shown_keys();
-    if (i < 0 || static_cast<size_t>(i) >= keys.size() || n < 0) return 0;
-    const std::string_view label = keys[static_cast<size_t>(i)].label;
-    return static_cast<size_t>(n) < label.size() ? static_cast<unsigned char>(label[static_cast<size_t>(n)])
-                                                 : 0;
-}
-// Key i's rectangle on the picture while the keyboard is open: part 0 x, 1 y, 2 w, 3 h.
-EMSCRIPTEN_KEEPALIVE int snapfit_osk_rect(int i, int part) {
-    if (host::active == nullptr || i < 0 ||
-        static_cast<size_t>(i) >= host::active->model().shown_keys().size())
-        return -1;
-    const host::OskRect r = host::active->model().key_rect(static_cast<size_t>(i));
-    const int parts[] = {r.x, r.y, r.w, r.h};
-    return part >= 0 && part < 4 ? parts[part] : -1;
-}
-}

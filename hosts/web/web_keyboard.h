@@ -5,6 +5,7 @@
 // by the page's pad readings, taps and key events, drawn on a layer of its own over the
 // picture (never into the PC's screen, so the page's canvas stays the headless host's picture).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -23,6 +24,8 @@ class WebKeyboard {
     ~WebKeyboard();
     WebKeyboard(const WebKeyboard&) = delete;
     WebKeyboard& operator=(const WebKeyboard&) = delete;
+    // The keyboard of the session that runs, or null.
+    static const WebKeyboard* running();
 
     // A key event from the page: from the keyboard, or from the touch controls.
     void key_from(bool touch) { pad_.input_from(touch ? InputSource::pointer : InputSource::keyboard); }
@@ -39,9 +42,10 @@ class WebKeyboard {
     void program_started(const ProgramInfo& info) { pad_.program_started(info); }
     // The keyboard's Esc was pressed: the page ends the session, as at its own Esc.
     bool take_quit() { return pad_.take_quit(); }
-    // At a keyboard read: the F2 that switches the game's joystick on for the pad goes to
-    // typematic; the first time, the layer says so for a while (the page's real time).
-    void switch_joystick(const pc::Machine& m, Typematic& typematic, Clock& clock);
+    // At a keyboard read, with `waiting` of the page's keys still to enter: the F2 that switches
+    // the game's joystick on for the pad, when it is due (pad_keyboard.h); the first time, the
+    // layer says so for a while (the page's real time).
+    std::optional<pc::KeyStroke> joystick_key(const pc::Machine& m, size_t waiting, Clock& clock);
 
     // Hands the page the keyboard's layer when what it shows has changed. The clock is read
     // only while a notice stands: the program reads the keys thousands of times a second.

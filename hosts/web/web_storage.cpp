@@ -10,6 +10,7 @@ extern "C" {
 void snapfit_storage_lock(const char* name);
 void snapfit_storage_unlock(const char* name);
 int snapfit_storage_done();
+void snapfit_result_waits(int on);
 }
 
 namespace host {
@@ -32,10 +33,37 @@ void WebStorage::file_unlocked(const std::string& name) {
     held_.clear();
     snapfit_storage_unlock(name.c_str());
     wait_for_page();
+    // The game locks only its score table, once for each score of the result: the last save
+    // ends the wait. Should one not come, the next keyboard read ends it.
+    if (!result_waits_) return;
+    saved_ = true;
+    if (saves_due_ > 0 && --saves_due_ == 0) result_waits(false);
 }
 
 void WebStorage::program_ended() {
     if (!held_.empty()) file_unlocked(held_);
+    reports_seen_ = 0;
+    result_waits(false);
+}
+
+void WebStorage::watch_results(const pc::Machine& m) {
+    if (m.scores_due_reports() != reports_seen_) {
+        reports_seen_ = m.scores_due_reports();
+        saved_ = false;
+        saves_due_ = m.scores_due();
+        result_waits(saves_due_ > 0);
+    } else if (saved_) {
+        // Every score of the result is saved by the first keyboard read after the file was.
+        saves_due_ = 0;
+        saved_ = false;
+        result_waits(false);
+    }
+}
+
+void WebStorage::result_waits(bool on) {
+    if (on == result_waits_) return;
+    result_waits_ = on;
+    snapfit_result_waits(on ? 1 : 0);
 }
 
 }  // namespace host

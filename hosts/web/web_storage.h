@@ -6,7 +6,10 @@
 // game reads the table as it stands in storage, and its save is in storage before the lock goes
 // and before the game goes on. Without storage (a replay's scratch copy, a browser that gives the
 // page none) the file is the program's alone.
+#include <cstdint>
 #include <string>
+
+#include "pc/machine.h"
 
 namespace host {
 
@@ -18,9 +21,19 @@ class WebStorage {
     void file_unlocked(const std::string& name);
     // At a program's end: a lock it still held (it was stopped) is let go, what it wrote kept.
     void program_ended();
+    // At each keyboard read: tells the page while a result that scores stands on the screen
+    // (the game's hint), which the game saves only at the key that takes it away; leaving then
+    // would lose it.
+    void watch_results(const pc::Machine& m);
 
   private:
+    void result_waits(bool on);
+
     std::string held_;
+    uint64_t reports_seen_ = 0;
+    bool result_waits_ = false;
+    bool saved_ = false;  // the score file was written since the result showed
+    int saves_due_ = 0;   // the saves of the result's scores still to come
 };
 
 }  // namespace host

@@ -32,7 +32,7 @@ class AudioOutput {
     // driver that nobody hears, stays silent without a word.
     bool open(const char* program);
     bool is_open() const { return device_ != 0; }
-    // For the pace report: which of SDL's drivers plays the sound, if any.
+    // For the timing report: which of SDL's drivers plays the sound, if any.
     std::string description() const { return is_open() ? "sound through " + driver_ : "no sound device"; }
     void close();
 
@@ -43,6 +43,7 @@ class AudioOutput {
     // Program thread: while the clock stands still, so does the sound (after a short fade).
     void set_paused(bool paused);
 
+    // Speaker changes lost because the callback had fallen far behind: each one is a wrong note.
     uint64_t dropped_events() const { return dropped_.load(std::memory_order_relaxed); }
     // How often the sound's position jumped to catch up with the clock.
     uint64_t jumps() const { return jumps_.load(std::memory_order_relaxed); }

@@ -13,17 +13,17 @@ void FramePicker::capture(const pc::Machine& m) {
 
 void FramePicker::restart(const pc::Machine& m) {
     captured_generation_ = UINT64_MAX;
-    settled(m);
+    program_waits(m);
 }
 
-void FramePicker::settled(const pc::Machine& m) {
-    settled_virtual_ns_ = m.now_ns();
+void FramePicker::program_waits(const pc::Machine& m) {
+    waited_virtual_ns_ = m.now_ns();
     if (m.video_generation() != captured_generation_) capture(m);
 }
 
 void FramePicker::drawing(const pc::Machine& m) {
     if (m.video_generation() == captured_generation_) return;
-    if (m.now_ns() - settled_virtual_ns_ >= period_ns_) capture(m);
+    if (m.now_ns() - waited_virtual_ns_ >= period_ns_) capture(m);
 }
 
 const pc::ScreenState* FramePicker::take(bool again) {

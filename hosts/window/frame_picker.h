@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
-// Which picture the window shows, and when. The screen is taken at settled moments, when the
-// program waits (a keyboard read, a pass of a delay loop), so that a sprite caught in the middle
-// of a move is never shown; while the program draws for a whole display frame without waiting,
+// Which picture the window shows, and when. The screen is taken where the program waits (a
+// keyboard read, a pass of a delay loop), when what it drew is complete, so that a sprite caught
+// in the middle of a move is never shown; while the program draws for a whole display frame without waiting,
 // the screen as it stands is taken too. A picture is shown at most once in each display frame,
 // and only when it differs from the one shown last.
 #include <cstdint>
@@ -17,12 +17,11 @@ namespace host {
 class FramePicker {
   public:
     FramePicker(Clock& clock, uint64_t frame_period_ns) : clock_(clock), period_ns_(frame_period_ns) {}
-    void set_frame_period(uint64_t ns) { period_ns_ = ns; }
 
     // A program starts on a fresh machine, whose clock and video generations start again.
     void restart(const pc::Machine& m);
     // The program waits: the screen as it stands is complete.
-    void settled(const pc::Machine& m);
+    void program_waits(const pc::Machine& m);
     // Virtual time passed one of the host's deadlines: the program may be drawing without
     // waiting.
     void drawing(const pc::Machine& m);
@@ -35,7 +34,7 @@ class FramePicker {
     uint64_t next_due_ns() const;
     // The real time at which the next picture of any kind may be shown.
     uint64_t next_frame_ns() const { return shown_once_ ? shown_real_ns_ + period_ns_ : 0; }
-    // The screen as the program last left it at a settled moment (or while drawing on).
+    // The screen as the program last left it where it last waited (or while it draws on).
     const pc::ScreenState& latest() const { return latest_; }
 
   private:
@@ -46,7 +45,7 @@ class FramePicker {
     pc::ScreenState latest_;
     pc::ScreenState shown_;
     uint64_t captured_generation_ = UINT64_MAX;
-    uint64_t settled_virtual_ns_ = 0;
+    uint64_t waited_virtual_ns_ = 0;
     uint64_t shown_real_ns_ = 0;
     bool shown_once_ = false;
     bool waiting_ = false;  // latest_ differs from shown_

@@ -7,13 +7,13 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstddef>
 #include <optional>
 
 #include "hosts/core/caption.h"
 #include "hosts/core/onscreen_keyboard.h"
 #include "hosts/core/pad_keyboard.h"
 #include "hosts/core/program.h"
-#include "hosts/window/keyboard.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -28,12 +28,13 @@ class KeyboardOverlay {
     void program_started(const ProgramInfo& info) { pad_.program_started(info); }
     // The keyboard's Esc was pressed: the window ends the session, as at its own Esc.
     bool take_quit() { return pad_.take_quit(); }
-    // At a keyboard read: the F2 that switches the game's joystick on for the pad goes to the
-    // keyboard's keys. True when the window should say so (once a session).
-    bool switch_joystick(const pc::Machine& m, Keyboard& keyboard) {
-        if (auto k = pad_.joystick_key(m, keyboard.waiting())) keyboard.press(*k);
-        return pad_.take_joystick_notice();
+    // At a keyboard read, with `waiting` of the window's keys still to enter: the F2 that
+    // switches the game's joystick on for the pad, when it is due (pad_keyboard.h).
+    std::optional<pc::KeyStroke> joystick_key(const pc::Machine& m, size_t waiting) {
+        return pad_.joystick_key(m, waiting);
     }
+    // True once a session, after the first such F2: the window says what it did.
+    bool take_joystick_notice() { return pad_.take_joystick_notice(); }
     // The pad as the game port shows it: at rest while the keyboard has it, and until its
     // buttons and stick are let go after the keyboard shuts.
     pc::JoystickState filter(const pc::JoystickState& pad) { return pad_.filter(pad); }

@@ -2,14 +2,20 @@
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #include "hosts/window/window_host.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "hosts/core/host_common.h"
+#include "hosts/core/host_timings.h"
 #include "hosts/core/player_folder.h"
 #include "hosts/window/screenshot.h"
+#include "hosts/window/start_checks.h"
 #include "pc/cga_colours.h"
+#include "window_icon.h"
 
 namespace host {
 
@@ -17,152 +23,157 @@ namespace {
 constexpr uint32_t caption_rgb = 0xAAAAAA;
 constexpr uint32_t notice_rgb = 0xFFFFFF;
 constexpr uint64_t message_ns = 1000000000;  // a screenshot's caption stays up for a second
+// How long a notice for the player stands over the picture, in real time.
+constexpr uint64_t notice_ns = 5000000000;
+
+// The taskbar shows the game's name as well as which of its two programs this is.
+std::string window_title(const ProgramInfo& info) {
+    return std::string("Snapfit: ") + info.name;
+}
 }  // namespace
 
-WindowHost::WindowHost(std::string name, const HostOptions& opts, KeyScript script, SessionClock& session,
-                       Presenter& presenter, AudioOutput& audio)
-    : WindowHost(std::move(name), opts, std::move(script), session, presenter, audio, steady_) {}
+WindowHost::WindowHost(const HostOptions& opts, std::string name)
+    : WindowHost(opts, std::move(name), steady_) {}
 
-WindowHost::WindowHost(std::string name, const HostOptions& opts, KeyScript script, SessionClock& session,
-                       Presenter& presenter, AudioOutput& audio, Clock& clock)
-    : name_(std::move(name)),
-      opts_(opts),
-      quit_(script),
-      script_(std::move(script)),
-      session_(session),
-      presenter_(presenter),
-      audio_(audio),
-      clock_(clock),
-      throttle_(clock_),
-      picker_(clock_, presenter.frame_period_ns()) {
-    throttle_.set_pace_factor(opts.pace);
+WindowHost::WindowHost(const HostOptions& opts, std::string name, Clock& clock)
+    : ProgramHost(opts, std::move(name)), clock_(clock), throttle_(clock_) {
+    throttle_.set_real_time_factor(opts.real_time_factor);
 }
 
-bool WindowHost::open_recorder(uint32_t ticks, std::string& error) {
-    return opts_.record_file.empty() || recorder_.open(opts_.record_file, ticks, error);
+bool WindowHost::open_devices(const ProgramInfo& first, std::string& error) {
+    std::string bad_renderer;
+    const auto renderer = requested_path(std::getenv("SNAPFIT_RENDERER"), bad_renderer);
+    if (!bad_renderer.empty()) {
+        error = bad_renderer;
+        return false;
+    }
+    sdl_.emplace(name().c_str());
+    if (!sdl_->ok()) {
+        error =
+            std::string("cannot open a window (") + SDL_GetError() + "); to play without one, use --headless";
+        return false;
+    }
+    if (!check_display(error)) return false;
+    if (!presenter_.open(window_title(first).c_str(), options().scale, options().fullscreen, renderer,
+                         error)) {
+        error += "; to play without a window, use --headless";
+        return false;
+    }
+    presenter_.set_icon(icon::rgba, icon::side);
+    picker_.emplace(clock_, presenter_.frame_period_ns());
+    // Keys that type a character give the one the player's layout types.
+    SDL_StartTextInput();
+    // Sound played faster or slower would be another sound: the window plays on without it.
+    if (options().real_time_factor == 1.0) audio_.open(name().c_str());
+    // A player who started from the desktop's menu sees no stderr.
+    if (const std::string notice = folder_notice("."); !notice.empty()) show_message(notice, notice_ns);
+    return true;
 }
 
-void WindowHost::start(pc::Machine& m, const ProgramInfo& info) {
+void WindowHost::program_starts(pc::Machine& m, const ProgramInfo& info) {
+    if (session().programs() > 0) presenter_.set_title(window_title(info).c_str());
     info_ = &info;
     overlay_.program_started(info);
     // A port write heard late is the sound's budget; with no device the program may run further.
     throttle_.set_lead(audio_.is_open() ? host_timings.lead_ns : host_timings.quiet_lead_ns);
-    script_.start_program(session_.offset_ns());
     shown_graphics_ = false;
     dirty_ = true;
-    starting_ = !opts_.real_start;
     // The first picture sets up the renderer, which can take a while: before the clock starts.
-    picker_.restart(m);
-    pump(m);
+    picker_->restart(m);
+    read_events(m);
     present_if_due();
     throttle_.start(session_ns(m));
     audio_.set_clock_offset(throttle_.offset());
-    if (!starting_) paced_since_ns_ = session_ns(m);
-    set_next_deadline(m);
+    if (!calibrating()) in_step_since_ns_ = session_ns(m);
 }
 
-void WindowHost::end_start_up(pc::Machine& m) {
-    starting_ = false;
+void WindowHost::start_up_ends(pc::Machine& m) {
+    // With --real-start the clock kept to real time from the program's start.
+    if (options().real_start) return;
     // Real time picks up from here: the calibration's virtual seconds took no real ones.
     throttle_.start(session_ns(m));
     audio_.set_clock_offset(throttle_.offset());
-    paced_since_ns_ = session_ns(m);
+    in_step_since_ns_ = session_ns(m);
     // The focus went while the calibration ran: the pause begins now.
-    if (!focused_ && !opts_.no_pause) {
+    if (!focused_ && !options().no_pause) {
         pause();
         hold_still(m);
     }
 }
 
-void WindowHost::stop(const pc::Machine& m) {
-    close_paced_span(m);
+void WindowHost::program_ends(pc::Machine& m) {
+    close_in_step_span(m);
 }
 
-void WindowHost::close_paced_span(const pc::Machine& m) {
-    if (!paced_since_ns_) return;
-    paced_virtual_ns_ += session_ns(m) - *paced_since_ns_;
-    paced_real_ns_ += throttle_.paced_real_ns();
+void WindowHost::close_in_step_span(const pc::Machine& m) {
+    if (!in_step_since_ns_) return;
+    in_step_virtual_ns_ += session_ns(m) - *in_step_since_ns_;
+    in_step_real_ns_ += throttle_.in_step_real_ns();
     resyncs_ += throttle_.resyncs();
-    paced_since_ns_.reset();
+    in_step_since_ns_.reset();
 }
 
-void WindowHost::keyboard_read(pc::Machine& m) {
-    if (starting_) end_start_up(m);
-    // Pace first: keys pressed while the host slept enter at this very read.
-    look_in(m);
-    script_.admit(m, /*at_read=*/true, recorder_);
-    if (overlay_.switch_joystick(m, keyboard_))
-        show_message(std::string(PadKeyboard::joystick_notice), PadKeyboard::joystick_notice_ns);
-    session_.admit_live_keys(m, keyboard_, recorder_);
-    set_next_deadline(m);
+int WindowHost::finish_devices(int status) {
+    const char* report = std::getenv("SNAPFIT_PACE_REPORT");
+    if (report != nullptr && *report != '\0') report_timing();
+    audio_.close();
+    return status;
 }
 
-void WindowHost::deadline_reached(pc::Machine& m) {
-    script_.admit(m, /*at_read=*/false, recorder_);
-    // Stick changes enter only here, at a whole-millisecond deadline, where a replay of the
-    // recorded line makes the same change at the same moment.
-    stick_.sense(overlay_.filter(gamepad_.state()));
-    stick_.enter(m, session_ns(m) / ns_per_ms, recorder_);
-    session_.check_until(m);
-    if (starting_ && pc::shows_graphics(m.video_mode(), m.mode_control_port())) end_start_up(m);
-    picker_.drawing(m);
-    look_in(m);
-    set_next_deadline(m);
+void WindowHost::at_wait(pc::Machine& m) {
+    picker_->program_waits(m);
 }
 
-void WindowHost::program_waits(pc::Machine& m) {
-    picker_.settled(m);
-    quit_.at_wait(m, session_, recorder_);
-}
-
-void WindowHost::field_shown(pc::Machine& m, const pc::TypedField& f) {
+void WindowHost::field_shown(pc::Machine&, const pc::TypedField& f) {
     overlay_.field_shown(f);
-    (void)m;
 }
 
-void WindowHost::field_done(pc::Machine& m) {
+void WindowHost::field_done(pc::Machine&) {
     overlay_.field_done();
-    (void)m;
 }
 
 // Another program holds a file's lock: the wait is in real time, and the window stays alive
 // through it (a close asks the program to end once the wait is over).
 void WindowHost::file_lock_waits(pc::Machine& m) {
     wait_out_lock_try();
-    if (pump_due()) pump(m);
+    if (events_due()) read_events(m);
 }
 
-void WindowHost::look_in(pc::Machine& m) {
+void WindowHost::serve_devices(pc::Machine& m, bool at_read) {
+    // Past a deadline the program may be drawing for a while without waiting.
+    if (!at_read) picker_->drawing(m);
     // Between sleeps the program polls every few milliseconds; the window's events need a
     // look only about once a display frame.
     uint64_t deadline = present_if_due();
-    if (pump_due()) deadline = std::min(deadline, pump(m));
+    if (events_due()) deadline = std::min(deadline, read_events(m));
     // The calibration shows nothing and reads no key: its virtual seconds need no real ones.
-    if (starting_) return;
-    throttle_.pace(
+    if (calibrating()) return;
+    throttle_.keep_in_step(
         session_ns(m),
         [this, &m] {
             uint64_t next = present_if_due();
-            if (pump_due()) next = std::min(next, pump(m));
-            return std::min(next, last_pump_ns_ + host_timings.pump_ns);
+            if (events_due()) next = std::min(next, read_events(m));
+            return std::min(next, last_events_ns_ + host_timings.pump_ns);
         },
         deadline);
     audio_.set_clock_offset(throttle_.offset());
 }
 
-void WindowHost::set_next_deadline(pc::Machine& m) {
-    // The pad as the last look at the window's events left it: a change is due at once.
-    stick_.sense(overlay_.filter(gamepad_.state()));
-    m.set_deadline(session_.live_deadline(m, stick_.waiting(), script_.next_joystick_ns()));
+std::optional<pc::KeyStroke> WindowHost::take_key(const pc::Machine& m) {
+    if (std::optional<pc::KeyStroke> k = keyboard_.take()) return k;
+    const std::optional<pc::KeyStroke> f2 = overlay_.joystick_key(m, keyboard_.waiting());
+    if (overlay_.take_joystick_notice())
+        show_message(std::string(PadKeyboard::joystick_notice), PadKeyboard::joystick_notice_ns);
+    return f2;
 }
 
-bool WindowHost::pump_due() {
+bool WindowHost::events_due() {
     const uint64_t slack = pc::default_costs.poll_us * 1000u;
-    return clock_.now_ns() - last_pump_ns_ + slack >= host_timings.pump_ns;
+    return clock_.now_ns() - last_events_ns_ + slack >= host_timings.pump_ns;
 }
 
-uint64_t WindowHost::pump(pc::Machine& m) {
-    last_pump_ns_ = clock_.now_ns();
+uint64_t WindowHost::read_events(pc::Machine& m) {
+    last_events_ns_ = clock_.now_ns();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     pointer_.update(clock_.now_ns(), presenter_.fullscreen());
@@ -176,12 +187,12 @@ void WindowHost::handle(const SDL_Event& e) {
     std::optional<pc::KeyStroke> typed;
     if (!paused_ && overlay_.handle(e, typed)) {
         if (typed) keyboard_.press(*typed);
-        if (overlay_.take_quit()) quit_.request();  // its Esc is the window's, as the real one
+        if (overlay_.take_quit()) request_quit();  // its Esc is the window's, as the real one
         return;
     }
     switch (e.type) {
         case SDL_QUIT:
-            quit_.request();
+            request_quit();
             if (paused_) resume();  // the program ends by its own quit routine
             break;
         case SDL_WINDOWEVENT:
@@ -214,7 +225,7 @@ void WindowHost::handle(const SDL_Event& e) {
             // Kept on purpose: Esc leaves at once, as closing the window does, whatever the
             // program is doing; the PC's Esc would wait for the program to read it.
             if (sc == SDL_SCANCODE_ESCAPE) {
-                if (e.key.repeat == 0 && !paused_) quit_.request();
+                if (e.key.repeat == 0 && !paused_) request_quit();
                 break;
             }
             if (!paused_) keyboard_.handle(e, SDL_GetTicks64());
@@ -245,7 +256,7 @@ void WindowHost::focus_lost() {
     focused_ = false;
     // The unthrottled calibration runs on: it takes no real time, and under a bare X server
     // the window may not have been given the focus yet. The pause waits for its end.
-    if (!opts_.no_pause && !starting_) pause();
+    if (!options().no_pause && !calibrating()) pause();
 }
 
 void WindowHost::pause() {
@@ -283,7 +294,7 @@ void WindowHost::hold_still(pc::Machine& m) {
         }
         pointer_.update(clock_.now_ns(), presenter_.fullscreen());
     }
-    last_pump_ns_ = clock_.now_ns();
+    last_events_ns_ = clock_.now_ns();
 }
 
 void WindowHost::take_screenshot() {
@@ -292,13 +303,17 @@ void WindowHost::take_screenshot() {
     std::string path, error;
     if (folder.empty()) {
         error = "no folder for screenshots: neither XDG_DATA_HOME nor HOME is set";
-    } else if (save_screenshot(picker_.latest(), folder + "/screenshots", std::time(nullptr), path, error)) {
-        std::fprintf(stderr, "%s: screenshot saved to %s\n", name_.c_str(), path.c_str());
+    } else if (save_screenshot(picker_->latest(), folder + "/screenshots", std::time(nullptr), path, error)) {
+        std::fprintf(stderr, "%s: screenshot saved to %s\n", name().c_str(), path.c_str());
         show_message("screenshot " + path.substr(path.rfind('/') + 1), message_ns);
         return;
     }
-    std::fprintf(stderr, "%s: %s\n", name_.c_str(), error.c_str());
+    std::fprintf(stderr, "%s: %s\n", name().c_str(), error.c_str());
     show_message("no screenshot: see the terminal", message_ns);
+}
+
+void WindowHost::tell_player(const std::string& text) {
+    show_message(text, notice_ns);
 }
 
 void WindowHost::show_message(std::string text, uint64_t for_ns) {
@@ -318,10 +333,10 @@ uint64_t WindowHost::present_if_due() {
     const std::string caption = caption_now(now);
     // A caption or the on-screen keyboard coming, going or changing shows the picture again.
     const bool again = dirty_ || caption != shown_caption_ || overlay_.look() != shown_overlay_;
-    const pc::ScreenState* screen = picker_.take(again);
-    uint64_t next = picker_.next_due_ns();
+    const pc::ScreenState* screen = picker_->take(again);
+    uint64_t next = picker_->next_due_ns();
     if (now < message_until_ns_) next = std::min(next, message_until_ns_);
-    if (screen == nullptr) return again ? std::min(next, picker_.next_frame_ns()) : next;
+    if (screen == nullptr) return again ? std::min(next, picker_->next_frame_ns()) : next;
     Frame frame{};
     pc::render_rgb(*screen, frame);
     const bool graphics = pc::shows_graphics(screen->mode, screen->mode_control);
@@ -339,19 +354,20 @@ uint64_t WindowHost::present_if_due() {
     shown_caption_ = caption;
     shown_overlay_ = overlay_.look();
     dirty_ = false;
-    return std::min(picker_.next_due_ns(), now < message_until_ns_ ? message_until_ns_ : UINT64_MAX);
+    return std::min(picker_->next_due_ns(), now < message_until_ns_ ? message_until_ns_ : UINT64_MAX);
 }
 
-void WindowHost::report_pace() const {
-    const double virtual_s = static_cast<double>(paced_virtual_ns_) / 1e9;
-    const double real_s = static_cast<double>(paced_real_ns_) / 1e9;
+void WindowHost::report_timing() const {
+    const double virtual_s = static_cast<double>(in_step_virtual_ns_) / 1e9;
+    const double real_s = static_cast<double>(in_step_real_ns_) / 1e9;
     std::fprintf(stderr,
                  "%s: pace: %.3f s of virtual time in %.3f s of real time (ratio %.4f), %llu resyncs, "
-                 "%llu pictures shown, %s, %s, %llu sound jumps\n",
-                 name_.c_str(), virtual_s, real_s, real_s > 0 ? virtual_s / real_s : 0.0,
+                 "%llu pictures shown, %s, %s, %llu sound jumps, %llu sound events dropped\n",
+                 name().c_str(), virtual_s, real_s, real_s > 0 ? virtual_s / real_s : 0.0,
                  static_cast<unsigned long long>(resyncs_), static_cast<unsigned long long>(presents_),
                  presenter_.description().c_str(), audio_.description().c_str(),
-                 static_cast<unsigned long long>(audio_.jumps()));
+                 static_cast<unsigned long long>(audio_.jumps()),
+                 static_cast<unsigned long long>(audio_.dropped_events()));
 }
 
 }  // namespace host

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "tests/support/png_read.h"
 #include "tests/support/run_program.h"
@@ -23,7 +25,8 @@ using testing_support::text_in;
 
 // The session time at which the title's menu reads its first key, from a recording: the title's
 // length is its own business, so the cases below count from there. The game it starts shows its
-// entry after its calibration, about 5 s later.
+// entry after its calibration, about 5 s later. A probe that finds nothing throws: every case
+// would count from a wrong time.
 int menu_ms();
 int entry_ms() {
     return menu_ms() + 7000;
@@ -36,31 +39,31 @@ testing_support::RunResult launch(const ScratchDir& home, const std::vector<std:
     return run_program(SNAPFIT_LAUNCHER, args, home.path(), {"HOME=" + home.path(), "XDG_DATA_HOME="});
 }
 
+// The time of the first line of a key script that names key, which must be there.
+int time_of_key(const std::string& script, const std::string& key, const std::string& what) {
+    const size_t at = script.find(" " + key + "\n");
+    if (at == std::string::npos) throw std::runtime_error(what + ": no \"" + key + "\" in:\n" + script);
+    const size_t start = script.rfind('\n', at);
+    return std::stoi(script.substr(start == std::string::npos ? 0 : start + 1));
+}
+
 int menu_ms() {
     static const int ms = [] {
         ScratchDir home;
         home.write("keys.txt", "100 P\n");
-        run_program(SNAPFIT_LAUNCHER,
-                    {"--headless", "--keys", "keys.txt", "--record", "rec.txt", "--until", "1000"},
-                    home.path(), {"HOME=" + home.path(), "XDG_DATA_HOME="});
-        // --until stops the title before its menu: record again with room for it.
-        run_program(SNAPFIT_LAUNCHER,
-                    {"--headless", "--keys", "keys.txt", "--record", "rec.txt", "--until", "120000"},
-                    home.path(), {"HOME=" + home.path(), "XDG_DATA_HOME="});
-        const std::string rec = read_file_bytes(home.file("rec.txt"));
-        const size_t at = rec.find(" P\n");
-        size_t start = rec.rfind('\n', at);
-        return at == std::string::npos ? 0 : std::stoi(rec.substr(start + 1, at - start - 1));
+        const auto r =
+            run_program(SNAPFIT_LAUNCHER,
+                        {"--headless", "--keys", "keys.txt", "--record", "rec.txt", "--until", "120000"},
+                        home.path(), {"HOME=" + home.path(), "XDG_DATA_HOME="});
+        if (r.status != 3) throw std::runtime_error("the title's menu was not found: snapfit said " + r.err);
+        return time_of_key(read_file_bytes(home.file("rec.txt")), "P", "the title's menu was not found");
     }();
     return ms;
 }
 
 // The time of the "n" that ends Pat's match on the play-again screen, in a script.
 int no_ms(const std::string& script) {
-    const std::string text = read_file_bytes(script);
-    const size_t at = text.find(" n\n");
-    const size_t start = text.rfind('\n', at);
-    return at == std::string::npos ? 0 : std::stoi(text.substr(start + 1, at - start - 1));
+    return time_of_key(read_file_bytes(script), "n", script);
 }
 
 std::string folder_of(const ScratchDir& home) {

@@ -22,18 +22,18 @@ namespace fs = std::filesystem;
 class FileReplacementTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("snapfit-replace-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
+        dir = fs::temp_directory_path() / ("snapfit-replace-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
         put("old", "old contents");
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override { fs::remove_all(dir); }
 
-    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+    std::string file(const std::string& name) const { return (dir / name).string(); }
     void put(const std::string& name, const std::string& bytes) const {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        std::ofstream(dir / name, std::ios::binary) << bytes;
     }
     std::string text(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
+        std::ifstream in(dir / name, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -41,12 +41,12 @@ class FileReplacementTest : public ::testing::Test {
     // What a replacement may have left: anything hidden.
     std::string hidden() const {
         std::string names;
-        for (const auto& e : fs::directory_iterator(dir_))
+        for (const auto& e : fs::directory_iterator(dir))
             if (e.path().filename().string()[0] == '.') names += e.path().filename().string() + " ";
         return names;
     }
 
-    fs::path dir_;
+    fs::path dir;
 };
 
 TEST_F(FileReplacementTest, TheNewBytesStandWithTheModeAskedForWhateverTheSync) {
@@ -63,7 +63,7 @@ TEST_F(FileReplacementTest, TheNewBytesStandWithTheModeAskedForWhateverTheSync) 
     }
     // In a folder given by no path at all, the current one.
     const fs::path here = fs::current_path();
-    fs::current_path(dir_);
+    fs::current_path(dir);
     EXPECT_EQ(files::replace_file("plain", "x", 1, files::new_file_mode(), files::FileSync::data_and_folder),
               0);
     fs::current_path(here);
@@ -87,7 +87,7 @@ TEST_F(FileReplacementTest, AStreamFillsTheTemporaryAndTheCommitPutsItInPlace) {
 }
 
 TEST_F(FileReplacementTest, AFailureLeavesTheOldFileAndNoTemporary) {
-    fs::create_directories(dir_ / "folder" / "inside");
+    fs::create_directories(dir / "folder" / "inside");
     struct Case {
         const char* what;
         std::string target;
@@ -109,7 +109,7 @@ TEST_F(FileReplacementTest, AFailureLeavesTheOldFileAndNoTemporary) {
         EXPECT_EQ(e, c.error);
         EXPECT_FALSE(r.active());
         EXPECT_EQ(text("old"), "old contents");
-        EXPECT_TRUE(fs::is_directory(dir_ / "folder" / "inside"));
+        EXPECT_TRUE(fs::is_directory(dir / "folder" / "inside"));
         EXPECT_EQ(hidden(), "");
     }
 }
@@ -133,7 +133,7 @@ TEST_F(FileReplacementTest, AKillStopsEverythingAfterIt) {
         // Made and not yet renamed: left for whoever cleans up after a kill.
         const bool left = kill_at > 1 && now == "old contents";
         EXPECT_EQ(hidden().empty(), !left) << "kill at call " << kill_at << ": " << hidden();
-        for (const auto& f : fs::directory_iterator(dir_))
+        for (const auto& f : fs::directory_iterator(dir))
             if (f.path().filename().string()[0] == '.') fs::remove(f.path());
     }
     EXPECT_EQ(calls, 7) << "create, fchmod, write, fsync, close, rename, fsync folder";

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
-
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +22,7 @@
 #include "tests/game/game_fixture.h"
 #include "tests/game/screen_reader.h"
 #include "tests/game/test_player.h"
+#include "tests/support/child_process.h"
 #include "tests/support/real_time_locks.h"
 
 namespace game_test {
@@ -297,7 +298,6 @@ TEST_F(HighScores, AMissingOrUnwritableFileIsSaidOnceAndTheGameGoesOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (std::string(c.what) == "read-only" && geteuid() == 0) continue;  // root writes regardless
         DataTest::TearDown();
         SetUp();
         const std::string path = dir->file("QOB_ZANH.DB");
@@ -306,22 +306,33 @@ TEST_F(HighScores, AMissingOrUnwritableFileIsSaidOnceAndTheGameGoesOn) {
         const std::string before = existed ? file_bytes("QOB_ZANH.DB") : "";
         finished(0, 1, 100, "Ada");
         finished(1, 1, 90, "Bob");
-        testing::internal::CaptureStderr();
-        const PlayerLog log = show();
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(log.score_screens, 0);
+        // As a player runs the game: root would write the read-only file regardless.
+        std::string error;
+        ASSERT_TRUE(testing_support::give_to_nobody(dir->path(), error)) << error;
+        const std::string report = testing_support::in_child([&] {
+            if (!testing_support::become_ordinary_user())
+                return std::string("could not become an ordinary user");
+            testing::internal::CaptureStderr();
+            const PlayerLog log = show();
+            const std::string err = testing::internal::GetCapturedStderr();
+            // The game goes on: the play-again screen comes next and "y" starts a new match.
+            PlayerOptions opts;
+            opts.typed = {"y"};
+            TestPlayer again(opts);
+            game::play_again();
+            return std::to_string(log.score_screens) + " " + std::to_string(state().turns_played) + " " + err;
+        });
+        int screens = -1, turns = -1, read = 0;
+        ASSERT_EQ(std::sscanf(report.c_str(), "%d %d %n", &screens, &turns, &read), 2) << report;
+        const std::string err = report.substr(static_cast<size_t>(read));
+        EXPECT_EQ(screens, 0);
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_NE(err.find("QOB_ZANH.DB"), std::string::npos) << err;
         EXPECT_EQ(std::filesystem::is_regular_file(path), existed) << "no file is made";
         if (existed) {
             EXPECT_EQ(file_bytes("QOB_ZANH.DB"), before);
         }
-        // The game goes on: the play-again screen comes next and "y" starts a new match.
-        PlayerOptions opts;
-        opts.typed = {"y"};
-        TestPlayer again(opts);
-        game::play_again();
-        EXPECT_EQ(state().turns_played, 0);
+        EXPECT_EQ(turns, 0);
     }
 }
 

@@ -344,7 +344,8 @@ TEST_F(PlayAgain, AMatchWithoutAPersonEndsWithoutAsking) {
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(polls, 0);
     EXPECT_EQ(pc::machine().video_mode(), 2);
-    (void)before;
+    // Nothing of the question was drawn: the match's last screen stands in text mode.
+    EXPECT_EQ(screen(), before) << "the play-again screen was shown";
 }
 
 }  // namespace

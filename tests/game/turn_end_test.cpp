@@ -120,6 +120,57 @@ TEST_F(TurnEnd, TwoPlayerResults) {
     }
 }
 
+// A host whose player could close it learns, while the result waits for its key, how many
+// scores the game will save after it.
+TEST_F(TurnEnd, TheScoresDueAreHintedWhileTheResultWaits) {
+    struct Case {
+        const char* second;  // "" for one player, "C" for the computer
+        int16_t level, left1, left2;
+        int due;  // 0: no hint at all
+    };
+    const Case cases[] = {
+        {"", 0, 1, 0, 0},      {"", 1, 100, 0, 1},  {"", 2, 0, 0, 1},      {"Bob", 1, 50, 95, 2},
+        {"Bob", 2, 10, -1, 1}, {"C", 1, 50, 95, 1}, {"Bob", 0, 50, 95, 0}, {"", 1, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.second << " level " << c.level << ", " << c.left1 << "/" << c.left2);
+        DataTest::TearDown();
+        SetUp();
+        enter("Ada", c.second, c.level);
+        game::GameState& g = state();
+        g.players[0].seconds_left = c.left1;
+        g.players[0].playing = c.left1 >= 0;
+        if (*c.second != '\0') {
+            g.players[1].seconds_left = c.left2;
+            g.players[1].playing = c.left2 >= 0;
+            g.players[1].human = *c.second == 'C' ? 0 : 1;
+        }
+        PlayerOptions opts;
+        opts.score_key = "Space";
+        TestPlayer player(opts);
+        std::optional<std::pair<int, uint64_t>> at_panel;
+        player.on_panel = [&](const PanelSeen&) {
+            if (!at_panel) at_panel = {pc::machine().scores_due(), pc::machine().scores_due_reports()};
+        };
+        g.turns_played = static_cast<int16_t>(g.turns_total - 1);
+        ASSERT_TRUE(run([] { game::end_turn(); }).has_value());
+        if (c.due == 0) {
+            EXPECT_EQ(pc::machine().scores_due_reports(), 0u);
+            continue;
+        }
+        EXPECT_EQ(pc::machine().scores_due(), c.due);
+        EXPECT_EQ(pc::machine().scores_due_reports(), 1u);
+        // Where a result waits for its key (a player with no time left sees none), the hint
+        // came before it.
+        if (at_panel) {
+            EXPECT_EQ(at_panel->first, c.due);
+            EXPECT_EQ(at_panel->second, 1u);
+        }
+        EXPECT_EQ(at_panel.has_value(), c.left1 > 0 || c.left2 > 0);
+    }
+}
+
 TEST_F(TurnEnd, APlayerOutOfTimeIsPassedOver) {
     enter("Ada", "Bob", 1);
     game::GameState& g = state();

@@ -120,7 +120,7 @@ TEST(HostOptions, ReadsPlainValuesAndBothForms) {
     EXPECT_EQ(o.scale, 16);
     ASSERT_TRUE(parse({"--speed", ".5", "--ticks", "4294967295", "-h", "--pace=8"}, o, err)) << err;
     EXPECT_DOUBLE_EQ(o.speed, 0.5);
-    EXPECT_DOUBLE_EQ(o.pace, 8.0);
+    EXPECT_DOUBLE_EQ(o.real_time_factor, 8.0);
     EXPECT_EQ(*o.ticks, 4294967295u);
     EXPECT_TRUE(o.help);
 }

@@ -20,6 +20,7 @@
 
 #include "launcher/user_folder.h"
 #include "pc/shared_files.h"
+#include "tests/support/child_process.h"
 #include "tests/support/png_read.h"
 #include "tests/support/run_program.h"
 
@@ -94,35 +95,6 @@ class Scratch : public PrepareFolder {
     std::optional<std::string> old_tmpdir;
 };
 
-// Runs body in a child process, which a hang or a crash cannot take the suite with: its report,
-// or what became of it.
-inline std::string in_child(const std::function<std::string()>& body) {
-    int out[2];
-    if (::pipe(out) != 0) return "pipe failed";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(out[0]);
-        ::alarm(5);
-        std::string report;
-        try {
-            report = body();
-        } catch (const std::exception& e) {
-            report = std::string("threw ") + e.what();  // never back into the suite's own code
-        }
-        const ssize_t written = ::write(out[1], report.data(), report.size());
-        ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
-    }
-    ::close(out[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, static_cast<size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status))
-        return WTERMSIG(status) == SIGALRM ? "hung" : "died of signal " + std::to_string(WTERMSIG(status));
-    return report;
-}
+using testing_support::in_child;
 
 }  // namespace folder_test

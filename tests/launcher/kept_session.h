@@ -26,9 +26,9 @@ inline int keep_pats_session(const std::string& home) {
         host::HostOptions typed;
         typed.headless = true;
         typed.keys_file = SNAPFIT_LEVEL2_SESSION;
-        host::HeadlessRunner person(typed, "snapfit", /*session=*/true);
+        host::HeadlessHost person(typed, "snapfit", /*session=*/true);
         std::string error;
-        if (!person.open(error)) return 99;
+        if (!person.open(entry::title_program(), error)) return 99;
         return person.finish(entry::run_session(person, /*skip_title=*/false, keep));
     });
     ::unsetenv("XDG_DATA_HOME");

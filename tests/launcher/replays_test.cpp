@@ -46,17 +46,17 @@ class LiveSession : public ::testing::Test {
   protected:
     void SetUp() override {
         caller_ = fs::current_path();
-        status_ = replays_test::keep_pats_session(home_.path());
+        launch_status = replays_test::keep_pats_session(home.path());
         // Verifying plays in a scratch copy, as snapfit --verify does.
         std::string error;
-        ASSERT_TRUE(scratch_.make(folder(), error)) << error;
-        ASSERT_EQ(::chdir(scratch_.path().c_str()), 0);
+        ASSERT_TRUE(scratch.make(folder(), error)) << error;
+        ASSERT_EQ(::chdir(scratch.path().c_str()), 0);
     }
     void TearDown() override { ASSERT_EQ(::chdir(caller_.c_str()), 0); }
-    fs::path folder() const { return fs::path(home_.path()) / "snapfit"; }
+    fs::path folder() const { return fs::path(home.path()) / "snapfit"; }
 
     entry::Verdict verify(const std::string& text) {
-        const fs::path file = fs::path(scratch_.path()) / "try.keys";
+        const fs::path file = fs::path(scratch.path()) / "try.keys";
         write_text(file, text);
         entry::Verdict v;
         std::string error;
@@ -64,14 +64,16 @@ class LiveSession : public ::testing::Test {
         return v;
     }
 
-    testing_support::ScratchDir home_;
-    launcher::ScratchFolder scratch_;
+    testing_support::ScratchDir home;
+    launcher::ScratchFolder scratch;
+    int launch_status = -1;
+
+  private:
     fs::path caller_;
-    int status_ = -1;
 };
 
 TEST_F(LiveSession, KeepsPatsGameAsAReplayThatVerifies) {
-    EXPECT_EQ(status_, 0);
+    EXPECT_EQ(launch_status, 0);
     const launcher::ReplayFolder replays(folder());
     // The session's second game (the entry again, left with Esc) had no person in a match.
     ASSERT_EQ(replays.list().size(), 1u);
@@ -136,9 +138,9 @@ TEST_F(LiveSession, SnapfitVerifiesListsAndRefusesByExitStatus) {
     const fs::path kept = launcher::ReplayFolder(folder()).list().front();
     std::string tampered = read_text(kept);
     tampered.replace(tampered.find("Pat 3180"), 8, "Pat 3190");
-    write_text(fs::path(scratch_.path()) / "tampered.keys", tampered);
-    write_text(fs::path(scratch_.path()) / "notes.keys", "100 P\n");
-    const std::vector<std::string> env{"XDG_DATA_HOME=" + home_.path()};
+    write_text(fs::path(scratch.path()) / "tampered.keys", tampered);
+    write_text(fs::path(scratch.path()) / "notes.keys", "100 P\n");
+    const std::vector<std::string> env{"XDG_DATA_HOME=" + home.path()};
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -156,14 +158,14 @@ TEST_F(LiveSession, SnapfitVerifiesListsAndRefusesByExitStatus) {
     };
     for (const Case& c : cases) {
         const testing_support::RunResult r =
-            testing_support::run_program(SNAPFIT_LAUNCHER, c.args, scratch_.path(), env);
+            testing_support::run_program(SNAPFIT_LAUNCHER, c.args, scratch.path(), env);
         EXPECT_EQ(r.status, c.status) << c.args[0] << " " << r.err;
         EXPECT_NE((c.status == 2 || r.out.empty() ? r.err : r.out).find(c.says), std::string::npos)
             << c.args[0] << ": " << r.out << r.err;
     }
     // --watch N plays the table's replay as a replay (scratch scores), here headless.
     const testing_support::RunResult watched =
-        testing_support::run_program(SNAPFIT_LAUNCHER, {"--watch", "1", "--headless"}, scratch_.path(), env);
+        testing_support::run_program(SNAPFIT_LAUNCHER, {"--watch", "1", "--headless"}, scratch.path(), env);
     EXPECT_EQ(watched.status, 0) << watched.err;
     EXPECT_NE(watched.err.find("a replay plays on a scratch copy"), std::string::npos) << watched.err;
     EXPECT_EQ(launcher::ReplayFolder(folder()).list().size(), 1u)

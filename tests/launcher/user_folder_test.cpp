@@ -4,7 +4,6 @@
 // launchers setting it up at once.
 #include "launcher/user_folder.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -194,14 +193,9 @@ TEST_F(PrepareFolder, AnInstalledDataFileThatCannotBeReadIsSaid) {
 }
 
 // The tests may run as root, who may write anything: the cases about permissions run as nobody.
-const uid_t nobody = 65534;
-
 void give_to_nobody(const fs::path& tree) {
-    if (::geteuid() != 0) return;
-    ASSERT_EQ(::lchown(tree.c_str(), nobody, nobody), 0);
-    for (const auto& entry : fs::recursive_directory_iterator(tree)) {
-        ASSERT_EQ(::lchown(entry.path().c_str(), nobody, nobody), 0) << entry.path();
-    }
+    std::string error;
+    ASSERT_TRUE(testing_support::give_to_nobody(tree, error)) << error;
 }
 
 struct ChildResult {
@@ -213,10 +207,7 @@ struct ChildResult {
 // it may write (a full disk, as far as the writer can tell).
 ChildResult prepare_in_child(const fs::path& folder, const InstallPaths& install, rlim_t file_size_limit) {
     const std::string report = in_child([&] {
-        bool ready = true;
-        if (::geteuid() == 0) {
-            ready = ::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
-        }
+        bool ready = testing_support::become_ordinary_user();
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{file_size_limit, file_size_limit};
         ready = ready && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;

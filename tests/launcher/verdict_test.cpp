@@ -120,15 +120,15 @@ class Verdict : public ::testing::Test {
         return joined(lines);
     }
 
-    fs::path tmp() const { return fs::path(work_.path()) / "tmp"; }
-    fs::path home() const { return fs::path(work_.path()) / "home"; }
-    fs::path file(const std::string& name) const { return fs::path(work_.path()) / name; }
+    fs::path tmp() const { return fs::path(work.path()) / "tmp"; }
+    fs::path home() const { return fs::path(work.path()) / "home"; }
+    fs::path file(const std::string& name) const { return fs::path(work.path()) / name; }
     std::vector<std::string> env() const {
         return {"XDG_DATA_HOME=" + home().string(), "TMPDIR=" + tmp().string()};
     }
     RunResult snapfit(const std::vector<std::string>& args, int signal_after_ms = 0,
                       int signal = SIGINT) const {
-        return testing_support::run_program(SNAPFIT_LAUNCHER, args, work_.path(), env(), signal_after_ms,
+        return testing_support::run_program(SNAPFIT_LAUNCHER, args, work.path(), env(), signal_after_ms,
                                             signal);
     }
     RunResult verify(const std::string& text, bool json = false) const {
@@ -138,7 +138,7 @@ class Verdict : public ::testing::Test {
         return snapfit(args);
     }
 
-    ScratchDir work_;
+    ScratchDir work;
     static ScratchDir* home_;
     static std::string* pats_;
 };
@@ -202,11 +202,11 @@ TEST_F(Verdict, AnUnfinishedVerificationSaysSoAndFails) {
         EXPECT_TRUE(fs::is_empty(tmp())) << "a scratch folder was left behind";
     }
     const RunResult no_scratch = testing_support::run_program(
-        SNAPFIT_LAUNCHER, {"--verify", "pat.keys"}, work_.path(), {"TMPDIR=" + file("none").string()});
+        SNAPFIT_LAUNCHER, {"--verify", "pat.keys"}, work.path(), {"TMPDIR=" + file("none").string()});
     EXPECT_EQ(no_scratch.status, 3) << no_scratch.out << no_scratch.err;
     EXPECT_NE(no_scratch.err.find("nothing is verified"), std::string::npos) << no_scratch.err;
     const RunResult unwritten = testing_support::run_program(
-        "/bin/sh", {"-c", "exec \"$0\" --verify pat.keys >/dev/full", SNAPFIT_LAUNCHER}, work_.path(), env());
+        "/bin/sh", {"-c", "exec \"$0\" --verify pat.keys >/dev/full", SNAPFIT_LAUNCHER}, work.path(), env());
     EXPECT_EQ(unwritten.status, 3) << unwritten.err;
     EXPECT_NE(unwritten.err.find("could not be written"), std::string::npos) << unwritten.err;
 }
@@ -281,7 +281,7 @@ TEST_F(Verdict, VerifyingNeedsNoPlayersFolder) {
     write_text(file("pat.keys"), pats());
     const RunResult no_home = testing_support::run_program(
         "/usr/bin/env", {"-u", "HOME", "-u", "XDG_DATA_HOME", SNAPFIT_LAUNCHER, "--verify", "pat.keys"},
-        work_.path(), {"TMPDIR=" + tmp().string()});
+        work.path(), {"TMPDIR=" + tmp().string()});
     EXPECT_EQ(no_home.status, 0) << no_home.out << no_home.err;
 
     const fs::path folder = home() / "snapfit";

@@ -57,16 +57,18 @@ class ResourceTest : public ::testing::Test {
         lib::reset_timer_state();
         lib::reset_arena();
         old_dir_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
+        std::filesystem::current_path(dir.path());
     }
     void TearDown() override { std::filesystem::current_path(old_dir_); }
 
-    void write(const std::string& name, const std::string& bytes) { dir_.write(name, bytes); }
-    std::string read(const std::string& name) { return testing_support::read_file_bytes(dir_.file(name)); }
-    const std::string& folder() const { return dir_.path(); }
+    void write(const std::string& name, const std::string& bytes) { dir.write(name, bytes); }
+    std::string read(const std::string& name) { return testing_support::read_file_bytes(dir.file(name)); }
+    const std::string& folder() const { return dir.path(); }
     uint16_t top() const { return lib::arena().top; }
 
-    testing_support::ScratchDir dir_;
+    testing_support::ScratchDir dir;
+
+  private:
     std::filesystem::path old_dir_;
 };
 
@@ -322,7 +324,7 @@ std::vector<DamagedCase> damaged_cases() {
 TEST_F(ResourceTest, DamagedDataFilesStopWithAClearMessage) {
     for (const DamagedCase& c : damaged_cases()) {
         lib::reset_arena();
-        std::filesystem::remove(dir_.file("VAR_OZOR.DB"));
+        std::filesystem::remove(dir.file("VAR_OZOR.DB"));
         if (!c.missing) write("VAR_OZOR.DB", c.bytes);
         testing::internal::CaptureStderr();
         int status = 0;
@@ -357,7 +359,7 @@ TEST_F(ResourceTest, AMissingScoreFileIsSaidOnceAndNothingIsCreated) {
     EXPECT_NE(err.find("missing"), std::string::npos);
     EXPECT_EQ(lib::resource_last_fault(), ResourceFault::missing);
     EXPECT_EQ(top(), 40);
-    EXPECT_FALSE(std::filesystem::exists(dir_.file("QOB_ZANH.DB")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("QOB_ZANH.DB")));
 }
 
 TEST_F(ResourceTest, ADamagedScoreFileFailsItsLoadsWithoutStopping) {
@@ -422,10 +424,10 @@ TEST_F(ResourceTest, StoreRefusesWhatWouldDamageTheFile) {
     EXPECT_EQ(read("QOB_ZANH.DB"), original);
     EXPECT_EQ(read("OTHER.DB"), original);
     // Gone since it was opened: not made again.
-    std::filesystem::remove(dir_.file("QOB_ZANH.DB"));
+    std::filesystem::remove(dir.file("QOB_ZANH.DB"));
     EXPECT_FALSE(lib::resource_store("QOB_ZANH.DB", bytes, 1));
     EXPECT_EQ(lib::resource_last_fault(), ResourceFault::missing);
-    EXPECT_FALSE(std::filesystem::exists(dir_.file("QOB_ZANH.DB")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("QOB_ZANH.DB")));
     testing::internal::GetCapturedStderr();
 }
 
@@ -529,7 +531,7 @@ TEST_F(ResourceTest, AStoreKilledOrFailingAtAnyCallLeavesTheOldFileOrTheNew) {
 TEST_F(ResourceTest, AScoreFileThatCannotBeWrittenIsSaid) {
     // A folder by that name opens for nothing; root ignores file modes, so it stands in for a
     // read-only file here.
-    std::filesystem::create_directory(dir_.file("QOB_ZANH.DB"));
+    std::filesystem::create_directory(dir.file("QOB_ZANH.DB"));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(lib::resource_writable("QOB_ZANH.DB"));
     const std::string err = testing::internal::GetCapturedStderr();

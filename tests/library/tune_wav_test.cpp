@@ -44,7 +44,8 @@ Wav run_tune(uint16_t sound_mask, int& status, uint64_t& end_ns) {
     opts.headless = true;
     opts.wav_file = dir.file("tune.wav");
     const host::ProgramInfo info{"tune", &play_fit_tune, &no_quit};
-    status = host::run_headless(info, opts);
+    host::HeadlessHost headless(opts, info.name);
+    status = host::run_alone(headless, info);
     end_ns = pc::machine().now_ns();
     Wav w;
     EXPECT_TRUE(read_wav(opts.wav_file, w));
@@ -121,7 +122,8 @@ TEST(TuneWav, UnwritableWavIsAClearError) {
     opts.wav_file = "/nonexistent-folder/tune.wav";
     const host::ProgramInfo info{"tune", &play_fit_tune, &no_quit};
     testing::internal::CaptureStderr();
-    EXPECT_EQ(host::run_headless(info, opts), 2);
+    host::HeadlessHost headless(opts, info.name);
+    EXPECT_EQ(host::run_alone(headless, info), 2);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("/nonexistent-folder/tune.wav"), std::string::npos) << err;
 }

@@ -19,7 +19,10 @@ function installed() {
   for (const path of Object.keys(lock.packages)) {
     if (!path) continue;  // the tests' own package
     const own = JSON.parse(readFileSync(join(web, path, 'package.json'), 'utf8'));
-    const licence = typeof own.license === 'string' ? own.license : JSON.stringify(own.license ?? own.licenses);
+    // An old package.json names its licences in a list of { type, url }.
+    const legacy = Array.isArray(own.licenses) && own.licenses.every((l) => typeof l.type === 'string');
+    const licence = typeof own.license === 'string' ? own.license
+      : legacy ? own.licenses.map((l) => l.type).join('/') : JSON.stringify(own.license ?? own.licenses);
     (byLicence[licence] ??= []).push(`${own.name}@${own.version}`);
   }
   for (const list of Object.values(byLicence)) list.sort();

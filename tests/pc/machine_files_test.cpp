@@ -34,17 +34,21 @@ class DosFileTest : public ::testing::Test {
     pc::Machine& m() { return pc::machine(); }
     void SetUp() override {
         pc::reset_machine();
-        dir_ = std::filesystem::temp_directory_path() / ("snapfit-dos-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
+        dir = std::filesystem::temp_directory_path() / ("snapfit-dos-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
         old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
+        std::filesystem::current_path(dir);
         std::ofstream("DATA.DB", std::ios::binary) << "0123456789";
     }
     void TearDown() override {
         std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
+        std::filesystem::remove_all(dir);
     }
-    std::filesystem::path dir_, old_;
+
+    std::filesystem::path dir;
+
+  private:
+    std::filesystem::path old_;
 };
 
 TEST_F(DosFileTest, ReadSeekAndWriteInPlace) {
@@ -103,7 +107,7 @@ std::string contents(const std::filesystem::path& p) {
 // An install's data, shared by name: read where it is, whatever the current folder holds under
 // that name, and never written, locked or replaced through it.
 TEST_F(DosFileTest, ASharedFileIsReadWhereItIsAndNeverWritten) {
-    const std::filesystem::path shared = dir_ / "install/DATA.DB";
+    const std::filesystem::path shared = dir / "install/DATA.DB";
     std::filesystem::create_directories(shared.parent_path());
     std::ofstream(shared, std::ios::binary) << "installed";
     std::ofstream("OTHER.DB", std::ios::binary) << "other";

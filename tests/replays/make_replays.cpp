@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
         host::HostOptions typed;
         typed.headless = true;
         typed.keys_file = scratch.string();
-        host::HeadlessRunner person(typed, "make_replays", /*session=*/true);
+        host::HeadlessHost person(typed, "make_replays", /*session=*/true);
         std::string error;
-        if (!person.open(error)) {
+        if (!person.open(entry::game_program(), error)) {
             std::fprintf(stderr, "make_replays: %s\n", error.c_str());
             return 1;
         }

@@ -219,7 +219,9 @@ test('?keys= plays a level-1 puzzle to "YOU DID IT!", equal to the headless host
     await until(`${ms} ms`, () => page.evaluate((t) => Module._snapfit_virtual_ms() >= t, ms), 60000, 20);
     assert.equal(await pixelsShownAmiss(page), 0, `the picture on screen is the PC's at ${ms} ms`);
   }
-  await until('the stop at --until', async () => {  return page.evaluate(() => SnapfitPage.state() === 'ended'); }, 60000);
+  // Looked for often: the canvas is read at once after the end, when its last picture may still
+  // wait for the page's next frame.
+  await until('the stop at --until', () => page.evaluate(() => SnapfitPage.state() === 'ended'), 60000, 5);
   assert.equal(await page.evaluate(() => SnapfitPage.lastStatus), 3);
   debug('ended');
   const shown = await screenPixels(page);
@@ -333,12 +335,11 @@ test('a mouse alone: the keyboard\'s row, above the board, goes on from the mess
   }
   await standAt(page, 6000);
   assert.equal(await page.evaluate(() => Module._snapfit_osk_open()), 0, 'the keyboard shut when the level was done');
-  // The turn's message: the keyboard's button brings the row, whose Space goes on once the
+  // The turn's message: the page's Keyboard button brings the row, whose Space goes on once the
   // message is all there (the entry ended 300 ms later than the level-1 script's, whose Space
   // comes at 15624 ms).
   await standAt(page, 15800);
-  const kbd = { x: canvas.x + ((320 - 13) * canvas.w) / 320, y: canvas.y + ((200 - 7) * canvas.h) / 200 };
-  await click(kbd);
+  await page.click('#keyboard-button');
   await standAt(page, 15900);
   assert.equal(await page.evaluate(() => Module._snapfit_osk_row()), 1, 'where nothing is typed, the row');
   const space = await key('space');

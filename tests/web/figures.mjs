@@ -13,7 +13,7 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const pageDir = process.env.SNAPFIT_PAGE_DIR || path.resolve(here, '../../build-web/page');
+const pageDir = process.env.SNAPFIT_PAGE_DIR || path.resolve(here, '../../build-web/page-test');
 const seconds = Number(process.argv[2] || 60);
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 const server = http.createServer((req, res) => {

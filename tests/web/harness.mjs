@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // What the browser tests share: the built page served from a scratch copy, Debian's chromium
 // headless through puppeteer-core, and the headless host's pictures and score tables as
-// references. Environment: SNAPFIT_PAGE_DIR (the built page), SNAPFIT_GAME_EXE (the native
+// references. Environment: SNAPFIT_PAGE_DIR (the tests' page, build-web/page-test), SNAPFIT_GAME_EXE (the native
 // `game`, for the references), CHROMIUM (the browser; /usr/bin/chromium by default).
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -15,7 +15,9 @@ import { readPng } from '../../hosts/web/png.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../..');
-export const pageDir = process.env.SNAPFIT_PAGE_DIR || path.join(root, 'build-web/page');
+export const pageDir = process.env.SNAPFIT_PAGE_DIR || path.join(root, 'build-web/page-test');
+// The page players load, without the tests' hooks.
+export const players = process.env.SNAPFIT_PLAYERS_PAGE_DIR || path.join(root, 'build-web/page');
 export const gameExe = process.env.SNAPFIT_GAME_EXE || path.join(root, 'build/bin/game');
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 export const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'snapfit-web-test-'));
@@ -31,18 +33,34 @@ fs.cpSync(pageDir, served, { recursive: true });
 fs.copyFileSync(path.join(here, 'level1.keys'), path.join(served, 'level1.keys'));
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
   '.webmanifest': 'application/manifest+json', '.txt': 'text/plain; charset=utf-8', '.gz': 'application/gzip' };
-// Files the server answers 404 for, as if they were not there (a test's missing file).
+// Files the server answers 404 for, as if they were not there (a test's missing file), and
+// files it serves other bytes for (a damaged one).
 export const missing = new Set();
+export const replaced = new Map();
+// Every request the server answered, as { path, status }, for the tests of what a visit loads.
+export const requests = [];
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
   const file = path.join(served, name.endsWith('/') ? name + 'index.html' : name);
+  const answer = (status) => requests.push({ path: name, status });
   if (!file.startsWith(served + path.sep) || missing.has(path.basename(file)) || !fs.existsSync(file) ||
       !fs.statSync(file).isFile()) {
+    answer(404);
     res.writeHead(404).end();
     return;
   }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
+  // As a static server does: a file the browser has, unchanged, is not sent again.
+  const stat = fs.statSync(file);
+  const tag = `"${stat.size}-${stat.mtimeMs}${replaced.has(path.basename(file)) ? '-replaced' : ''}"`;
+  if (req.headers['if-none-match'] === tag) {
+    answer(304);
+    res.writeHead(304, { ETag: tag }).end();
+    return;
+  }
+  answer(200);
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', ETag: tag });
+  if (replaced.has(path.basename(file))) res.end(replaced.get(path.basename(file)));
+  else fs.createReadStream(file).pipe(res);
 });
 export let base;
 export let browser;
@@ -90,6 +108,16 @@ export async function open(query = '', state = 'ready', context = browser, viewp
   await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: true });
   page.cdp = cdp;
   page.on('pageerror', (e) => console.error('page error:', e.message));
+  // The page asks before it goes while a score is at stake; a test that leaves then leaves,
+  // unless it says it stays (leaveAnswer).
+  page.leaveAsked = 0;
+  page.leaveAnswer = 'leave';
+  page.on('dialog', (d) => {
+    if (d.type() !== 'beforeunload') return;
+    page.leaveAsked++;
+    if (page.leaveAnswer === 'stay') d.dismiss();
+    else d.accept();
+  });
   await page.goto(base + query);
   if (state) await waitForState(page, state);
   return page;
@@ -99,9 +127,12 @@ export async function waitForState(page, state, timeout = 30000) {
   await page.waitForFunction((s) => typeof SnapfitPage !== 'undefined' && SnapfitPage.state() === s, { timeout }, state);
 }
 
-// The PC's screen as the page last drew it: 320x200 RGBA.
+// The PC's screen as the page shows it once it has drawn every picture given so far: 320x200
+// RGBA. A picture given waits for the page's next animation frame (the last one of a session
+// comes just before it says it has ended), and that frame's drawing comes before this one's.
 export async function screenPixels(page) {
-  const b64 = await page.evaluate(() => {
+  const b64 = await page.evaluate(async () => {
+    if (SnapfitPage.framePending()) await new Promise((r) => requestAnimationFrame(r));
     const data = SnapfitPage.source.getContext('2d').getImageData(0, 0, 320, 200).data;
     let s = '';
     for (let i = 0; i < data.length; i += 0x8000) s += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));

@@ -9,8 +9,8 @@ import zlib from 'node:zlib';
 import path from 'node:path';
 import {
   start, stop, open, browser, screenPixels, commonestColour, until, sleep, headlessSnap, headlessTable,
-  waitForScreen, typeScript, beginHeld, storedTable, freshTable, waitForState, missing, scratch, shots, level2, cgaBlue,
-  base,
+  waitForScreen, typeScript, beginHeld, storedTable, freshTable, waitForState, missing, replaced, served, scratch, shots, level2,
+  cgaBlue, base, players,
 } from './harness.mjs';
 
 before(start);
@@ -81,7 +81,8 @@ test('Export scores downloads the table, Import scores brings it back, and a dam
 
   assert.match(await importFile(files.good), /now the table/);
   assert.deepEqual(await storedTable(page), pats);
-  assert.match(await importFile(files.damaged), /damaged\.DB was not imported: .+\. The scores are as they were\./);
+  assert.match(await importFile(files.damaged),
+    /^damaged\.DB is not a Snapfit score table \(.+\), so it was not imported\. The scores are as they were\.$/);
   assert.deepEqual(await storedTable(page), pats, 'the table is kept');
   await page.click('#export');
   const exported = path.join(downloads, 'QOB_ZANH.DB');
@@ -205,6 +206,10 @@ test('each bad URL option is said on the start prompt before any click, and noth
   const cases = [
     ['?speed=fast', 'speed must be a number from 0.01 to 1000, not "fast"'],
     ['?speed=0', 'speed must be a number from 0.01 to 1000, not "0"'],
+    // Numbers the program's own parser does not take.
+    ['?speed=1e3', 'speed must be a number from 0.01 to 1000, not "1e3"'],
+    ['?speed=1E0', 'speed must be a number from 0.01 to 1000, not "1E0"'],
+    ['?pace=1e1', 'pace must be a number from 0.01 to 1000, not "1e1"'],
     ['?until=-5', 'until must be a whole number of milliseconds'],
     ['?ticks=4294967296', 'ticks must be a whole number from 0 to 4294967295'],
     ['?skip-title=yes', 'skip-title takes no value'],
@@ -247,16 +252,27 @@ test('without IndexedDB the page plays and says the scores are not kept', async 
   await context.close();
 });
 
-test('a program file that does not load is named, with a reload offered', async () => {
-  const context = await browser.createBrowserContext();
-  missing.add('snapfit.wasm');
-  try {
-    const page = await open('', 'failed', context);
-    assert.match(await page.$eval('#problems', (p) => p.textContent), /snapfit\.wasm did not load/);
-    assert.equal(await page.$eval('#reload', (b) => !b.hidden), true);
-  } finally {
-    missing.delete('snapfit.wasm');
-    await context.close();
+test('a program file missing or damaged is said in a player\'s words, with a reload offered', async () => {
+  const wasm = fs.readFileSync(path.join(served, 'snapfit.wasm'));
+  const cases = [
+    ['snapfit.wasm missing', () => missing.add('snapfit.wasm')],
+    ['snapfit.wasm damaged', () => replaced.set('snapfit.wasm', wasm.subarray(0, wasm.length >> 1))],
+    ['snapfit.js missing', () => missing.add('snapfit.js')],
+  ];
+  for (const [what, spoil] of cases) {
+    const context = await browser.createBrowserContext();
+    spoil();
+    try {
+      const page = await open('', 'failed', context);
+      const said = await page.$eval('#problems', (p) => p.textContent);
+      assert.match(said, /^The game could not be loaded: a file of it is missing or damaged\.Reload the page/, what);
+      assert.doesNotMatch(said, /ASSERTIONS|fetching|wasm|abort/i, `${what}: no loader's words`);
+      assert.equal(await page.$eval('#reload', (b) => !b.hidden), true, `${what}: a reload is offered`);
+    } finally {
+      missing.clear();
+      replaced.clear();
+      await context.close();
+    }
   }
 });
 
@@ -346,9 +362,11 @@ test('the page says its licence and links to it, to what it is made of and to it
   const release = Object.keys(source)[0].split('/')[0];
   assert.match(release, /^snapfit-\d+\.\d+\.\d+$/);
   assert.deepEqual(source[`${release}/LICENSE`], licence);
-  for (const f of ['index.html', 'snapfit-page.js', 'snapfit-touch.js', 'snapfit-replays.js']) {
+  for (const f of ['snapfit-main.js', 'snapfit-touch.js', 'snapfit-replays.js']) {
     assert.deepEqual(source[`${release}/hosts/web/page/${f}`], await get(base + f), `${f} is not the served one`);
   }
+  // The tests' page loads their hooks besides; the players' is the source's own.
+  assert.deepEqual(source[`${release}/hosts/web/page/index.html`], fs.readFileSync(path.join(players, 'index.html')));
   // A key on the focused link follows it: it does not start the session.
   const opened = new Promise((resolve) => browser.once('targetcreated', resolve));
   await page.focus('#licence a[rel="license"]');

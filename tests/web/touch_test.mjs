@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
   start, stop, open, browser, until, sleep, screenPixels, differingPixels, headlessSnap, waitForScreen, headlessTable, storedTable,
-  scriptKeys, shots, root, level2, pictureOfTheMoment, plugPad,
+  scriptKeys, shots, root, level1, level2, served, pictureOfTheMoment, plugPad,
 } from './harness.mjs';
 
 before(start);
@@ -24,9 +24,12 @@ const titleMs = Number(scriptKeys(session).find(([, k]) => k === 'a')[0]) -
   Number(scriptKeys(level2).find(([, k]) => k === 'a')[0]);
 
 const phones = {
-  portrait: { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true, isLandscape: false },
-  landscape: { width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true, isLandscape: true },
+  'portrait 390x844': { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true, isLandscape: false },
+  'portrait 360x640': { width: 360, height: 640, deviceScaleFactor: 2, hasTouch: true, isMobile: true, isLandscape: false },
+  'landscape 844x390': { width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true, isLandscape: true },
 };
+// A key a thumb can hit: 44x44 CSS pixels, or as wide as ten keys side by side allow.
+const thumb = 44;
 
 const rect = (page, selector) => page.$eval(selector, (e) => {
   const r = e.getBoundingClientRect();
@@ -46,7 +49,8 @@ async function pixelsNow(page) {
 }
 const oskOpen = (page) => page.evaluate(() => Module._snapfit_osk_open() === 1);
 
-// Where the on-screen keyboard's key stands on the page, as the program places it.
+// Where the on-screen keyboard's key stands on the page, as the program places it and the page
+// shows it (over the picture, or below it).
 async function oskKey(page, label) {
   return page.evaluate((l) => {
     const label = (i) => {
@@ -58,9 +62,38 @@ async function oskKey(page, label) {
     while (label(i) !== '' && label(i) !== l) ++i;
     if (label(i) === '') return null;
     const [x, y, w, h] = [0, 1, 2, 3].map((p) => Module._snapfit_osk_rect(i, p));
-    const b = document.getElementById('keyboard').getBoundingClientRect();
-    return { index: i, x: b.left + ((x + w / 2) * b.width) / 320, y: b.top + ((y + h / 2) * b.height) / 200 };
+    const from = SnapfitPage.keyboardPoint(x, y);
+    const to = SnapfitPage.keyboardPoint(x + w, y + h);
+    return { index: i, x: (from.x + to.x) / 2, y: (from.y + to.y) / 2, width: to.x - from.x, height: to.y - from.y };
   }, label);
+}
+
+// Every key of the open keyboard, measured on the page, and where the keyboard stands.
+async function measureKeys(page, orientation) {
+  const sizes = await page.evaluate(() => {
+    const out = [];
+    for (let i = 0; Module._snapfit_osk_label(i, 0) !== 0; ++i) {
+      const [x, y, w, h] = [0, 1, 2, 3].map((p) => Module._snapfit_osk_rect(i, p));
+      const from = SnapfitPage.keyboardPoint(x, y);
+      const to = SnapfitPage.keyboardPoint(x + w, y + h);
+      out.push({ i, w: to.x - from.x, h: to.y - from.y, top: from.y });
+    }
+    return out;
+  });
+  const { w } = await page.evaluate(() => ({ w: innerWidth }));
+  const picture = await rect(page, '#screen');
+  // Upright, the keys stand below the picture, a thumb high and as wide as ten in a row allow;
+  // on its side they lie over the picture, which has the whole height, at its scale.
+  const upright = orientation.startsWith('portrait');
+  const least = upright ? { w: Math.min(thumb, Math.floor((w - 16) / 10)), h: thumb }
+    : { w: thumb, h: (15 * picture.height) / 200 - 0.5 };
+  for (const k of sizes) {
+    assert.ok(k.h >= least.h && k.w >= least.w, `${orientation}: key ${k.i} is ${k.w.toFixed(1)}x${k.h.toFixed(1)} CSS px`);
+  }
+  if (upright) assert.ok(Math.min(...sizes.map((k) => k.top)) >= picture.bottom, `${orientation}: the keyboard is below the picture`);
+  const key = sizes[0];
+  console.log(`${orientation}: the on-screen keyboard's keys are ${key.w.toFixed(1)}x${key.h.toFixed(1)} CSS px`);
+  return sizes;
 }
 
 async function tapKey(page, label) {
@@ -121,20 +154,27 @@ async function checkLayout(page, orientation) {
     assert.ok(g.width > 0, `${orientation}: ${group} is shown`);
     assert.ok(!overlap(g, picture), `${orientation}: ${group} ${JSON.stringify(g)} and the picture ${JSON.stringify(picture)} do not overlap`);
     assert.ok(g.right <= w && g.bottom <= h, `${orientation}: ${group} is on the screen`);
-    if (orientation === 'portrait') assert.ok(g.top >= picture.bottom, `portrait: ${group} is below the picture`);
+    if (orientation.startsWith('portrait')) assert.ok(g.top >= picture.bottom, `portrait: ${group} is below the picture`);
     else assert.ok(g.right <= picture.left || g.left >= picture.right, `landscape: ${group} is beside the picture`);
   }
-  for (const id of ['up', 'down', 'left', 'right', 'drop', 'enter', 'kbd']) {
+  const ids = ['up', 'down', 'left', 'right', 'drop', 'enter', 'kbd', ...(orientation.startsWith('landscape') ? ['menu'] : [])];
+  for (const id of ids) {
     const c = await rect(page, '#' + id);
     assert.ok(c.width >= 48 && c.height >= 48, `${orientation}: #${id} is ${c.width}x${c.height} CSS px`);
   }
   // The picture takes the room the controls leave: its width or its height is all there is.
   const view = await rect(page, '#view');
-  assert.ok(picture.width >= 0.85 * Math.min(view.width, (view.height * 4) / 3) - 1,
-    `${orientation}: the picture ${picture.width} wide fills the room ${view.width}x${view.height}`);
+  if (orientation.startsWith('portrait')) {
+    assert.ok(Math.abs(picture.width - view.width) <= 1 || Math.abs(picture.height - view.height) <= 1,
+      `${orientation}: the picture ${picture.width}x${picture.height} fills the room ${view.width}x${view.height}`);
+    assert.ok(Math.abs(picture.top - view.top) <= 1, `${orientation}: the picture stands at the top, the room below it`);
+  } else {
+    assert.ok(picture.height >= h - 1, `${orientation}: the picture ${picture.height} high takes the whole height ${h}`);
+    assert.equal(await page.$eval('#bar', (b) => b.offsetParent === null), true, `${orientation}: the bar waits behind Menu`);
+  }
 }
 
-for (const orientation of ['portrait', 'landscape']) {
+for (const orientation of Object.keys(phones)) {
   test(`a phone in ${orientation}: a tap starts, then the menu, the name, the level and a whole level-2 match by touch, and the score is kept`, async () => {
     const expected = headlessTable(level2);
     // A profile of its own: a table of its own in the page's storage.
@@ -175,13 +215,19 @@ for (const orientation of ['portrait', 'landscape']) {
         // The page's picture with the keyboard open is the headless host's.
         await waitForScreen(page, 'the name field', headlessSnap(`name-${orientation}`, gameMs, `ticks 1000000\n${alone}\n`), 2000, 20);
         await sleep(100);
-        await page.screenshot({ path: path.join(shots, `touch_${orientation}_keyboard.png`) });
+        await measureKeys(page, orientation);
+        await page.screenshot({ path: path.join(shots, `touch_${orientation.replace(' ', '_')}_keyboard.png`) });
         shotOpen = true;
       }
       if (!shotClosed && key === 'Right') {
         assert.equal(await oskOpen(page), false, 'the keyboard shut when the level was done');
         await checkLayout(page, orientation);
-        await page.screenshot({ path: path.join(shots, `touch_${orientation}_play.png`) });
+        // Shut, the keyboard draws nothing over the board: its button is the controls' own.
+        assert.equal(await page.evaluate(() => {
+          const d = document.getElementById('keyboard').getContext('2d').getImageData(0, 0, 320, 200).data;
+          return d.some((v, i) => i % 4 === 3 && v !== 0);
+        }), false, 'nothing covers the board');
+        await page.screenshot({ path: path.join(shots, `touch_${orientation.replace(' ', '_')}_play.png`) });
         shotClosed = true;
       }
       if (await touchKey(page, Number(ms), key)) byItself.push(key);
@@ -194,6 +240,43 @@ for (const orientation of ['portrait', 'landscape']) {
     await context.close();
   });
 }
+
+test('two fingers on ▶ and ▲ move the piece both ways', async () => {
+  // Level 1's first piece waits at the left edge (level 1 has no clock, so the picture is the
+  // piece's place alone); the fingers then hold both arrows for a while.
+  const start = level1.split('\n').filter((l) => !/^\d+ /.test(l) || Number(l.split(' ')[0]) <= 15624).join('\n') + '\n';
+  fs.writeFileSync(path.join(served, 'first-piece.keys'), start);
+  const page = await open('?skip-title&keys=first-piece.keys', 'ready', browser, phones['portrait 390x844']);
+  await page.evaluate(() => Module._snapfit_hold_at(15700));
+  const [sx, sy] = centre(await rect(page, '#start'));
+  await page.touchscreen.tap(sx, sy);
+  await standAt(page, 15700);
+  const [rx, ry] = centre(await rect(page, '#right'));
+  const [ux, uy] = centre(await rect(page, '#up'));
+  await page.evaluate(() => Module._snapfit_hold_at(-1));
+  const right = { x: rx, y: ry, id: 1 };
+  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [right] });
+  await sleep(150);
+  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [right, { x: ux, y: uy, id: 2 }] });
+  await sleep(1000);
+  await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const at = 19500;
+  await standAt(page, at);
+  const shown = await pixelsNow(page);
+  await page.close();
+  // The headless host with the piece moved a steps right and b steps up, a press at a time.
+  const moved = (a, b) => {
+    const presses = [...Array(a).fill('Right'), ...Array(b).fill('Up')].map((k, i) => `${15800 + 91 * i} ${k}`);
+    return headlessSnap(`two-fingers-${a}-${b}`, at, start + presses.join('\n') + '\n');
+  };
+  let found = null;
+  for (let n = 1; n <= 24 && !found; ++n) {
+    for (let a = 0; a <= n && !found; ++a) if (differingPixels(shown, moved(a, n - a)) === 0) found = [a, n - a];
+  }
+  assert.ok(found, 'the piece stands where some presses of ▶ and ▲ put it');
+  // One finger alone would have it steps one way; the first arrow's single press is not both ways.
+  assert.ok(found[0] >= 3 && found[1] >= 3, `the piece moved ${found[0]} steps right and ${found[1]} up`);
+});
 
 // --- a gamepad alone -------------------------------------------------------------------------
 const buttons = { a: 0, b: 1, x: 2, back: 8, start: 9, up: 12, down: 13, left: 14, right: 15 };

@@ -8,15 +8,13 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "hosts/window/audio_output.h"
-#include "hosts/window/presenter.h"
 #include "hosts/window/window_host.h"
+#include "tests/window/dummy_window.h"
 #include "tests/window/simulated_clock.h"
 
 namespace {
 
 using window_tests::ms;
-using window_tests::no_program;
 using window_tests::SimulatedClock;
 
 bool pointer_shown() {
@@ -25,54 +23,40 @@ bool pointer_shown() {
 
 class Pointer : public ::testing::Test {
   protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        std::string error;
-        ASSERT_TRUE(presenter.open("test", 1, /*fullscreen=*/true, host::RendererPath::software, error))
-            << error;
-        pc::reset_machine();
-    }
-    void TearDown() override {
-        pc::machine().set_host(nullptr);
-        SDL_Quit();
-    }
-    // The program polls the keyboard for ms_of_real_time, paced to real time.
+    // The program polls the keyboard for real_ns, paced to real time.
     void play_for(pc::Machine& m, uint64_t real_ns) {
         const uint64_t until = clock.now.load() + real_ns;
         for (int i = 0; i < 1000000 && clock.now.load() < until; ++i) m.dos_direct_input();
     }
-    host::Presenter presenter;
-    host::AudioOutput audio;
     SimulatedClock clock;
-    host::ProgramInfo info{"test", &no_program, nullptr};
 };
 
 TEST_F(Pointer, HidesInFullScreenWhenStillAndComesBackWhenTheMouseMoves) {
+    host::HostOptions opts = window_tests::dummy_window_options();
+    opts.fullscreen = true;
+    host::WindowHost host(opts, "test", clock);
+    ASSERT_TRUE(window_tests::open_window(host));
+    host::Presenter& presenter = host.presenter();
     ASSERT_TRUE(presenter.fullscreen());
-    host::HostOptions opts;
-    host::SessionClock session;
-    host::WindowHost host("test", opts, {}, session, presenter, audio, clock);
-    pc::Machine& m = pc::machine();
-    m.set_host(&host);
-    host.start(m, info);
-    play_for(m, 500 * ms);
-    EXPECT_TRUE(pointer_shown()) << "hidden at once";
-    play_for(m, 2000 * ms);
-    EXPECT_FALSE(pointer_shown()) << "still shown after 2.5 s without a move";
+    window_tests::run_on(host, [&](pc::Machine& m) {
+        play_for(m, 500 * ms);
+        EXPECT_TRUE(pointer_shown()) << "hidden at once";
+        play_for(m, 2000 * ms);
+        EXPECT_FALSE(pointer_shown()) << "still shown after 2.5 s without a move";
 
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    SDL_PushEvent(&motion);
-    play_for(m, 100 * ms);
-    EXPECT_TRUE(pointer_shown()) << "the move did not bring it back";
-    play_for(m, 2500 * ms);
-    EXPECT_FALSE(pointer_shown());
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        SDL_PushEvent(&motion);
+        play_for(m, 100 * ms);
+        EXPECT_TRUE(pointer_shown()) << "the move did not bring it back";
+        play_for(m, 2500 * ms);
+        EXPECT_FALSE(pointer_shown());
 
-    // In a window it shows, moving or not.
-    presenter.toggle_fullscreen();
-    play_for(m, 3000 * ms);
-    EXPECT_TRUE(pointer_shown());
+        // In a window it shows, moving or not.
+        presenter.toggle_fullscreen();
+        play_for(m, 3000 * ms);
+        EXPECT_TRUE(pointer_shown());
+    });
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class Looker : public pc::HostHooks {
     }
     void program_waits(pc::Machine& m) override {
         clock.now = m.now_ns();
-        picker.settled(m);
+        picker.program_waits(m);
         present();
     }
     void present() {

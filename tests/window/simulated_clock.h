@@ -21,7 +21,4 @@ class SimulatedClock : public host::Clock {
     }
 };
 
-// A program entry for a host started by hand.
-inline void no_program() {}
-
 }  // namespace window_tests

@@ -11,7 +11,6 @@
 
 #include "hosts/core/host_timings.h"
 #include "hosts/window/audio_output.h"
-#include "hosts/window/presenter.h"
 #include "hosts/window/window_host.h"
 #include "pc/speaker_synth.h"
 #include "tests/window/dummy_window.h"
@@ -20,7 +19,6 @@
 namespace {
 
 using window_tests::ms;
-using window_tests::no_program;
 using window_tests::SimulatedClock;
 
 constexpr uint32_t rate = pc::SpeakerSynth::sample_rate;
@@ -28,7 +26,7 @@ constexpr uint32_t rate = pc::SpeakerSynth::sample_rate;
 TEST(SoundBudget, APortWriteIsHeardWithinFortyMillisecondsAndEveryBlockIsWrittenBeforeItIsRendered) {
     struct Case {
         const char* what;
-        host::HostTimings pace;
+        host::HostTimings timings;
         bool in_time, covered;
     };
     host::HostTimings long_lead;
@@ -45,9 +43,9 @@ TEST(SoundBudget, APortWriteIsHeardWithinFortyMillisecondsAndEveryBlockIsWritten
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(host::worst_speaker_to_sound_ns(c.pace, rate) <= host::speaker_to_sound_limit_ns,
+        EXPECT_EQ(host::worst_speaker_to_sound_ns(c.timings, rate) <= host::speaker_to_sound_limit_ns,
                   c.in_time);
-        EXPECT_EQ(host::audio_delay_covers_block(c.pace, rate), c.covered);
+        EXPECT_EQ(host::audio_delay_covers_block(c.timings, rate), c.covered);
     }
     // 8 + 2 + 16 + 3 + 10.67 ms.
     EXPECT_EQ(host::worst_speaker_to_sound_ns(host::host_timings, rate), 39666666u);
@@ -71,16 +69,15 @@ TEST(SoundDevice, NoDeviceWhereTheDriverPlaysToNoOne) {
 class SoundPacing : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
+        opts = window_tests::dummy_window_options();
         setenv("SDL_AUDIODRIVER", GetParam(), 1);
         dir = std::filesystem::temp_directory_path() / ("snapfit-sound-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         // The disk driver writes what it plays to a file: someone may hear it later.
         setenv("SDL_DISKAUDIOFILE", (dir / "sound.raw").c_str(), 1);
-        ASSERT_TRUE(window_tests::open_dummy_window(presenter));
     }
     void TearDown() override {
-        audio.close();
-        window_tests::close_dummy_window();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("SDL_DISKAUDIOFILE");
         std::filesystem::remove_all(dir);
     }
@@ -94,47 +91,42 @@ class SoundPacing : public ::testing::TestWithParam<const char*> {
     };
 
     std::filesystem::path dir;
-    host::Presenter presenter;
-    host::AudioOutput audio;
+    host::HostOptions opts;
     CountingClock clock;
-    host::SessionClock session;
-    host::ProgramInfo info{"test", &no_program, nullptr};
 };
 
 TEST_P(SoundPacing, TheHostWakesOnceALookAtTheWindowWhereNoOneHearsThePortWritesLate) {
     const bool heard = host::driver_is_heard(GetParam());
+    host::WindowHost host(opts, "test", clock);
     ::testing::internal::CaptureStderr();
-    audio.open("test");
+    ASSERT_TRUE(window_tests::open_window(host));
     // Nothing to say about a driver chosen to play to no one.
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    ASSERT_EQ(audio.is_open(), heard);
+    ASSERT_EQ(host.audio().is_open(), heard);
 
-    host::HostOptions opts;
-    host::WindowHost host("test", opts, {}, session, presenter, audio, clock);
-    pc::Machine& m = pc::machine();
-    m.set_host(&host);
-    host.start(m, info);
-    m.dos_direct_input();  // the calibration ends at the first read
-    const uint64_t real_start = clock.now;
-    const uint64_t virtual_start = m.now_ns();
-    const int sleeps_before = clock.sleeps;
-    int64_t most_ahead = 0;
-    while (m.now_ns() - virtual_start < 1000 * ms) {
-        m.dos_direct_input();
-        const int64_t real_as_virtual = static_cast<int64_t>(clock.now) + host.throttle().offset();
-        most_ahead = std::max(most_ahead, static_cast<int64_t>(m.now_ns()) - real_as_virtual);
-    }
-    const int sleeps = clock.sleeps - sleeps_before;
-    const uint64_t lead = heard ? host::host_timings.lead_ns : host::host_timings.quiet_lead_ns;
-    // Each sleep ends where real time has caught up; the program then runs ahead by its lead
-    // and one poll: a sleep for each 10 ms, or for each 16 ms (a look at the window's events).
-    const uint64_t period = lead + m.cost_ns(pc::Cost::poll);
-    EXPECT_NEAR(sleeps, static_cast<int>(1000 * ms / period), 2);
-    EXPECT_LE(most_ahead, static_cast<int64_t>(period));
-    EXPECT_GE(most_ahead, static_cast<int64_t>(lead));
-    // Real time kept step with virtual time throughout.
-    EXPECT_NEAR(static_cast<double>(clock.now - real_start), static_cast<double>(m.now_ns() - virtual_start),
-                static_cast<double>(period));
+    window_tests::run_on(host, [&](pc::Machine& m) {
+        m.dos_direct_input();  // the calibration ends at the first read
+        const uint64_t real_start = clock.now;
+        const uint64_t virtual_start = m.now_ns();
+        const int sleeps_before = clock.sleeps;
+        int64_t most_ahead = 0;
+        while (m.now_ns() - virtual_start < 1000 * ms) {
+            m.dos_direct_input();
+            const int64_t real_as_virtual = static_cast<int64_t>(clock.now) + host.throttle().offset();
+            most_ahead = std::max(most_ahead, static_cast<int64_t>(m.now_ns()) - real_as_virtual);
+        }
+        const int sleeps = clock.sleeps - sleeps_before;
+        const uint64_t lead = heard ? host::host_timings.lead_ns : host::host_timings.quiet_lead_ns;
+        // Each sleep ends where real time has caught up; the program then runs ahead by its lead
+        // and one poll: a sleep for each 10 ms, or for each 16 ms (a look at the window's events).
+        const uint64_t period = lead + m.cost_ns(pc::Cost::poll);
+        EXPECT_NEAR(sleeps, static_cast<int>(1000 * ms / period), 2);
+        EXPECT_LE(most_ahead, static_cast<int64_t>(period));
+        EXPECT_GE(most_ahead, static_cast<int64_t>(lead));
+        // Real time kept step with virtual time throughout.
+        EXPECT_NEAR(static_cast<double>(clock.now - real_start),
+                    static_cast<double>(m.now_ns() - virtual_start), static_cast<double>(period));
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SoundPacing, ::testing::Values("dummy", "disk"));

@@ -16,12 +16,10 @@
 #include <string>
 
 #include "game/game.h"
-#include "hosts/core/session_clock.h"
 #include "hosts/headless/headless_host.h"
-#include "hosts/window/audio_output.h"
-#include "hosts/window/presenter.h"
 #include "hosts/window/window_host.h"
 #include "pc/cga_colours.h"
+#include "tests/window/dummy_window.h"
 #include "tests/window/simulated_clock.h"
 #include "title/title.h"
 
@@ -41,6 +39,18 @@ constexpr uint64_t until_ms = 17100;
 
 const host::ProgramInfo game_info{"game", &game::start_game, &game::quit_game};
 
+// The player's hand: the stick right at push_ms, back at release_ms, whatever the game does.
+SDL_Joystick* hand_pad = nullptr;
+void game_in_hand() {
+    pc::machine().set_key_source([](pc::Machine& m) {
+        const uint64_t now = m.now_ns();
+        const bool pushed = now >= push_ms * ms && now < release_ms * ms;
+        SDL_JoystickSetVirtualAxis(hand_pad, SDL_CONTROLLER_AXIS_LEFTX, pushed ? 32767 : 0);
+    });
+    game::start_game();
+}
+const host::ProgramInfo game_in_hand_info{"game", &game_in_hand, &game::quit_game};
+
 std::string read_all(const std::string& path) {
     std::ifstream in(path);
     std::stringstream s;
@@ -51,13 +61,11 @@ std::string read_all(const std::string& path) {
 class WindowPlay : public ::testing::Test {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        opts = window_tests::dummy_window_options();
         // The dummy window never has the focus, without which SDL drops a pad's changes.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        // Up before the window host, which takes it up again, so that a pad can be attached first.
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-        std::string error;
-        ASSERT_TRUE(presenter.open("test", 1, false, host::RendererPath::software, error)) << error;
         dir = std::filesystem::temp_directory_path() / ("snapfit-stick-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
@@ -76,19 +84,18 @@ class WindowPlay : public ::testing::Test {
 
     // The game headless on a key script; returns the screen it ends on.
     pc::ScreenState headless(const std::string& keys) {
-        host::HostOptions opts;
-        opts.headless = true;
-        opts.keys_file = keys;
-        opts.until_ms = until_ms;
-        host::HeadlessRunner runner(opts, "game");
+        host::HostOptions replay;
+        replay.headless = true;
+        replay.keys_file = keys;
+        replay.until_ms = until_ms;
+        host::HeadlessHost runner(replay, "game");
         std::string error;
-        EXPECT_TRUE(runner.open(error)) << error;
+        EXPECT_TRUE(runner.open(game_info, error)) << error;
         EXPECT_EQ(runner.finish(runner.run_program(game_info).status), 3);
         return pc::screen_state(pc::machine());
     }
 
-    host::Presenter presenter;
-    host::AudioOutput audio;
+    host::HostOptions opts;
     SimulatedClock clock;
     std::filesystem::path dir, old_dir;
 };
@@ -99,30 +106,15 @@ TEST_F(WindowPlay, APadPushedWhileTheGamePollsSteersThePieceAndReplaysExactly) {
     ASSERT_GE(index, 0) << SDL_GetError();
     SDL_Joystick* pad = SDL_JoystickOpen(index);
     ASSERT_NE(pad, nullptr);
+    hand_pad = pad;
 
-    host::HostOptions opts;
     opts.keys_file = "script.keys";
     opts.record_file = "window.keys";
     opts.until_ms = until_ms;
-    host::KeyScript script;
+    host::WindowHost window(opts, "game", clock);
     std::string error;
-    ASSERT_TRUE(host::load_key_script(opts.keys_file, script, error)) << error;
-    host::SessionClock session(opts.until_ms);
-    host::WindowHost window("game", opts, std::move(script), session, presenter, audio, clock);
-    ASSERT_TRUE(window.open_recorder(1000000, error)) << error;
-
-    // The player's hand: the stick right at push_ms, back at release_ms, whatever the game does.
-    host::ProgramSetup setup{1.0, 1000000, "game", &window, nullptr, nullptr};
-    setup.before = [&](pc::Machine& m) {
-        m.set_key_source([pad](pc::Machine& mm) {
-            const uint64_t now = mm.now_ns();
-            const bool pushed = now >= push_ms * ms && now < release_ms * ms;
-            SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, pushed ? 32767 : 0);
-        });
-        window.start(m, game_info);
-    };
-    setup.after = [&](pc::Machine& m, host::ProgramEnd&) { window.stop(m); };
-    const host::ProgramEnd end = session.run(game_info, setup);
+    ASSERT_TRUE(window.open(game_in_hand_info, error)) << error;
+    const host::ProgramEnd end = window.run_program(game_in_hand_info);
     EXPECT_EQ(end.status, 3);
     const pc::ScreenState in_window = pc::screen_state(pc::machine());
     EXPECT_EQ(window.finish(0), 0);
@@ -181,23 +173,19 @@ class EscAt : public SimulatedClock {
 // key; the recording replays headless to the very same end.
 TEST_F(WindowPlay, EscDuringTheTitlesAnimationEndsAtOnceAndReplaysToTheSameEnd) {
     const host::ProgramInfo title_info{"title", &title::start_title, &title::title_quit};
-    host::HostOptions opts;
     opts.record_file = "window.keys";
     opts.until_ms = 60000;
-    host::SessionClock session(opts.until_ms);
+    opts.ticks = 1000000;
     // The calibration takes no real time; three real seconds into the animation, Esc.
     EscAt esc(clock.now.load() + 3000 * ms);
-    host::WindowHost window("title", opts, {}, session, presenter, audio, esc);
+    host::WindowHost window(opts, "title", esc);
     std::string error;
-    ASSERT_TRUE(window.open_recorder(1000000, error)) << error;
-    host::ProgramSetup setup{1.0, 1000000, "title", &window, nullptr, nullptr};
-    setup.before = [&](pc::Machine& m) { window.start(m, title_info); };
-    setup.after = [&](pc::Machine& m, host::ProgramEnd&) { window.stop(m); };
-    const host::ProgramEnd end = session.run(title_info, setup);
+    ASSERT_TRUE(window.open(title_info, error)) << error;
+    const host::ProgramEnd end = window.run_program(title_info);
     EXPECT_EQ(end.status, 0);
     EXPECT_TRUE(end.user_quit);
     EXPECT_FALSE(end.stopped);
-    const uint64_t ended_ns = session.offset_ns();
+    const uint64_t ended_ns = window.session().offset_ns();
     EXPECT_GT(ended_ns, 7000 * ms);
     EXPECT_LT(ended_ns, 9000 * ms) << "Esc waited for the menu";
     EXPECT_EQ(window.finish(0), 0);
@@ -208,8 +196,8 @@ TEST_F(WindowPlay, EscDuringTheTitlesAnimationEndsAtOnceAndReplaysToTheSameEnd) 
     replay.headless = true;
     replay.keys_file = "window.keys";
     replay.until_ms = 60000;
-    host::HeadlessRunner runner(replay, "title");
-    ASSERT_TRUE(runner.open(error)) << error;
+    host::HeadlessHost runner(replay, "title");
+    ASSERT_TRUE(runner.open(title_info, error)) << error;
     const host::ProgramEnd again = runner.run_program(title_info);
     EXPECT_EQ(runner.finish(again.status), 0);
     EXPECT_TRUE(again.user_quit);

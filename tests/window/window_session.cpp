@@ -11,8 +11,7 @@
 #include <sstream>
 
 #include "entry/session.h"
-#include "hosts/core/session_clock.h"
-#include "hosts/window/audio_output.h"
+#include "hosts/core/host_timings.h"
 #include "launcher/launch.h"
 #include "launcher/replays.h"
 #include "pc/cga_colours.h"
@@ -24,40 +23,37 @@ namespace window_test {
 
 namespace {
 
-constexpr uint32_t start_ticks = 4242;
-
-// The window host running the session's programs one after another, as the window's own
-// runner does (each program's own key script kept for its replay), with the player at every
-// keyboard read.
+// The window host running the session's programs one after another, with the player at every
+// keyboard read of each.
 class PlayerRunner final : public host::ProgramRunner {
   public:
-    PlayerRunner(host::WindowHost& host, host::SessionClock& session, SessionPlayer& player,
-                 SessionSeen& seen)
-        : host_(host), session_(session), player_(player), seen_(seen) {}
+    PlayerRunner(host::WindowHost& host, SessionPlayer& player, SessionSeen& seen)
+        : host_(host), player_(player), seen_(seen) {}
     host::ProgramEnd run_program(const host::ProgramInfo& info) override {
-        host::ProgramSetup setup{1.0, start_ticks, "snapfit", &host_, nullptr, nullptr};
-        setup.before = [this, &info](pc::Machine& m) {
-            player_.program(info.name);
-            m.set_key_source([this](pc::Machine& mm) {
-                player_.read(mm);
-                pc::render_rgb(mm, seen_.last_screen);
-                seen_.last_ms = session_.session_ns(mm) / host::ns_per_ms;
-            });
-            host_.start(m, info);
-            host_.recorder().start_program_log(m);
-        };
-        setup.after = [this](pc::Machine& m, host::ProgramEnd& end) {
-            end.script = host_.recorder().take_program_log();
-            host_.stop(m);
-            m.set_key_source(nullptr);
-        };
+        player_.program(info.name);
         seen_.programs.emplace_back(info.name);
-        return session_.run(info, setup);
+        running_ = this;
+        running_program_ = &info;
+        return host_.run_program(host::ProgramInfo{info.name, &played, info.quit, info.joystick_on});
     }
+    void tell_player(const std::string& text) override { host_.tell_player(text); }
 
   private:
+    // The program, with the player at its keyboard reads.
+    static void played() {
+        PlayerRunner* self = running_;
+        pc::machine().set_key_source([self](pc::Machine& m) {
+            self->player_.read(m);
+            pc::render_rgb(m, self->seen_.last_screen);
+            self->seen_.last_ms = self->host_.session().session_ns(m) / host::ns_per_ms;
+        });
+        running_program_->entry();
+    }
+    // The runner and the program that run now, for played.
+    static inline PlayerRunner* running_ = nullptr;
+    static inline const host::ProgramInfo* running_program_ = nullptr;
+
     host::WindowHost& host_;
-    host::SessionClock& session_;
     SessionPlayer& player_;
     SessionSeen& seen_;
 };
@@ -85,28 +81,24 @@ SessionSeen run_window_session(
         ADD_FAILURE() << SDL_GetError();
         return seen;
     }
+    setenv("SNAPFIT_RENDERER", "software", 1);
     host::HostOptions options;
+    options.scale = 1;
+    options.ticks = 4242;
     options.record_file = record_file;
     options.no_pause = true;
     options.until_ms = 1200000;  // a stuck session stops, and fails, after twenty minutes of its time
     seen.launched =
         launcher::launch(options, [&](const host::HostOptions& opts, const host::GameEnded& keep) {
-            host::Presenter presenter;
-            std::string error;
-            if (!presenter.open("test", 1, false, host::RendererPath::software, error)) {
-                ADD_FAILURE() << error;
-                return 1;
-            }
-            host::AudioOutput audio;
             window_tests::SimulatedClock clock;
-            host::SessionClock session(opts.until_ms);
-            host::WindowHost host("snapfit", opts, {}, session, presenter, audio, clock);
-            if (!host.open_recorder(start_ticks, error)) {
+            host::WindowHost host(opts, "snapfit", clock);
+            std::string error;
+            if (!host.open(entry::title_program(), error)) {
                 ADD_FAILURE() << error;
                 return 1;
             }
-            SessionPlayer player = make_player(host, presenter);
-            PlayerRunner runner(host, session, player, seen);
+            SessionPlayer player = make_player(host, host.presenter());
+            PlayerRunner runner(host, player, seen);
             seen.status = entry::run_session(runner, false, keep);
             EXPECT_EQ(host.finish(0), 0);
             return seen.status;
@@ -114,6 +106,7 @@ SessionSeen run_window_session(
     SDL_Quit();
     std::filesystem::current_path(was);
     unsetenv("XDG_DATA_HOME");
+    unsetenv("SNAPFIT_RENDERER");
     return seen;
 }
 
