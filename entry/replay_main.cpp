@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #include "entry/replay_main.h"
+#include "entry/hall_submit.h"
 #include "entry/replay_verify.h"
 
 #include <unistd.h>
@@ -77,7 +78,7 @@ int list_replays() {
     return 0;
 }
 
-// "--watch N" is the replay of place N on the table; anything else names a file.
+// "--watch N" (and "--submit N") is the replay of place N on the table; anything else names a file.
 bool watched_file(const std::string& what, std::string& file, std::string& error) {
     if (!what.empty() && what.size() <= 2 && what.find_first_not_of("0123456789") == std::string::npos) {
         fs::path folder;
@@ -117,7 +118,10 @@ const char* replay_help() {
            "                                 place N on the high-score table), on scratch scores\n"
            "  snapfit --verify FILE [--json] play one headless and say whether it gives what\n"
            "                                 its header says (exit 0) or not (1); 2: not a\n"
-           "                                 replay, 3: the verification did not finish\n";
+           "                                 replay, 3: the verification did not finish\n"
+           "  snapfit --submit FILE|N [--hall URL]  send one to a hall of fame and print its\n"
+           "                                 verdict (the hall may be set once in\n"
+           "                                 ~/.config/snapfit/snapfit.conf: hall = URL)\n";
 }
 
 std::optional<int> replay_command(std::vector<std::string>& args) {
@@ -131,6 +135,15 @@ std::optional<int> replay_command(std::vector<std::string>& args) {
         const bool json = args.size() == 4 && args[3] == "--json";
         if (args.size() != 3 && !json) return say(2, "--verify takes a replay file, and --json after it");
         return verify_command(args[2], json);
+    }
+    if (command == "--submit") {
+        const bool hall = args.size() == 5 && args[3] == "--hall";
+        if (args.size() != 3 && !hall)
+            return say(2, "--submit takes a replay file or a place on the table, and --hall URL");
+        std::string file;
+        std::string error;
+        if (!watched_file(args[2], file, error)) return say(2, error);
+        return submit_replay(file, hall ? args[4] : std::string());
     }
     if (command == "--watch") {
         if (args.size() < 3) return say(2, "--watch takes a replay file or a place on the table (1 to 10)");

@@ -42,14 +42,6 @@ std::vector<std::string> split(std::string_view text, std::string_view between) 
     }
 }
 
-std::string length_text(uint64_t ms) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%llu:%02llu.%03llu", static_cast<unsigned long long>(ms / 60000),
-                  static_cast<unsigned long long>(ms / 1000 % 60),
-                  static_cast<unsigned long long>(ms % 1000));
-    return text;
-}
-
 std::string player_text(const pc::MatchReport::Player& p) {
     return p.human ? p.name + " " + std::to_string(p.score) : p.name + " (computer)";
 }
@@ -113,6 +105,14 @@ bool entry_bytes(const std::string& file, uint16_t n, uint16_t size, std::string
 }
 
 }  // namespace
+
+std::string length_text(uint64_t ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu:%02llu.%03llu", static_cast<unsigned long long>(ms / 60000),
+                  static_cast<unsigned long long>(ms / 1000 % 60),
+                  static_cast<unsigned long long>(ms % 1000));
+    return text;
+}
 
 std::string replay_date_now() {
     const std::time_t now = std::time(nullptr);

@@ -41,6 +41,9 @@ std::string replay_date_now();
 // to the millisecond: a replay that plays any differently shows in it.
 std::vector<std::string> match_lines(const std::vector<pc::MatchReport>& matches);
 
+// A match's length as a header says it: "2:31.437".
+std::string length_text(uint64_t ms);
+
 // Whether a person played in any of the matches (the demonstration alone is not kept).
 bool has_person(const std::vector<pc::MatchReport>& matches);
 

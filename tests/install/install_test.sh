@@ -14,11 +14,11 @@ prefix=$dest/opt/snapfit
 DESTDIR=$dest cmake --install "$build" --prefix /opt/snapfit >/dev/null
 
 fail() { echo "install test: $*" >&2; exit 1; }
-for f in "$bin/snapfit" "$libexec/game" "$libexec/title"; do
+for f in "$bin/snapfit" "$bin/snapfit-hall" "$libexec/game" "$libexec/title"; do
   [ -x "$prefix/$f" ] || fail "$f is missing or not executable"
 done
 desktop=$share/applications/$app_id.desktop metainfo=$share/metainfo/$app_id.metainfo.xml
-for f in "$data/VAR_OZOR.DB" "$data/QOB_ZANH.DB" "$desktop" "$metainfo" "$man/man6/snapfit.6"; do
+for f in "$data/VAR_OZOR.DB" "$data/QOB_ZANH.DB" "$desktop" "$metainfo" "$man/man6/snapfit.6" "$man/man6/snapfit-hall.6"; do
   [ -s "$prefix/$f" ] || fail "$f is missing"
 done
 for n in 16 24 32 48 64 128 256 512; do
@@ -51,12 +51,31 @@ cmp -s "$home/entry.png" "$prefix/entry.png" || fail "the installed session show
 [ "$(convert "$home/entry.png" -format '%[hex:p{0,0}]' info: | cut -c1-6)" = 0000AA ] \
   || fail "the snapshot at 50 s is not the game's blue entry screen"
 # One version, CMakeLists.txt's, in every program.
-for exe in "$prefix/$bin/snapfit" "$prefix/$libexec/game" "$prefix/$libexec/title" "$build/bin/dbtool"; do
+for exe in "$prefix/$bin/snapfit" "$prefix/$bin/snapfit-hall" "$prefix/$libexec/game" "$prefix/$libexec/title" \
+  "$build/bin/dbtool"; do
   [ "$("$exe" --version)" = "$(basename "$exe") (Snapfit) $version" ] || fail "$exe --version does not say $version"
 done
 [ -s "$home/.local/share/snapfit/QOB_ZANH.DB" ] || fail "the player's QOB_ZANH.DB was not made"
 # The pictures are read where they are installed: the player's folder holds only what they change.
 [ ! -e "$home/.local/share/snapfit/VAR_OZOR.DB" ] || fail "the installed VAR_OZOR.DB was copied into the player's folder"
+
+# The installed hall finds the installed data and verifies a replay the installed snapfit sends.
+if [ -x "$build/bin/make_replays" ]; then
+  mkdir -p "$dest/hall/replays-made" && cp "$prefix/$data/VAR_OZOR.DB" "$prefix/$data/QOB_ZANH.DB" "$dest/hall/"
+  (cd "$dest/hall" && "$build/bin/make_replays" "$dest/hall/replays-made" >/dev/null)
+  TMPDIR="$dest/hall" "$prefix/$bin/snapfit-hall" --listen 127.0.0.1:0 --db "$dest/hall/hall.db" --workers 1 \
+    >"$dest/hall/log" 2>&1 &
+  hall=$!
+  for _ in $(seq 100); do grep -q 'listening on' "$dest/hall/log" && break; sleep 0.1; done
+  url=$(sed -n 's|.*listening on \(http://[0-9.:]*\)/.*|\1|p' "$dest/hall/log")
+  [ -n "$url" ] || { kill "$hall"; fail "the installed hall did not start: $(cat "$dest/hall/log")"; }
+  HOME="$home" XDG_DATA_HOME= XDG_CONFIG_HOME= "$prefix/$bin/snapfit" --submit \
+    "$dest/hall/replays-made/replays/20260101-120001-Pat.keys" --hall "$url" >"$dest/hall/verdict" 2>&1 || true
+  kill -TERM "$hall"
+  wait "$hall" || fail "the installed hall did not stop with 0 on SIGTERM"
+  grep -q '^verified by the hall: Pat 3240' "$dest/hall/verdict" \
+    || fail "the installed hall did not verify the installed snapfit's replay: $(cat "$dest/hall/verdict" "$dest/hall/log")"
+fi
 
 # A missing data file is named.
 rm "$prefix/$data/VAR_OZOR.DB"

@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
         careless,
         pair,
         people({"B", "o", "Enter", "C", "Enter", "3", "Enter"}, 20),
+        // A slow thinker: a level-2 match of five minutes, the benchmarks' measure.
+        people({"L", "e", "e", "Enter", "Enter", "2", "Enter"}, 510),
     };
     std::vector<std::string> given;
     for (int i = 2; i < argc; ++i) {

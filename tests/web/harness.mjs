@@ -97,7 +97,8 @@ async function newWindow(context) {
   return target.page();
 }
 
-// A new window with the page. state: the page's state to wait for (null: none); viewport: as
+// A new window with the page (query: after the page's address, or an address of its own).
+// state: the page's state to wait for (null: none); viewport: as
 // puppeteer's setViewport takes it (a phone's: its size, deviceScaleFactor, hasTouch, isMobile).
 export async function open(query = '', state = 'ready', context = browser, viewport = { width: 1000, height: 700 }) {
   const page = await newWindow(context);
@@ -118,7 +119,7 @@ export async function open(query = '', state = 'ready', context = browser, viewp
     if (page.leaveAnswer === 'stay') d.dismiss();
     else d.accept();
   });
-  await page.goto(base + query);
+  await page.goto(query.startsWith('http') ? query : base + query);
   if (state) await waitForState(page, state);
   return page;
 }
@@ -299,4 +300,36 @@ export async function typeScript(page, script, lastMs = Infinity) {
 // The score table as the page keeps it in the browser's storage.
 export async function storedTable(page) {
   return Buffer.from(await page.evaluate(async () => Array.from((await SnapfitStorage.read('QOB_ZANH.DB')) || [])));
+}
+
+// --- replays ----------------------------------------------------------------------------------
+export const snapfit = path.join(path.dirname(gameExe), 'snapfit');
+// A live session at eight times real pace, from the game's entry.
+export const live = '?skip-title&ticks=1000000&no-pause&pace=8';
+export const made = (page) => page.evaluate(() => SnapfitPage.replaysMade);
+
+// A person types the script's keys in the page; the game's replay is then offered.
+export async function playLive(page, script) {
+  const before = await made(page);
+  await beginHeld(page, script);
+  await typeScript(page, script);
+  await until('the game\'s replay', async () => (await made(page)) > before, 60000);
+}
+
+// The screen of the headless replay of the file (through snapfit, as --watch plays it) at ms.
+export function headlessReplaySnap(file, ms) {
+  const home = fs.mkdtempSync(path.join(scratch, 'home-'));
+  const png = path.join(home, 'replay.png');
+  execFileSync(snapfit, ['--headless', '--skip-title', '--keys', file, '--snap', `${ms}:${png}`],
+    { env: { ...process.env, XDG_DATA_HOME: home }, stdio: 'pipe', timeout: 60000 });
+  return readPng(fs.readFileSync(png)).rgba;
+}
+
+// The time of a key script's last line.
+export const lastMs = (text) => Number(text.trim().split('\n').pop().split(' ')[0]);
+
+export async function endSession(page) {
+  await page.focus('#screen');
+  await page.keyboard.press('Escape');
+  await waitForState(page, 'ended', 20000);
 }

@@ -10,25 +10,14 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  start, stop, open, until, typeScript, beginHeld, storedTable, waitForScreen, waitForState, screenPixels,
-  differingPixels, freshTable, scratch, shots, level1, level2, gameExe,
+  start, stop, open, until, storedTable, waitForScreen, waitForState, screenPixels,
+  differingPixels, freshTable, scratch, shots, level1, level2, snapfit, live, made, playLive, headlessReplaySnap,
+  lastMs, endSession,
 } from './harness.mjs';
-import { readPng } from '../../hosts/web/png.mjs';
 
 before(start);
 after(stop);
 
-const snapfit = path.join(path.dirname(gameExe), 'snapfit');
-const live = '?skip-title&ticks=1000000&no-pause&pace=8';
-const made = (page) => page.evaluate(() => SnapfitPage.replaysMade);
-
-// A person types the script's keys in the page; the game's replay is then offered.
-async function playLive(page, script) {
-  const before = await made(page);
-  await beginHeld(page, script);
-  await typeScript(page, script);
-  await until('the game\'s replay', async () => (await made(page)) > before, 60000);
-}
 
 // The "Download replay" link, clicked: the file the browser saved, by its name.
 async function download(page) {
@@ -50,22 +39,6 @@ function verify(file) {
   }
 }
 
-// The screen of the headless replay of the file (through snapfit, as --watch plays it) at ms.
-function headlessReplaySnap(file, ms) {
-  const home = fs.mkdtempSync(path.join(scratch, 'home-'));
-  const png = path.join(home, 'replay.png');
-  execFileSync(snapfit, ['--headless', '--skip-title', '--keys', file, '--snap', `${ms}:${png}`],
-    { env: { ...process.env, XDG_DATA_HOME: home }, stdio: 'pipe', timeout: 60000 });
-  return readPng(fs.readFileSync(png)).rgba;
-}
-
-const lastMs = (text) => Number(text.trim().split('\n').pop().split(' ')[0]);
-
-async function endSession(page) {
-  await page.focus('#screen');
-  await page.keyboard.press('Escape');
-  await waitForState(page, 'ended', 20000);
-}
 
 // Drops a file on the page, as a person dragging it from their files would.
 const drop = (page, name, text) => page.evaluate((n, t) => {

@@ -5,6 +5,7 @@
 // ready. The program runs only after the first click, tap, key or pad button.
 import * as faults from './snapfit-faults.js';
 import * as files from './snapfit-files.js';
+import * as hall from './snapfit-hall.js';
 import * as keys from './snapfit-keys.js';
 import * as leaving from './snapfit-leaving.js';
 import * as osk from './snapfit-osk.js';
@@ -68,6 +69,7 @@ function listen() {
   pad.listen({ used: touch.hide, ready: () => session.current() === 'ready', start: () => session.begin('pad') });
   session.listen();
   leaving.listen();
+  hall.listen();
   $('fullscreen').addEventListener('click', () => toggleFullscreen());
   $('export').addEventListener('click', () => files.exportScores().catch((e) => note('No export: ' + e.message)));
   $('import').addEventListener('click', () => $('import-file').click());

@@ -12,6 +12,8 @@ export const table = [
   { name: 'no-pause', help: 'plays on when the page loses the focus' },
   { name: 'keys', value: true, help: 'plays a key script from the page\'s folder on a scratch copy of the scores',
     check: (v) => v !== '', message: 'keys must name a key script in the page\'s folder' },
+  { name: 'watch', value: true, help: 'plays a replay of this site (a hall\'s Watch) on a scratch copy of the scores',
+    check: (v) => v !== '', message: 'watch must name a replay of this site' },
   { name: 'speed', arg: '--speed', value: true, message: 'speed must be a number from 0.01 to 1000' },
   { name: 'pace', arg: '--pace', value: true, message: 'pace must be a number from 0.01 to 1000' },
   { name: 'until', arg: '--until', value: true,

@@ -5,6 +5,7 @@
 // the browser's storage beside the table (the table's own file stays as it is), changed only
 // under the site's lock that the table's save takes; and a replay picked or dropped on the page
 // plays on a scratch copy of the scores.
+import * as hall from './snapfit-hall.js';
 import { FS, call } from './snapfit-program.js';
 import * as storage from './snapfit-storage.js';
 import { $, saveFile } from './snapfit-ui.js';
@@ -68,6 +69,7 @@ function offer(name, bytes) {
   link.download = name;
   link.title = `Download ${name}, the replay of the last game`;
   link.hidden = false;
+  hall.offer(name, bytes);
 }
 
 // The program made a game's replay (at path): offered, and kept when it is a place's.
@@ -136,8 +138,9 @@ export async function list() {
 }
 
 // Plays a replay's bytes (from a file the player gave, or a place's) on scratch scores, once
-// the program has read it as a replay; anything else is refused with the reason.
-export function watch(bytes, name) {
+// the program has read it as a replay; anything else is refused with the reason. later: the
+// session starts at the player's first click or key, not at once.
+export function watch(bytes, name, later = false) {
   const state = session.state();
   if (state !== 'ready' && state !== 'ended') {
     note(state === 'running' || state === 'starting'
@@ -157,7 +160,7 @@ export function watch(bytes, name) {
     return false;
   }
   toWatch = watchPath;
-  session.watch(name);
+  session.watch(name, later);
   return true;
 }
 

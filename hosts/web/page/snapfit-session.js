@@ -5,6 +5,7 @@
 // session after session; a replay plays on a scratch copy of the scores.
 import { FS, program, call } from './snapfit-program.js';
 import * as files from './snapfit-files.js';
+import * as hall from './snapfit-hall.js';
 import * as keys from './snapfit-keys.js';
 import * as options from './snapfit-options.js';
 import * as replays from './snapfit-replays.js';
@@ -81,11 +82,17 @@ export async function prepare() {
       storage.share(false);
       note('A replay plays on a scratch copy of the scores; the player\'s table is untouched.');
     }
+    // A hall's Watch: the replay is read now, and plays from the first click or key.
+    const watchBytes = read.values.has('watch')
+      ? await files.fetchFile(hall.watchUrl(read.values.get('watch')), 'replay', read.values.get('watch')) : null;
     set('ready');
     show('prompt');
     $('start').disabled = false;
     $('start').textContent = 'Click or press a key to start';
     $('start').focus();
+    if (watchBytes && !replays.watch(watchBytes, hall.watchName(read.values.get('watch')), true)) {
+      fail([$('note').textContent], false);
+    }
   } catch (e) {
     console.error(e);
     fail([e.message], true);
@@ -103,12 +110,14 @@ function useFolder() {
   storage.share(!replay && !watched);
 }
 
-// A replay the player gave (replays has read it): the next session plays it.
-function watch(name) {
+// A replay the player gave (replays has read it): the next session plays it. later: at the
+// player's first click or key (a hall's Watch, which a gesture has not opened).
+function watch(name, later = false) {
   watched = name;
-  if (state === 'ready') begin('watch');
-  else startNewSession();
   note(`${name} plays on a scratch copy of the scores; the player's table is untouched.`);
+  if (later) $('start').textContent = `Click or press a key to watch ${name}`;
+  else if (state === 'ready') begin('watch');
+  else startNewSession();
 }
 
 const waitingForSound = 'The sound starts at your first tap or click: the browser allows it only after one.';

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 // Only in the test build (scripts/web --test-hooks): the page's figures and parts for the
-// browser tests, as window.SnapfitPage, window.SnapfitStorage and window.SnapfitReplays, and the program (with its
-// test hooks) as window.Module and window.FS.
+// browser tests, as window.SnapfitPage, window.SnapfitStorage, window.SnapfitReplays and
+// window.SnapfitHall, and the program (with its test hooks) as window.Module and window.FS.
 import * as faults from './snapfit-faults.js';
 import * as files from './snapfit-files.js';
+import * as hall from './snapfit-hall.js';
 import * as leaving from './snapfit-leaving.js';
 import * as osk from './snapfit-osk.js';
 import * as picture from './snapfit-picture.js';
@@ -49,5 +50,6 @@ for (const [name, get] of Object.entries(figures)) Object.defineProperty(page, n
 window.SnapfitPage = page;
 window.SnapfitStorage = storage;
 window.SnapfitReplays = replays;
+window.SnapfitHall = hall;
 Object.defineProperty(window, 'Module', { get: () => program.program });
 Object.defineProperty(window, 'FS', { get: () => program.FS });

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
+#include "hall/workers.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "hall/results.h"
+
+namespace hall {
+
+int64_t unix_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+namespace {
+
+std::string outcome_text(const Outcome& o) {
+    if (!o.verified) return "refused: " + o.reason;
+    std::string text = "verified";
+    if (o.results)
+        for (const MatchResult& m : o.results->matches) {
+            text += ";";
+            for (const PlayerResult& p : m.players) text += " " + p.name + " " + std::to_string(p.score);
+        }
+    return text;
+}
+
+}  // namespace
+
+Workers::Workers(Store& store, const Verifier& verifier, int count, std::string owner, Log log)
+    : store_(store), verifier_(verifier), count_(count), owner_(std::move(owner)), log_(std::move(log)) {}
+
+Workers::~Workers() {
+    stop();
+}
+
+void Workers::start() {
+    for (int n = 0; n < count_; ++n) threads_.emplace_back([this, n] { run(n); });
+}
+
+void Workers::wake() {
+    {
+        const std::lock_guard lock(mutex_);
+        ++wakes_;
+    }
+    wake_.notify_all();
+}
+
+void Workers::stop() {
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+}
+
+bool Workers::stopping() {
+    const std::lock_guard lock(mutex_);
+    return stop_;
+}
+
+void Workers::run(int n) {
+    const std::string owner = owner_ + "/" + std::to_string(n + 1);
+    // A lease outlasts the longest verification, so that only a dead worker's runs out.
+    const auto lease_ms = static_cast<int64_t>(std::ceil(verifier_.limits().wall_seconds * 1000)) + 60000;
+    while (!stopping()) {
+        unsigned seen = 0;
+        {
+            const std::lock_guard lock(mutex_);
+            seen = wakes_;
+        }
+        std::optional<Job> job;
+        try {
+            job = store_.take_job(owner, unix_ms(), lease_ms);
+        } catch (const StoreError& e) {
+            log_("worker " + std::to_string(n + 1) + ": " + e.what());
+        }
+        if (!job) {
+            // Nothing waits (or the database does not answer): look again when woken, and now
+            // and then in any case, for leases that ran out.
+            std::unique_lock lock(mutex_);
+            wake_.wait_for(lock, std::chrono::seconds(2), [&] { return stop_ || wakes_ != seen; });
+            continue;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome outcome =
+            job->attempt > max_attempts
+                ? Outcome{false,
+                          "the hall could not finish verifying it: " + std::to_string(max_attempts) +
+                              " tries ended without a verdict (the hall stopped or failed meanwhile)",
+                          std::nullopt}
+                : verifier_.verify(job->file);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (outcome.hall_failed) {
+            // The replay waits for its lease to run out, and this worker a while before it
+            // takes another.
+            log_("replay " + std::to_string(job->id) + " waits: " + outcome.reason);
+            std::unique_lock lock(mutex_);
+            wake_.wait_for(lock, std::chrono::seconds(5), [&] { return stop_; });
+            continue;
+        }
+        std::vector<Entry> entries;
+        if (outcome.verified && outcome.results) entries = ranked_entries(job->id, *outcome.results, 0);
+        // The outcome is kept even while the database is away for a while; a hall that stops
+        // before it could keep it verifies the replay again after its restart.
+        for (int tries = 0;; ++tries) {
+            try {
+                const bool kept = store_.finish_job(*job, outcome, entries, unix_ms());
+                log_("replay " + std::to_string(job->id) + " " + outcome_text(outcome) + " (" +
+                     std::to_string(static_cast<int>(ms)) + " ms" +
+                     (kept ? "" : "; another worker had it by then") + ")");
+                break;
+            } catch (const StoreError& e) {
+                log_("replay " + std::to_string(job->id) + ": " + e.what());
+                if (stopping() || tries >= 30) break;
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            }
+        }
+    }
+}
+
+}  // namespace hall
