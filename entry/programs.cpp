@@ -3,6 +3,7 @@
 // The two programs as a session links them, each with its entry and its own quit routine.
 #include "entry/session.h"
 #include "game/game.h"
+#include "library/input/input_state.h"
 #include "title/title.h"
 
 namespace entry {
@@ -13,7 +14,8 @@ const host::ProgramInfo& title_program() {
 }
 
 const host::ProgramInfo& game_program() {
-    static const host::ProgramInfo info{"game", &game::start_game, &game::quit_game};
+    static const host::ProgramInfo info{"game", &game::start_game, &game::quit_game,
+                                        [] { return lib::input_state().joystick_enabled != 0; }};
     return info;
 }
 

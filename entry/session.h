@@ -14,7 +14,8 @@ using host::ProgramEnd;
 using host::ProgramRunner;
 
 // The session's flow: title (unless skip_title); the title ends with "P" -> the game; a user quit ends the
-// session with 0; the game ending any other way -> the game again, at its entry. Returns the exit status.
+// session with 0; the game ending any other way -> the game again, at its entry, unless the runner has
+// no input left for it (then 0). Returns the exit status.
 // after_game, when given, is shown every run of the game as it ends (the launcher keeps replays so);
 // what it says the player is to be told goes to the runner's tell_player.
 using host::GameEnded;

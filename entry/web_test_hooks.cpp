@@ -48,9 +48,19 @@ EMSCRIPTEN_KEEPALIVE int snapfit_osk_open() {
 EMSCRIPTEN_KEEPALIVE int snapfit_osk_highlighted() {
     return keyboard() != nullptr ? static_cast<int>(keyboard()->highlighted()) : -1;
 }
-// Character n of key i's label, 0 past its end (a call by name would wait for a sleeping program).
+// Whether the keyboard shows as its one row, where nothing is typed.
+EMSCRIPTEN_KEEPALIVE int snapfit_osk_row() {
+    return keyboard() != nullptr && keyboard()->is_row() ? 1 : 0;
+}
+// The keys it shows: the whole keyboard's, or the row's.
+EMSCRIPTEN_KEEPALIVE int snapfit_osk_count() {
+    return keyboard() != nullptr ? static_cast<int>(keyboard()->shown_keys().size()) : 0;
+}
+// Character n of the label of key i of those it shows, 0 past its end (a call by name would
+// wait for a sleeping program).
 EMSCRIPTEN_KEEPALIVE int snapfit_osk_label(int i, int n) {
-    const auto keys = host::OnscreenKeyboard::keys();
+    if (keyboard() == nullptr) return 0;
+    const auto keys = keyboard()->shown_keys();
     if (i < 0 || static_cast<size_t>(i) >= keys.size() || n < 0) return 0;
     const std::string_view label = keys[static_cast<size_t>(i)].label;
     return static_cast<size_t>(n) < label.size() ? static_cast<unsigned char>(label[static_cast<size_t>(n)])
@@ -58,7 +68,7 @@ EMSCRIPTEN_KEEPALIVE int snapfit_osk_label(int i, int n) {
 }
 // Key i's rectangle on the picture while the keyboard is open: part 0 x, 1 y, 2 w, 3 h.
 EMSCRIPTEN_KEEPALIVE int snapfit_osk_rect(int i, int part) {
-    if (keyboard() == nullptr || i < 0 || static_cast<size_t>(i) >= host::OnscreenKeyboard::keys().size())
+    if (keyboard() == nullptr || i < 0 || static_cast<size_t>(i) >= keyboard()->shown_keys().size())
         return -1;
     const host::OskRect r = keyboard()->key_rect(static_cast<size_t>(i));
     const int parts[] = {r.x, r.y, r.w, r.h};

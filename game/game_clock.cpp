@@ -12,8 +12,8 @@ void clock_tick() {
     if (g.level == 0) return;
     g.clock_polls = static_cast<int16_t>(g.clock_polls - 1);
     if (g.clock_polls > 0) return;
-    // Kept on purpose: the display shows the second that is about to go, so 0:00 stays up for
-    // the last one.
+    // Kept on purpose: the display shows the count before this second goes, so it lags by one:
+    // 0:01 stays up through the last second, and 0:00 comes only as the time runs out.
     show_clock();
     // Kept on purpose: a charge bigger than what was left of the second lets only this one
     // second pass.

@@ -178,7 +178,11 @@ void show_scores() {
     }
 
     lib::select_tune(lib::score_tune);
-    lib::play_until_input(30);
+    {
+        // Any key goes on; "c", the one with a meaning here, first on a host's keyboard.
+        const lib::FieldHint hint(0, 0, 0, 0, 'c', ' ');
+        lib::play_until_input(30);
+    }
     uint16_t key = lib::input_state().current_key;
     if (key >= 'A' && key <= 'Z') key = static_cast<uint16_t>(key + 32);
     // Kept on purpose: the table is cleared in the file, while the screen still shows it.

@@ -83,7 +83,10 @@ void report_result(uint64_t at_ms, const char* pair) {
     pc::MatchReport r;
     r.at_ms = at_ms;
     r.level = g.level + 1;
-    for (int16_t i = 0; i < g.player_count; ++i) {
+    // One player is the one entered, who may stand in the second slot (current_player stays
+    // on that slot all match); two are both.
+    const int16_t first = g.player_count == 1 ? g.current_player : 0;
+    for (int16_t i = first; i < first + g.player_count; ++i) {
         const PlayerSlot& p = g.players[static_cast<size_t>(i)];
         r.players.push_back({trimmed(p.name), p.human != 0, p.seconds_left, offered_score(i)});
     }

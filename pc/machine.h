@@ -67,9 +67,13 @@ struct PaletteWrite {
 // A place where the program waits for typed input (a name, the level, a menu's letter), in
 // pixels of the 320x200 screen, with the key a pad's player most likely wants first. A hint
 // for a host that offers an on-screen keyboard: nothing the program can observe depends on it.
+// A screen that waits for one key to go on (a page, the score table) names that key in go_on:
+// the host offers it at once (a pad's main button, a tap) and the keyboard only when asked.
 struct TypedField {
     int16_t x = 0, y = 0, w = 0, h = 0;
     char first_key = 0;
+    char go_on = 0;
+    bool operator==(const TypedField&) const = default;
 };
 
 class Machine;
@@ -208,6 +212,8 @@ class Machine {
     // A host or test puts a key in the BIOS buffer; a full buffer drops it.
     bool push_key(KeyStroke key);
     size_t keys_waiting() const { return key_count_; }
+    // The second code of a key without a character, read as 0 and not yet taken.
+    bool scan_pending() const { return pending_scan_ != 0; }
     // The keys waiting in the buffer, oldest first: what a program left typed ahead.
     std::vector<KeyStroke> type_ahead() const;
     // DOS 06h DL=FFh: the character, or 0 when nothing waits. A key without a character gives

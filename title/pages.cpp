@@ -21,8 +21,8 @@ void show_pages() {
         lib::set_background(9);
         // Drawn over whatever is on the screen; the pages cover it whole.
         put_bitmap_unclipped(0, 0, s.page);
-        // The page waits for Space; the whole screen is the page.
-        const lib::FieldHint hint(0, 0, 0, 0, ' ');
+        // The page waits for Space alone; the whole screen is the page.
+        const lib::FieldHint hint(0, 0, 0, 0, ' ', ' ');
         while (wait_input() != ' ') refuse_key();
     }
 }

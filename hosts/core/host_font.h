@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
-// The hosts' own small font (5x7 glyphs: lower-case letters, digits, ". - _ / : ~" and an
-// ellipsis as '\x01'), for what a host draws over the picture: captions, the on-screen keyboard.
+// The hosts' own small font (5x7 glyphs: lower-case letters, digits, ". - _ / : ~", an ellipsis
+// as '\x01' and the arrows left, up, down, right as '\x02' to '\x05'), for what a host draws over
+// the picture: captions, the on-screen keyboard.
 #include <array>
 #include <cstdint>
 #include <string_view>

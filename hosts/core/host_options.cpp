@@ -238,7 +238,8 @@ std::string host_usage(const std::string& program, bool session) {
         text +=
             "\nVirtual time (MS, and the times of a key script) counts from the start of the\n"
             "session, on across the programs. With --keys the session plays on a scratch copy\n"
-            "of the scores.\n";
+            "of the scores. A headless session ends with 0 where a game ends by itself once its\n"
+            "script is used up.\n";
     return text;
 }
 

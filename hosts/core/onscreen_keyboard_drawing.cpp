@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
-// The on-screen keyboard over the host's copy of the picture: a dark panel of keys, the
-// highlighted one lit, caps lit while on; or, while it is shut, the small button that opens it.
+// The on-screen keyboard over the host's copy of the picture: a dark panel of keys (or its one
+// row), the highlighted one lit, caps lit while on; or, while it is shut, the small button that
+// opens it.
 #include <algorithm>
 
 #include "hosts/core/host_font.h"
@@ -44,7 +45,7 @@ void draw_onscreen_keyboard(const OnscreenKeyboard& osk, Frame& rgb) {
         return;
     }
     fill(rgb, osk.area(), panel_rgb);
-    const auto keys = OnscreenKeyboard::keys();
+    const auto keys = osk.shown_keys();
     for (size_t i = 0; i < keys.size(); ++i) {
         const OskRect r = osk.key_rect(i);
         const OskRect face{r.x + 1, r.y + 1, r.w - 2, r.h - 2};

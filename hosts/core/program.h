@@ -14,6 +14,9 @@ struct ProgramInfo {
     const char* name;  // "game" or "title"; also the window title
     void (*entry)();   // runs the program; ends only by throwing ProgramExit
     void (*quit)();    // the program's own quit routine, for close requests
+    // Whether the program's joystick is switched on (its F2), for a host that switches it on
+    // for a pad's player; none for a program whose joystick no pad needs (the title's).
+    bool (*joystick_on)() = nullptr;
 };
 
 // How one program run ended.
@@ -37,6 +40,10 @@ class ProgramRunner {
     virtual ~ProgramRunner() = default;
     // Runs one program on a freshly reset PC, library and program state.
     virtual ProgramEnd run_program(const ProgramInfo& info) = 0;
+    // Nothing is left for a next program: the key script is used up and no key is typed ahead.
+    // Only a host that nobody plays live says so (the headless one), whose next game would wait
+    // at its entry for nobody.
+    virtual bool input_used_up() const { return false; }
     // Says text where the player looks: the window over its picture, the page in its note. The
     // headless host has only stderr, where the teller has said it already.
     virtual void tell_player(const std::string& text) { (void)text; }

@@ -57,6 +57,10 @@ ProgramEnd ProgramHost::run_program(const ProgramInfo& info) {
     return session_.run(info, setup);
 }
 
+bool ProgramHost::input_used_up() const {
+    return !live() && player_.used_up() && !session_.keys_typed_ahead();
+}
+
 int ProgramHost::finish(int status) {
     status = finish_devices(status);
     return finish_recording(recorder_, name_.c_str(), status);
@@ -109,7 +113,7 @@ void ProgramHost::admit_live_keys(pc::Machine& m) {
     const bool fresh = !last_read_ms_ || *last_read_ms_ != ms;
     last_read_ms_ = ms;
     if (!fresh) return;
-    while (const std::optional<pc::KeyStroke> k = take_key()) {
+    while (const std::optional<pc::KeyStroke> k = take_key(m)) {
         m.push_key(*k);
         recorder_.key(ms, *k);
     }
@@ -169,7 +173,7 @@ void ProgramHost::start_up_ends(pc::Machine&) {}
 void ProgramHost::serve_devices(pc::Machine&, bool) {}
 void ProgramHost::at_deadline(pc::Machine&) {}
 void ProgramHost::at_wait(pc::Machine&) {}
-std::optional<pc::KeyStroke> ProgramHost::take_key() {
+std::optional<pc::KeyStroke> ProgramHost::take_key(const pc::Machine&) {
     return std::nullopt;
 }
 pc::JoystickState ProgramHost::stick() {

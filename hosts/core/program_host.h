@@ -49,6 +49,9 @@ class ProgramHost : public pc::HostHooks, public ProgramRunner {
     bool open(const ProgramInfo& first, std::string& error);
     // Runs one program on a freshly reset machine, at the session's present time.
     ProgramEnd run_program(const ProgramInfo& info) final;
+    // A host that nobody acts on (the headless one), whose key script has played through and
+    // whose last program left no key typed ahead: its next game would wait for nobody.
+    bool input_used_up() const final;
     // After the last program: the devices finish (their reports, their files), then the
     // recording. Returns the status, turned into a failure when an output could not be written.
     int finish(int status);
@@ -96,8 +99,9 @@ class ProgramHost : public pc::HostHooks, public ProgramRunner {
     virtual void at_deadline(pc::Machine& m);
     // The program waits: what it drew is complete.
     virtual void at_wait(pc::Machine& m);
-    // The oldest real key waiting to enter, if any.
-    virtual std::optional<pc::KeyStroke> take_key();
+    // The oldest real key waiting to enter, if any; asked until there is none. The machine is
+    // as it stands at this read, with the script's keys and the keys taken so far in.
+    virtual std::optional<pc::KeyStroke> take_key(const pc::Machine& m);
     // The stick as the devices last read it.
     virtual pc::JoystickState stick();
     // Whether the host plays or keeps the speaker; if so, each event in session time.

@@ -27,6 +27,8 @@ class ScriptPlayer {
     // The machine's time of the next stick change still to come (0 when already due), or
     // UINT64_MAX.
     uint64_t next_joystick_ns() const;
+    // Every line of the script has been played.
+    bool used_up() const { return next_ >= script_.events.size(); }
 
   private:
     // Moves next_joystick_ on to the first stick change at or after next_.

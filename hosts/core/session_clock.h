@@ -39,6 +39,8 @@ class SessionClock {
     ProgramEnd run(const ProgramInfo& info, const ProgramSetup& setup);
     // Programs run so far.
     int programs() const { return programs_; }
+    // Keys the last program left typed ahead, which the next one reads.
+    bool keys_typed_ahead() const { return !type_ahead_.empty(); }
 
     // The session time at which the running program started (after a run: the next one).
     uint64_t offset_ns() const { return offset_ns_; }

@@ -21,8 +21,9 @@ int snapfit_frame_wanted();
 void snapfit_present(const uint8_t* rgba, int caption, int x, int y, int w, int h);
 
 // The on-screen keyboard's layer over the picture, 320x200 RGBA (transparent where it covers
-// nothing); open: whether the keyboard itself is open.
-void snapfit_present_keyboard(const uint8_t* rgba, int open);
+// nothing: the keyboard while it is open, a notice); the keyboard's own box at x, y of w by h
+// pixels, w 0 while it is shut.
+void snapfit_present_keyboard(const uint8_t* rgba, int x, int y, int w, int h);
 // Takes the oldest pointer event of the keyboard's layer and the touch controls: returns 0
 // when none waits, else its kind (pointer_* below); a tap's point of the picture in xy.
 int snapfit_take_pointer(int16_t* xy);

@@ -19,8 +19,8 @@ mergeInto(LibraryManager.library, {
   snapfit_present: function (rgba, caption, x, y, w, h) {
     Module.snapfitHost.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), caption !== 0, { x, y, w, h });
   },
-  snapfit_present_keyboard: function (rgba, open) {
-    Module.snapfitHost.presentKeyboard(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), open !== 0);
+  snapfit_present_keyboard: function (rgba, x, y, w, h) {
+    Module.snapfitHost.presentKeyboard(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), w > 0 ? { x, y, w, h } : null);
   },
   snapfit_take_pointer: function (xy) {
     const e = Module.snapfitHost.takePointer();

@@ -44,7 +44,8 @@ WebHost::WebHost(const HostOptions& opts) : ProgramHost(opts, "snapfit"), thrott
     throttle_.set_real_time_factor(opts.real_time_factor);
 }
 
-void WebHost::program_starts(pc::Machine&, const ProgramInfo&) {
+void WebHost::program_starts(pc::Machine&, const ProgramInfo& info) {
+    keyboard_.program_started(info);
     in_step_ = false;
     shown_graphics_ = false;
     dirty_ = true;
@@ -147,6 +148,11 @@ void WebHost::serve_devices(pc::Machine& m, bool at_read) {
         next_look());
 }
 
+std::optional<pc::KeyStroke> WebHost::take_key(const pc::Machine& m) {
+    if (std::optional<pc::KeyStroke> k = typematic_.take()) return k;
+    return keyboard_.joystick_key(m, typematic_.waiting(), clock_);
+}
+
 void WebHost::read_events() {
     last_events_ns_ = clock_.now_ns();
     if (snapfit_page_hidden() != 0) wait_while_hidden();
@@ -158,7 +164,7 @@ void WebHost::read_events() {
             typematic_.release_all();
             continue;
         }
-        // Esc leaves at once, as in the window, whatever the program is doing.
+        // Kept on purpose: Esc leaves at once, as in the window, whatever the program is doing.
         if (std::string_view(code) == "Escape") {
             if ((flags & web::key_event_down) != 0) request_quit();
             continue;
@@ -184,6 +190,8 @@ void WebHost::read_events() {
     const int buttons = snapfit_read_gamepad(axes);
     pad_present_ = buttons >= 0;
     pad_stick_ = keyboard_.pad_reading(buttons, axes[0], axes[1], typematic_);
+    // The on-screen keyboard's Esc is the page's, as the real one.
+    if (keyboard_.take_quit()) request_quit();
 }
 
 void WebHost::wait_while_hidden() {
@@ -195,7 +203,7 @@ void WebHost::wait_while_hidden() {
 }
 
 void WebHost::present_if_changed(const pc::Machine& m) {
-    keyboard_.present_if_changed();
+    keyboard_.present_if_changed(clock_);
     if (!dirty_ && m.video_generation() == presented_generation_) return;
     // At most once an animation frame: the page says when it has drawn the last picture.
     if (snapfit_frame_wanted() == 0) return;

@@ -69,7 +69,8 @@ class WebHost final : public ProgramHost {
     // At a keyboard read with keys waiting to enter, they go in before any sleep.
     void serve_devices(pc::Machine& m, bool at_read) override;
     void at_deadline(pc::Machine& m) override;
-    std::optional<pc::KeyStroke> take_key() override { return typematic_.take(); }
+    // What the page's keys typed; once none is left, the F2 the page types for the pad.
+    std::optional<pc::KeyStroke> take_key(const pc::Machine& m) override;
     pc::JoystickState stick() override { return pad_stick_; }
     bool hears_speaker() const override { return true; }
     void speaker(const pc::SpeakerEvent& e) override { audio_.add(e); }

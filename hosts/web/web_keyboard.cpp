@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "hosts/core/caption.h"
 #include "hosts/core/host_font.h"
 #include "hosts/core/host_timings.h"
 #include "hosts/core/keyboard_layout.h"
@@ -20,6 +21,9 @@ static_assert(web::touch_alternate_ms == host_timings.typematic_period_ms,
 
 // The keyboard of the running session, for the page's tests.
 const WebKeyboard* active = nullptr;
+
+// A notice stands over the picture's foot, as the window's does.
+constexpr int notice_y = 186;
 
 // The page's pad bits in the order of the keyboard's buttons.
 constexpr std::pair<int, PadButton> pad_bits[] = {
@@ -72,7 +76,7 @@ pc::JoystickState WebKeyboard::pad_reading(int buttons, int16_t x, int16_t y, Ty
         if (pad_.button_down(b, typed)) {
             if (typed) typematic.press(*typed);
         } else if (b == PadButton::start) {
-            // Start types F2 while the keyboard is shut, as in the window: the joystick on and off.
+            // Start types F2 where the keyboard leaves it, as in the window: the joystick on and off.
             typematic.press(pc::KeyStroke{scan::f2, 0});
         }
     }
@@ -90,28 +94,43 @@ pc::JoystickState WebKeyboard::pad_reading(int buttons, int16_t x, int16_t y, Ty
     return pad_.filter(stick_for_pad(pad));
 }
 
-void WebKeyboard::present_if_changed() {
-    if (shown_look_ == pad_.look()) return;
-    present();
+std::optional<pc::KeyStroke> WebKeyboard::joystick_key(const pc::Machine& m, size_t waiting, Clock& clock) {
+    const std::optional<pc::KeyStroke> f2 = pad_.joystick_key(m, waiting);
+    if (pad_.take_joystick_notice()) notice_until_ns_ = clock.now_ns() + PadKeyboard::joystick_notice_ns;
+    return f2;
 }
 
-void WebKeyboard::present() {
+void WebKeyboard::present_if_changed(Clock& clock) {
+    if (notice_until_ns_ != 0 && clock.now_ns() >= notice_until_ns_) notice_until_ns_ = 0;
+    const bool notice = notice_until_ns_ != 0;
+    const uint64_t look = pad_.look() * 2 + (notice ? 1 : 0);
+    if (shown_look_ == look) return;
+    present(notice);
+    shown_look_ = look;
+}
+
+void WebKeyboard::present(bool notice) {
     const OnscreenKeyboard& osk = pad_.model();
     Frame rgb{};
     draw_onscreen_keyboard(osk, rgb);
-    // Only what the keyboard covers is opaque; the picture shows through everywhere else.
-    const bool button = !osk.is_open() && osk.last_input() == InputSource::pointer;
-    const OskRect shown = osk.is_open() ? osk.area() : button ? OnscreenKeyboard::button_rect() : OskRect{};
+    // Only what the keyboard and a notice cover is opaque; the picture shows through everywhere
+    // else. The page has keyboard buttons of its own, which cover nothing of the board.
+    const OskRect shown = osk.is_open() ? osk.area() : OskRect{};
+    OskRect band{};
+    if (notice) {
+        draw_caption(rgb, PadKeyboard::joystick_notice, notice_y, 0xFFFFFF, /*backed=*/true);
+        const CaptionBand b = caption_band(PadKeyboard::joystick_notice, notice_y);
+        band = OskRect{b.x, b.y, b.w, b.h};
+    }
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             const size_t i = static_cast<size_t>(y * 320 + x);
             rgba_[i * 4] = rgb[i * 3];
             rgba_[i * 4 + 1] = rgb[i * 3 + 1];
             rgba_[i * 4 + 2] = rgb[i * 3 + 2];
-            rgba_[i * 4 + 3] = shown.contains(x, y) ? 255 : 0;
+            rgba_[i * 4 + 3] = shown.contains(x, y) || band.contains(x, y) ? 255 : 0;
         }
-    snapfit_present_keyboard(rgba_.data(), osk.is_open() ? 1 : 0);
-    shown_look_ = pad_.look();
+    snapfit_present_keyboard(rgba_.data(), shown.x, shown.y, shown.w, shown.h);
 }
 
 }  // namespace host

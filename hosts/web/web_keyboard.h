@@ -5,11 +5,14 @@
 // by the page's pad readings, taps and key events, drawn on a layer of its own over the
 // picture (never into the PC's screen, so the page's canvas stays the headless host's picture).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
 #include "hosts/core/pad_keyboard.h"
 #include "hosts/core/pad_mapping.h"
+#include "hosts/core/program.h"
+#include "hosts/core/throttle.h"
 #include "hosts/core/typematic.h"
 #include "pc/machine.h"
 
@@ -36,16 +39,25 @@ class WebKeyboard {
 
     void field_shown(const pc::TypedField& f) { pad_.field_shown(f); }
     void field_done() { pad_.field_done(); }
+    void program_started(const ProgramInfo& info) { pad_.program_started(info); }
+    // The keyboard's Esc was pressed: the page ends the session, as at its own Esc.
+    bool take_quit() { return pad_.take_quit(); }
+    // At a keyboard read, with `waiting` of the page's keys still to enter: the F2 that switches
+    // the game's joystick on for the pad, when it is due (pad_keyboard.h); the first time, the
+    // layer says so for a while (the page's real time).
+    std::optional<pc::KeyStroke> joystick_key(const pc::Machine& m, size_t waiting, Clock& clock);
 
-    // Hands the page the keyboard's layer when what it shows has changed.
-    void present_if_changed();
+    // Hands the page the keyboard's layer when what it shows has changed. The clock is read
+    // only while a notice stands: the program reads the keys thousands of times a second.
+    void present_if_changed(Clock& clock);
     const OnscreenKeyboard& model() const { return pad_.model(); }
 
   private:
-    void present();
+    void present(bool notice);
 
     PadKeyboard pad_;
     int buttons_ = -1;  // the pad's buttons as last read
+    uint64_t notice_until_ns_ = 0;
     std::optional<uint64_t> shown_look_;
     std::array<uint8_t, 320 * 200 * 4> rgba_{};
 };

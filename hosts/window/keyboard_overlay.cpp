@@ -56,8 +56,7 @@ bool KeyboardOverlay::pad_button(SDL_GameControllerButton b, std::optional<pc::K
     for (const auto& [sdl, mine] : pad_buttons)
         if (sdl == b) return pad_.button_down(mine, typed);
     // A button the keyboard has no use for is still the pad's: while it is open, it is nothing.
-    pad_.input_from(InputSource::pad);
-    return pad_.model().is_open();
+    return pad_.button_down(PadButton::other, typed);
 }
 
 bool KeyboardOverlay::click(const SDL_MouseButtonEvent& e, std::optional<pc::KeyStroke>& typed) {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/window/caption.h"
+#include "hosts/core/caption.h"
 #include "hosts/window/sharp_scaler.h"
 
 namespace host {
@@ -59,6 +59,7 @@ class Presenter {
     // for the display's vertical blank.
     void present(const Frame& frame, bool whole = true);
     RendererPath path() const { return path_; }
+    SDL_Window* window() const { return window_; }
     // The path and what draws it, for a report ("software", "gpu (opengl, ...)").
     const std::string& description() const { return description_; }
     // The display's frame period: the host presents at most once in each.

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/window/caption.h"
+#include "hosts/core/caption.h"
 
 namespace host {
 

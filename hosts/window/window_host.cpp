@@ -73,6 +73,7 @@ bool WindowHost::open_devices(const ProgramInfo& first, std::string& error) {
 void WindowHost::program_starts(pc::Machine& m, const ProgramInfo& info) {
     if (session().programs() > 0) presenter_.set_title(window_title(info).c_str());
     info_ = &info;
+    overlay_.program_started(info);
     // A port write heard late is the sound's budget; with no device the program may run further.
     throttle_.set_lead(audio_.is_open() ? host_timings.lead_ns : host_timings.quiet_lead_ns);
     shown_graphics_ = false;
@@ -158,6 +159,14 @@ void WindowHost::serve_devices(pc::Machine& m, bool at_read) {
     audio_.set_clock_offset(throttle_.offset());
 }
 
+std::optional<pc::KeyStroke> WindowHost::take_key(const pc::Machine& m) {
+    if (std::optional<pc::KeyStroke> k = keyboard_.take()) return k;
+    const std::optional<pc::KeyStroke> f2 = overlay_.joystick_key(m, keyboard_.waiting());
+    if (overlay_.take_joystick_notice())
+        show_message(std::string(PadKeyboard::joystick_notice), PadKeyboard::joystick_notice_ns);
+    return f2;
+}
+
 bool WindowHost::events_due() {
     const uint64_t slack = pc::default_costs.poll_us * 1000u;
     return clock_.now_ns() - last_events_ns_ + slack >= host_timings.pump_ns;
@@ -178,6 +187,7 @@ void WindowHost::handle(const SDL_Event& e) {
     std::optional<pc::KeyStroke> typed;
     if (!paused_ && overlay_.handle(e, typed)) {
         if (typed) keyboard_.press(*typed);
+        if (overlay_.take_quit()) request_quit();  // its Esc is the window's, as the real one
         return;
     }
     switch (e.type) {
@@ -212,7 +222,8 @@ void WindowHost::handle(const SDL_Event& e) {
                 if (e.key.repeat == 0) take_screenshot();
                 break;
             }
-            // Esc leaves at once, as closing the window does, whatever the program is doing.
+            // Kept on purpose: Esc leaves at once, as closing the window does, whatever the
+            // program is doing; the PC's Esc would wait for the program to read it.
             if (sc == SDL_SCANCODE_ESCAPE) {
                 if (e.key.repeat == 0 && !paused_) request_quit();
                 break;

@@ -57,7 +57,8 @@ class WindowHost final : public ProgramHost {
     void start_up_ends(pc::Machine& m) override;
     void serve_devices(pc::Machine& m, bool at_read) override;
     void at_wait(pc::Machine& m) override;
-    std::optional<pc::KeyStroke> take_key() override { return keyboard_.take(); }
+    // What the keys typed; once none is left, the F2 the window types for the pad.
+    std::optional<pc::KeyStroke> take_key(const pc::Machine& m) override;
     pc::JoystickState stick() override { return overlay_.filter(gamepad_.state()); }
     bool hears_speaker() const override { return audio_.is_open(); }
     void speaker(const pc::SpeakerEvent& e) override { audio_.push(e); }

@@ -6,10 +6,10 @@
 
 namespace lib {
 
-FieldHint::FieldHint(int16_t x, int16_t y, int16_t chars, int16_t lines, char first_key) {
+FieldHint::FieldHint(int16_t x, int16_t y, int16_t chars, int16_t lines, char first_key, char go_on) {
     // A character of the font is two bytes, eight pixels, wide.
-    pc::machine().show_field(
-        pc::TypedField{static_cast<int16_t>(x * 4), y, static_cast<int16_t>(chars * 8), lines, first_key});
+    pc::machine().show_field(pc::TypedField{static_cast<int16_t>(x * 4), y, static_cast<int16_t>(chars * 8),
+                                            lines, first_key, go_on});
 }
 
 FieldHint::~FieldHint() {

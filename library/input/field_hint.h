@@ -11,8 +11,9 @@ namespace lib {
 class FieldHint {
   public:
     // A field at byte column x and line y, `chars` characters of the 8x8 font wide and `lines`
-    // lines high; first_key is the key a player most likely types first.
-    FieldHint(int16_t x, int16_t y, int16_t chars, int16_t lines, char first_key);
+    // lines high; first_key is the key a player most likely types first. go_on: the one key
+    // that goes on from a screen that waits for nothing else (0 for a field that takes typing).
+    FieldHint(int16_t x, int16_t y, int16_t chars, int16_t lines, char first_key, char go_on = 0);
     ~FieldHint();
     FieldHint(const FieldHint&) = delete;
     FieldHint& operator=(const FieldHint&) = delete;

@@ -114,19 +114,26 @@ TEST(Launcher, SessionFlow) {
          0,
          {{entry_ms(), Screen::entry}, {entry_ms() + 5000, Screen::not_taken}}},
         // The computer plays its three level-1 puzzles; the match ends without the play-again
-        // screen, and the game starts again at its entry.
+        // screen, and the game starts again at its entry, where the script's Esc ends it.
         {"after a lone C match at level 1",
-         "6000 C\n6100 Enter\n6200 Enter\n6300 1\n6400 Enter\n",
+         "6000 C\n6100 Enter\n6200 Enter\n6300 1\n6400 Enter\n155000 Esc\n",
          160000,
-         3,
+         0,
          {{120000, Screen::not_entry}, {150000, Screen::entry}},
          true},
-        // The game's own script: Pat's level-2 match, then "n" at 69.9 s.
-        {"after n following a person's match",
+        // With the script used up there, nobody is at that entry: the session ends with 0.
+        {"a script used up when the entry comes back",
+         "6000 C\n6100 Enter\n6200 Enter\n6300 1\n6400 Enter\n",
+         300000,
+         0,
+         {{120000, Screen::not_entry}, {150000, Screen::not_taken}},
+         true},
+        // The game's own script: Pat's level-2 match, then "n" at 69.9 s, its last key.
+        {"after n following a person's match, the script used up",
          "",
-         80000,
-         3,
-         {{60000, Screen::not_entry}, {78000, Screen::entry}},
+         300000,
+         0,
+         {{60000, Screen::not_entry}, {78000, Screen::not_taken}},
          true},
     };
     for (const auto& c : cases) {
@@ -403,12 +410,12 @@ TEST(Launcher, SkipTitleStartsWithTheGameAndTakesAGameScriptUnchanged) {
                                            std::to_string(no - 1000) + ":x.png"};
     std::vector<std::string> args = {"--skip-title"};
     args.insert(args.end(), tail.begin(), tail.end());
+    // The script ends at the "n": the session ends there too, its script used up.
     auto r = launch(home, args);
-    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
     std::filesystem::rename(home.file("x.png"), home.file("session.png"));
     home.write("VAR_OZOR.DB", read_file_bytes(SNAPFIT_GAME_DATA));
     home.write("QOB_ZANH.DB", read_file_bytes(folder_of(home) + "/QOB_ZANH.DB"));
-    // Alone, the game ends at the "n"; in the session it starts again.
     r = run_program(SNAPFIT_GAME_EXE, tail, home.path());
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string alone = read_file_bytes(home.file("x.png"));

@@ -74,6 +74,22 @@ TEST_F(GameClock, ShowsTheSecondsBeforeTheTickInColourTwoFromHalfAMinute) {
     }
 }
 
+// What docs/quirks.md says of it: a second behind, 0:01 through the last second.
+TEST_F(GameClock, TheLastSecondShowsOneAndZeroComesOnlyAsTheTimeRunsOut) {
+    game::GameState& g = state();
+    g.level = 1;
+    g.clock_seconds = 1;
+    g.clock_polls = 1;
+    game::clock_tick();
+    ASSERT_EQ(g.clock_seconds, 0);  // the last second has begun
+    for (int i = 0; i < 499; ++i) game::clock_tick();
+    EXPECT_EQ(g.clock_seconds, 0);
+    EXPECT_EQ(read_text(46, 15, 4, 2, true), "0:01");
+    game::clock_tick();
+    EXPECT_EQ(g.clock_seconds, -1);  // out of time
+    EXPECT_EQ(read_text(46, 15, 4, 2, true), "0:00");
+}
+
 TEST_F(GameClock, ASecondTakesFiveHundredPolls) {
     game::GameState& g = state();
     g.level = 2;

@@ -201,6 +201,38 @@ TEST_F(TurnEnd, APlayerOutOfTimeIsPassedOver) {
     EXPECT_EQ(player.log().panels[0].name, "Ada");
 }
 
+// The report is what the replay's header keeps, and whether a person took part.
+TEST_F(TurnEnd, TheMatchReportNamesThePlayersWhoPlayed) {
+    struct Case {
+        const char* first;
+        const char* second;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"Ada", "", {"Ada"}},
+        {"", "Bob", {"Bob"}},  // the first field left empty: the player is in the second slot
+        {"Ada", "Bob", {"Ada", "Bob"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + "/" + c.second);
+        DataTest::TearDown();
+        SetUp();
+        enter(c.first, c.second, 1);
+        state().players[0].seconds_left = 200;
+        state().players[1].seconds_left = 100;
+        result();
+        const auto& reports = pc::machine().match_reports();
+        ASSERT_EQ(reports.size(), 1u);
+        std::vector<std::string> names;
+        for (const pc::MatchReport::Player& p : reports[0].players) {
+            names.push_back(p.name);
+            EXPECT_TRUE(p.human) << p.name;
+            EXPECT_GT(p.score, 0) << p.name << ": a finished level-2 match scores";
+        }
+        EXPECT_EQ(names, c.names);
+    }
+}
+
 TEST_F(TurnEnd, TheNextPuzzleFollowsWhileTheMatchGoesOn) {
     enter("Ada", "", 2);
     game::end_turn();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,8 @@ TEST(OnscreenKeyboardKeys, EachKeyTypesWhatThePcKeyboardTypes) {
         {"q", true, 0x10, 'Q', {'Q'}},     {"y", false, 0x15, 'y', {'y'}},
         {"z", false, 0x2C, 'z', {'z'}},    {"space", false, 0x39, ' ', {' '}},
         {"space", true, 0x39, ' ', {' '}}, {"enter", false, 0x1C, 13, {13}},
-        {"bksp", false, 0x0E, 8, {8}},     {"esc", false, 0x01, 27, {27}},
-        {"f1", false, 0x3B, 0, {0, 59}},   {"f2", true, 0x3C, 0, {0, 60}},
+        {"bksp", false, 0x0E, 8, {8}},     {"f1", false, 0x3B, 0, {0, 59}},
+        {"f2", true, 0x3C, 0, {0, 60}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.label) + (c.caps ? " with caps" : ""));
@@ -60,11 +61,33 @@ TEST(OnscreenKeyboardKeys, EachKeyTypesWhatThePcKeyboardTypes) {
         EXPECT_EQ(s->ascii, c.ascii);
         EXPECT_EQ(program_reads(*s), c.read);
     }
-    // Every letter and digit is there, each once; caps and close type nothing.
+    // Every letter and digit is there, each once; caps and close type nothing, nor does Esc,
+    // which is the host's (below).
     for (char ch : std::string("abcdefghijklmnopqrstuvwxyz0123456789"))
         EXPECT_NE(find(std::string(1, ch)), nullptr) << ch;
     EXPECT_FALSE(OnscreenKeyboard::stroke_of(*find("caps"), false));
     EXPECT_FALSE(OnscreenKeyboard::stroke_of(*find("close"), false));
+    EXPECT_FALSE(OnscreenKeyboard::stroke_of(*find("esc"), false));
+}
+
+TEST(OnscreenKeyboardKeys, TheRowHasTheArrowsAndSpaceInAPlaceOfTheirOwn) {
+    struct Case {
+        std::string_view label;
+        std::vector<int> read;
+    };
+    const Case cases[] = {
+        {"\x02", {0, 75}}, {"\x03", {0, 72}}, {"\x04", {0, 80}}, {"\x05", {0, 77}}, {"space", {' '}},
+    };
+    const auto row = OnscreenKeyboard::row_keys();
+    std::vector<int> columns;
+    for (const host::OskKey& k : row) columns.push_back(k.column);
+    EXPECT_EQ(columns, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    for (const Case& c : cases) {
+        auto k =
+            std::find_if(row.begin(), row.end(), [&](const host::OskKey& r) { return r.label == c.label; });
+        ASSERT_NE(k, row.end()) << c.label;
+        EXPECT_EQ(program_reads(*OnscreenKeyboard::stroke_of(*k, false)), c.read) << c.label;
+    }
 }
 
 TEST(OnscreenKeyboardKeys, TheGridHasNoGapsAndNoOverlaps) {
@@ -77,7 +100,7 @@ TEST(OnscreenKeyboardKeys, TheGridHasNoGapsAndNoOverlaps) {
 }
 
 std::string label_of(const OnscreenKeyboard& k) {
-    return std::string(OnscreenKeyboard::keys()[k.highlighted()].label);
+    return std::string(k.shown_keys()[k.highlighted()].label);
 }
 
 TEST(OnscreenKeyboardPad, TheHighlightMovesRoundTheRowsAndButtonsHaveOneMeaning) {
@@ -122,18 +145,24 @@ TEST(OnscreenKeyboardPlace, ItNeverCoversTheFieldAndStartsOnTheKeyTheFieldWants)
     };
     const int bottom = 200 - OnscreenKeyboard::height;
     const Case cases[] = {
-        {{64, 75, 176, 36, 'p'}, bottom, "p"},  // the title's menu
-        {{152, 80, 64, 8, 'a'}, bottom, "a"},   // the second name
-        {{228, 126, 8, 8, '1'}, 0, "1"},        // the level, low on the screen
-        {{4, 80, 312, 46, 'y'}, 0, "y"},        // play again, down to the bottom of its N line
-        {{0, 0, 0, 0, ' '}, bottom, "space"},   // a page: anywhere will do
+        {{64, 75, 176, 36, 'p'}, bottom, "p"},      // the title's menu
+        {{152, 80, 64, 8, 'a'}, bottom, "a"},       // the second name
+        {{228, 126, 8, 8, '1'}, 0, "1"},            // the level, low on the screen
+        {{4, 80, 312, 46, 'y'}, 0, "y"},            // play again, down to the bottom of its N line
+        {{0, 0, 0, 0, ' ', ' '}, bottom, "space"},  // a page, once asked for: anywhere will do
+        {{0, 0, 0, 0, 'c', ' '}, bottom, "c"},      // the score table, asked for: its one letter
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
         OnscreenKeyboard k;
         k.input_from(InputSource::pointer);
         k.field_shown(c.field);
+        if (c.field.go_on != 0) {
+            EXPECT_FALSE(k.is_open()) << "a screen that waits for one key stays uncovered";
+            k.toggle();
+        }
         ASSERT_TRUE(k.is_open());
+        EXPECT_FALSE(k.is_row());
         EXPECT_EQ(k.area().y, c.want_y);
         EXPECT_EQ(label_of(k), c.first);
         const host::OskRect a = k.area(), f{c.field.x, c.field.y, c.field.w, c.field.h};
@@ -141,6 +170,56 @@ TEST(OnscreenKeyboardPlace, ItNeverCoversTheFieldAndStartsOnTheKeyTheFieldWants)
         EXPECT_GE(a.x, 0);
         EXPECT_LE(a.x + a.w, 320);
     }
+}
+
+TEST(OnscreenKeyboardPlace, WhereNothingIsTypedItIsOneRowAboveTheBoard) {
+    OnscreenKeyboard k;
+    k.input_from(InputSource::pointer);
+    k.toggle();
+    ASSERT_TRUE(k.is_open());
+    ASSERT_TRUE(k.is_row());
+    const host::OskRect a = k.area();
+    EXPECT_EQ(a.y, 0);
+    EXPECT_EQ(a.x + a.w, 320);
+    // Above the clock (from line 15) and the board (from line 42), and right of the message
+    // panel's name line (8 characters from column 2: pixels 8 to 71).
+    EXPECT_LE(a.y + a.h, 15);
+    EXPECT_GE(a.x, 72);
+    for (size_t i = 0; i < k.shown_keys().size(); ++i) {
+        const host::OskRect r = k.key_rect(i);
+        EXPECT_TRUE(r.x >= a.x && r.y >= a.y && r.x + r.w <= a.x + a.w && r.y + r.h <= a.y + a.h) << i;
+    }
+    EXPECT_EQ(k.shown_keys()[k.highlighted()].label, "space");
+    // A field coming takes the whole keyboard; its end shuts it.
+    k.field_shown(pc::TypedField{152, 65, 64, 8, 'a'});
+    EXPECT_TRUE(k.is_open());
+    EXPECT_FALSE(k.is_row());
+    k.field_done();
+    EXPECT_FALSE(k.is_open());
+}
+
+TEST(OnscreenKeyboardPlace, AFieldMetAgainLightsTheKeyTypedThereLast) {
+    // The title's menu: "i" for the pages, then the menu again.
+    const pc::TypedField menu{64, 75, 176, 36, 'p'}, page{0, 0, 0, 0, ' ', ' '};
+    OnscreenKeyboard k;
+    k.input_from(InputSource::pad);
+    k.field_shown(menu);
+    EXPECT_EQ(label_of(k), "p");
+    k.pad(PadButton::up);  // p -> f
+    for (int i = 0; i < 3; ++i) k.pad(PadButton::right);
+    ASSERT_EQ(label_of(k), "i");
+    EXPECT_EQ(k.pad(PadButton::a)->ascii, 'i');
+    k.field_done();
+    k.field_shown(page);
+    EXPECT_FALSE(k.is_open());
+    k.field_done();
+    k.field_shown(menu);
+    ASSERT_TRUE(k.is_open());
+    EXPECT_EQ(label_of(k), "i") << "an A past the last page opens the pages again, not the game";
+    // Another field starts on its own first key.
+    k.field_done();
+    k.field_shown(pc::TypedField{152, 65, 64, 8, 'a'});
+    EXPECT_EQ(label_of(k), "a");
 }
 
 TEST(OnscreenKeyboardOpening, ItOpensByItselfOnlyForAPlayerWithoutAKeyboard) {
@@ -163,16 +242,80 @@ TEST(OnscreenKeyboardOpening, ItOpensByItselfOnlyForAPlayerWithoutAKeyboard) {
     EXPECT_TRUE(k.is_open());
     k.toggle();
     EXPECT_FALSE(k.is_open());
+    // A screen that waits for one key to go on stays uncovered, also for the pad.
+    k.input_from(InputSource::pad);
+    k.field_shown(pc::TypedField{0, 0, 0, 0, ' ', ' '});
+    EXPECT_FALSE(k.is_open());
+    ASSERT_TRUE(k.go_on_key().has_value());
+    EXPECT_EQ(k.go_on_key()->ascii, ' ');
+    k.input_from(InputSource::pointer);
+    EXPECT_FALSE(k.is_open());
+    // The row a pointer's player had open goes for it.
+    k.field_done();
+    k.toggle();
+    ASSERT_TRUE(k.is_row());
+    k.field_shown(pc::TypedField{0, 0, 0, 0, 'c', ' '});
+    EXPECT_FALSE(k.is_open());
+}
+
+// Taps key `label` of the keyboard as it shows; false when it shows none.
+bool tap_key(OnscreenKeyboard& k, std::string_view label, std::optional<pc::KeyStroke>& typed) {
+    const auto keys = k.shown_keys();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].label != label) continue;
+        const host::OskRect r = k.key_rect(i);
+        return k.tap(r.x + r.w / 2, r.y + r.h / 2, typed);
+    }
+    return false;
+}
+
+TEST(OnscreenKeyboardOpening, ItsEscIsTheHostsAndTypesNothing) {
+    OnscreenKeyboard k;
+    k.input_from(InputSource::pointer);
+    k.field_shown(pc::TypedField{152, 65, 64, 8, 'a'});
+    std::optional<pc::KeyStroke> typed;
+    EXPECT_FALSE(k.take_quit());
+    ASSERT_TRUE(tap_key(k, "esc", typed));
+    EXPECT_FALSE(typed.has_value());
+    EXPECT_TRUE(k.take_quit());
+    EXPECT_FALSE(k.take_quit()) << "asked once";
+}
+
+TEST(OnscreenKeyboardOpening, TheRowsAbcBringsTheWholeKeyboardWhoseSpaceGivesTheBoardItsRoom) {
+    OnscreenKeyboard k;
+    k.input_from(InputSource::pointer);
+    k.toggle();
+    ASSERT_TRUE(k.is_row());
+    std::optional<pc::KeyStroke> typed;
+    ASSERT_TRUE(tap_key(k, "abc", typed));
+    EXPECT_FALSE(typed.has_value());
+    ASSERT_TRUE(k.is_open());
+    EXPECT_FALSE(k.is_row());
+    EXPECT_EQ(k.area().y, 200 - OnscreenKeyboard::height);
+    // Every key is there where nothing is typed: a letter typed ahead of its field, F1, Esc.
+    ASSERT_TRUE(tap_key(k, "f1", typed));
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_FALSE(k.is_row());
+    // Space goes on from a message to the board: the row again, off the board.
+    ASSERT_TRUE(tap_key(k, "space", typed));
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_EQ(typed->ascii, ' ');
+    EXPECT_TRUE(k.is_open());
+    EXPECT_TRUE(k.is_row());
+    // At a field the whole keyboard's Space is only a key.
+    k.field_shown(pc::TypedField{152, 65, 64, 8, 'a'});
+    ASSERT_TRUE(tap_key(k, "space", typed));
+    EXPECT_FALSE(k.is_row());
+    EXPECT_TRUE(k.is_open());
 }
 
 TEST(OnscreenKeyboardTap, ATapTypesTheKeyUnderItAndTheButtonOpensIt) {
     OnscreenKeyboard k;
     k.input_from(InputSource::pointer);
     std::optional<pc::KeyStroke> typed;
-    EXPECT_FALSE(k.tap(100, 100, typed));  // shut: the picture is no key
-    const host::OskRect b = OnscreenKeyboard::button_rect();
-    EXPECT_TRUE(k.tap(b.x + 2, b.y + 2, typed));
-    EXPECT_FALSE(typed.has_value());
+    EXPECT_FALSE(k.tap(100, 100, typed));  // shut, where nothing is typed: the picture is no key
+    const pc::TypedField name{152, 65, 64, 8, 'a'};
+    k.field_shown(name);
     ASSERT_TRUE(k.is_open());
     const auto keys = OnscreenKeyboard::keys();
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -190,6 +333,48 @@ TEST(OnscreenKeyboardTap, ATapTypesTheKeyUnderItAndTheButtonOpensIt) {
     const host::OskRect close = k.key_rect(keys.size() - 1);
     EXPECT_TRUE(k.tap(close.x + 3, close.y + 3, typed));
     EXPECT_FALSE(typed.has_value());
+    EXPECT_FALSE(k.is_open());
+    // Shut while the field waits: a tap anywhere brings it back, and types nothing.
+    EXPECT_TRUE(k.tap(100, 100, typed));
+    EXPECT_TRUE(k.is_open());
+    EXPECT_FALSE(typed.has_value());
+}
+
+TEST(OnscreenKeyboardTap, WhereOneKeyGoesOnATapIsThatKeyAndTheButtonOpensTheKeyboard) {
+    OnscreenKeyboard k;
+    k.input_from(InputSource::pointer);
+    k.field_shown(pc::TypedField{0, 0, 0, 0, 'c', ' '});  // the score table
+    std::optional<pc::KeyStroke> typed;
+    EXPECT_TRUE(k.tap(100, 100, typed));
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_EQ(typed->ascii, ' ');
+    EXPECT_FALSE(k.is_open());
+    const host::OskRect b = OnscreenKeyboard::button_rect();
+    EXPECT_TRUE(k.tap(b.x + 2, b.y + 2, typed));
+    EXPECT_FALSE(typed.has_value());
+    ASSERT_TRUE(k.is_open());
+    EXPECT_EQ(label_of(k), "c");
+}
+
+TEST(OnscreenKeyboardTap, TheRowTypesTheArrowsWhereNothingIsTyped) {
+    OnscreenKeyboard k;
+    k.input_from(InputSource::pointer);
+    const host::OskRect b = OnscreenKeyboard::button_rect();
+    std::optional<pc::KeyStroke> typed;
+    EXPECT_TRUE(k.tap(b.x + 2, b.y + 2, typed));
+    ASSERT_TRUE(k.is_row());
+    const auto row = k.shown_keys();
+    for (size_t i = 0; i + 2 < row.size(); ++i) {  // all but abc and close
+        SCOPED_TRACE(i);
+        const host::OskRect r = k.key_rect(i);
+        ASSERT_TRUE(k.tap(r.x + r.w / 2, r.y + r.h / 2, typed));
+        ASSERT_TRUE(typed.has_value());
+        EXPECT_EQ(typed->scan, row[i].stroke.scan);
+        EXPECT_TRUE(k.is_open()) << "the row stays for the next move";
+    }
+    EXPECT_FALSE(k.tap(160, 100, typed)) << "the board is the picture's";
+    const host::OskRect close = k.key_rect(row.size() - 1);
+    EXPECT_TRUE(k.tap(close.x + 3, close.y + 3, typed));
     EXPECT_FALSE(k.is_open());
 }
 

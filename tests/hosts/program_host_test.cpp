@@ -52,9 +52,11 @@ class FakeDevices final : public host::ProgramHost {
     std::vector<std::string> turns;
     std::vector<uint64_t> deadlines;  // the session time of every deadline's turn
     std::vector<pc::SpeakerEvent> heard;
+    // Whether a user acts on these devices; without one they only play the script.
+    bool user = true;
 
   private:
-    bool live() const override { return true; }
+    bool live() const override { return user; }
     uint32_t unscripted_start_ticks() override { return unscripted_ticks_; }
     void program_starts(pc::Machine& m, const host::ProgramInfo& info) override {
         turns.push_back(std::string("start ") + info.name + " " + std::to_string(session_ns(m)));
@@ -75,7 +77,7 @@ class FakeDevices final : public host::ProgramHost {
             if (a.kind == UserAct::Kind::quit) request_quit();
         }
     }
-    std::optional<pc::KeyStroke> take_key() override {
+    std::optional<pc::KeyStroke> take_key(const pc::Machine&) override {
         if (keys_.empty()) return std::nullopt;
         const pc::KeyStroke k = keys_.front();
         keys_.pop_front();
@@ -327,6 +329,45 @@ TEST(ProgramHost, TheStartTicksComeFromTheOptionsThenTheScriptThenTheHost) {
         EXPECT_EQ(end.script[0], "ticks " + std::to_string(c.ticks));
         EXPECT_NE(read_all(opts.record_file).find("\nticks " + std::to_string(c.ticks) + "\n"),
                   std::string::npos);
+    }
+}
+
+// A session ends where its next game would wait for nobody: no user at the devices, the script
+// played through, and nothing typed ahead.
+TEST(ProgramHost, InputIsUsedUpOnlyWithoutAUserAndWithNothingLeftToType) {
+    struct Case {
+        const char* what;
+        bool user;
+        const char* script;
+        bool used_up;
+    };
+    const Case cases[] = {
+        {"the script played through", false, "1 a\n", true},
+        {"a key left typed ahead", false, "1 a\n2 b\n", false},
+        {"a line still to come", false, "1 a\n900000 b\n", false},
+        {"a user at the devices", true, "1 a\n", false},
+    };
+    // Reads keys until an "a".
+    const host::ProgramInfo until_a{"until-a",
+                                    [] {
+                                        while (pc::machine().dos_direct_input() != 'a') {
+                                        }
+                                    },
+                                    &no_quit_routine};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::ScratchDir dir;
+        dir.write("script.keys", c.script);
+        host::HostOptions opts;
+        opts.keys_file = dir.file("script.keys");
+        FakeDevices devices(opts, {});
+        devices.user = c.user;
+        std::string error;
+        ASSERT_TRUE(devices.open(until_a, error)) << error;
+        EXPECT_FALSE(devices.input_used_up());
+        devices.run_program(until_a);
+        EXPECT_EQ(devices.input_used_up(), c.used_up);
+        EXPECT_EQ(devices.finish(0), 0);
     }
 }
 

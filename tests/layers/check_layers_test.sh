@@ -8,6 +8,8 @@ script=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fails=0
+# shellcheck source=../support/tree_cases.sh
+source "$(dirname "$0")/../support/tree_cases.sh"
 
 # A tree with one well-placed file in each of the layers that a case below breaks.
 clean_tree() {
@@ -51,30 +53,7 @@ if ! out=$(bash "$script" "$work/t" 2>&1); then
   echo "FAIL: a tree with a build's files in it is refused: $out"
   fails=$((fails + 1))
 fi
-while IFS='|' read -r file text want; do
-  file=$(echo "$file" | xargs)
-  [ -n "$file" ] || continue
-  text=$(echo "$text" | sed 's/^ *//; s/ *$//')
-  want=$(echo "$want" | sed 's/^ *//; s/ *$//')
-  clean_tree
-  mkdir -p "$work/t/$(dirname "$file")"
-  printf '%s\n' "$text" >"$work/t/$file"
-  out=$(bash "$script" "$work/t" 2>&1)
-  status=$?
-  if [ $status = 0 ] || ! grep -qF -- "$want" <<<"$out"; then
-    echo "FAIL: $file ($text): status $status, expected \"$want\" in: $out"
-    fails=$((fails + 1))
-  fi
-done <<<"$cases"
-# A tree that lies inside another checkout (a release unpacked in build-package/) is checked by
-# its files, not by that checkout's, which holds none of them.
-clean_tree
-printf '#include "hosts/core/a.h"\n' >"$work/t/pc/bad.cpp"
-git -C "$work" init -q
-out=$(bash "$script" "$work/t" 2>&1)
-if [ $? = 0 ] || ! grep -qF "pc/ may not include hosts/core/" <<<"$out"; then
-  echo "FAIL: a tree inside another checkout passes unchecked: $out"
-  fails=$((fails + 1))
-fi
+tree_cases "$cases"
+tree_case_in_checkout pc/bad.cpp '#include "hosts/core/a.h"' 'pc/ may not include hosts/core/'
 [ $fails = 0 ] && echo "check-layers catches every broken rule"
 exit $((fails > 0))

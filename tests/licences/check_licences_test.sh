@@ -9,6 +9,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 gpl='// SPDX-License-Identifier: GPL-2.0-or-later\n// SPDX-FileCopyrightText: 2026 The Snapfit developers\n'
 fails=0
+# shellcheck source=../support/tree_cases.sh
+source "$(dirname "$0")/../support/tree_cases.sh"
+WANT_FORMAT='check-licences: %s:'
 
 clean_tree() {
   rm -rf "$work/t"
@@ -39,32 +42,7 @@ if ! out=$(bash "$script" "$work/t" 2>&1); then
   echo "FAIL: a tree with every tag is refused: $out"
   fails=$((fails + 1))
 fi
-while IFS='|' read -r file text want; do
-  file=$(echo "$file" | xargs)
-  [ -n "$file" ] || continue
-  text=$(echo "$text" | sed 's/^ *//; s/ *$//')
-  want=$(echo "$want" | xargs)
-  clean_tree
-  mkdir -p "$work/t/$(dirname "$file")"
-  printf "$text" >"$work/t/$file"
-  out=$(bash "$script" "$work/t" 2>&1)
-  status=$?
-  if [ -z "$want" ]; then
-    [ $status = 0 ] || { echo "FAIL: $file is refused: $out"; fails=$((fails + 1)); }
-  elif [ $status = 0 ] || ! grep -qF -- "check-licences: $want:" <<<"$out"; then
-    echo "FAIL: $file: status $status, expected it named in: $out"
-    fails=$((fails + 1))
-  fi
-done <<<"$cases"
-# A tree that lies inside another checkout (a release unpacked in build-package/) is checked by
-# its files, not by that checkout's, which holds none of them.
-clean_tree
-printf 'int x;\n' >"$work/t/pc/bare.cpp"
-git -C "$work" init -q
-out=$(bash "$script" "$work/t" 2>&1)
-if [ $? = 0 ] || ! grep -qF "check-licences: pc/bare.cpp:" <<<"$out"; then
-  echo "FAIL: a tree inside another checkout passes unchecked: $out"
-  fails=$((fails + 1))
-fi
+tree_cases "$cases"
+tree_case_in_checkout pc/bare.cpp 'int x;' pc/bare.cpp
 [ $fails = 0 ] && echo "check-licences names every file without its tags"
 exit $((fails > 0))

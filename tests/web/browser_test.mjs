@@ -10,6 +10,7 @@ import path from 'node:path';
 import {
   start, stop, open, screenPixels, differingPixels, commonestColour, until, headlessSnap, headlessTable,
   waitForScreen, typeScript, beginHeld, freshTable, headlessSound, sleep, pixelsShownAmiss, pictureOfTheMoment, plugPad, waitForState, debug, shots, level1, level2, cgaBlue, served,
+  headlessRecording, scriptKeys,
 } from './harness.mjs';
 
 const youDidItMs = Number(/"YOU DID IT!" is up at (\d+) ms/.exec(level1)[1]);
@@ -21,10 +22,29 @@ fs.writeFileSync(path.join(served, 'pad-play.keys'), upTo(15624));
 before(start);
 after(stop);
 
+// A script with more lines, each in its place by time.
+function withLines(script, more) {
+  const lines = script.split('\n').filter((l) => l !== '');
+  const head = lines.filter((l) => !/^\d+ /.test(l));
+  const timed = [...lines.filter((l) => /^\d+ /.test(l)), ...more.split('\n').filter((l) => l !== '')];
+  timed.sort((a, b) => Number(a.split(' ')[0]) - Number(b.split(' ')[0]));
+  return [...head, ...timed].join('\n') + '\n';
+}
+
 // The headless host's script for a pad test: the level-1 keys up to upToMs, the pad plugged in
-// at rest, and F2 (the pad's Start) at f2Ms.
-const padReference = (upToMs, f2Ms) =>
-  'ticks 1000000\n100 joy 105 105 0 0\n' + upTo(upToMs).split('\n').slice(1).join('\n') + `${f2Ms} F2\n`;
+// at rest, and the lines more.
+const padReference = (upToMs, more = '') => withLines(upTo(upToMs), '100 joy 105 105 0 0\n' + more);
+
+// The F2 the page types for the pad once the entry is done, where it types it: at the first
+// keyboard read after the level (the turn message's flush, which drops it) and again at the
+// next. The headless host says where those reads are: a script's key enters at the first read
+// at or after its time, and its recording has the time it entered.
+function hostF2(script, levelMs, untilMs) {
+  const f2 = (recorded) => scriptKeys(recorded).filter(([, k]) => k === 'F2').map(([t]) => Number(t));
+  const [first] = f2(headlessRecording(untilMs, withLines(script, `${levelMs + 1} F2`)));
+  const [, second] = f2(headlessRecording(untilMs, withLines(script, `${first} F2\n${first + 1} F2`)));
+  return `${first} F2\n${second} F2\n`;
+}
 
 // A session on the key script, the pad plugged in before it starts.
 async function openWithPad(keys) {
@@ -228,10 +248,9 @@ test('Esc during the title\'s animation ends the session at once, not at the men
   await page.close();
 });
 
-test('a gamepad: Back shuts the on-screen keyboard, Start switches the joystick on (F2), and B held ends the name', async () => {
+test('a gamepad: Back shuts the on-screen keyboard at a field, and any button brings it back', async () => {
   const page = await openWithPad('pad-entry.keys');
-  // The on-screen keyboard opened by itself for the pad at the name field: Back shuts it, and
-  // the pad is the PC's joystick again.
+  // The on-screen keyboard opened by itself for the pad at the name field: Back shuts it.
   await standAt(page, 5250);
   assert.equal(await page.evaluate(() => Module._snapfit_osk_open()), 1, 'the keyboard is open for the pad');
   await padButton(page, 8, true);
@@ -239,48 +258,41 @@ test('a gamepad: Back shuts the on-screen keyboard, Start switches the joystick 
   await padButton(page, 8, false);
   await standAt(page, 5300);
   assert.equal(await page.evaluate(() => Module._snapfit_osk_open()), 0, 'Back shut the keyboard');
-  await padButton(page, 9, true);
-  await standAt(page, 5350);
-  await padButton(page, 9, false);
-  await standAt(page, 5500);
+  // B, the PC's Enter on the joystick, brings it back instead, and ends no name.
   await padButton(page, 1, true);
-  await standAt(page, 5800);
+  await standAt(page, 5350);
   await padButton(page, 1, false);
+  await standAt(page, 5500);
+  assert.equal(await page.evaluate(() => Module._snapfit_osk_open()), 1, 'B brought the keyboard back');
+  const base = padReference(5149);
+  assert.equal(differingPixels(await screenPixels(page), headlessSnap('pad-b', 5500, base)), 0, 'B typed nothing');
+  // Start on the keyboard is Enter: the next field, where it opens again by itself.
+  await padButton(page, 9, true);
+  await standAt(page, 5550);
+  await padButton(page, 9, false);
   await standAt(page, 6000);
-  const shown = await screenPixels(page);
-  // The second name field opened the keyboard for the pad, which took B from the PC at once.
   assert.equal(await page.evaluate(() => Module._snapfit_osk_open()), 1, 'the keyboard opened for the next field');
+  const shown = await screenPixels(page);
   await page.evaluate(() => Module._snapfit_hold_at(-1));
-  const base = padReference(5149, 5300);
-  assert.notEqual(differingPixels(shown, headlessSnap('pad-no-b', 6000, base)), 0, 'B did not end the name');
-  let matched = false;
-  for (let up = 5503; up <= 5540 && !matched; ++up) {
-    for (const down of [5501, 5502]) {
-      const keys = base + `${down} joy 105 105 1 0\n${up} joy 105 105 0 0\n`;
-      matched = matched || differingPixels(shown, headlessSnap(`pad-b-${down}-${up}`, 6000, keys)) === 0;
-    }
-  }
-  assert.ok(matched, 'the page is the headless host with B down from 5500 ms until the next field');
+  assert.ok(oneOfTheReferences(shown, 'pad-enter', 6000, base, [[5500, 'Enter']]),
+    'the page is the headless host with Enter from 5500 ms');
   await page.close();
 });
 
-test('the gamepad\'s stick steers the piece during play', async () => {
+test('the gamepad steers the piece: the page switched the game\'s joystick on for it', async () => {
   const page = await openWithPad('pad-play.keys');
-  await standAt(page, 15700);
-  await padButton(page, 9, true);
-  await standAt(page, 15750);
-  await padButton(page, 9, false);
-  // Pushed and let go while the program stands: the changes enter at exact times.
+  // Nobody presses Start: pushed and let go while the program stands, the changes enter at
+  // exact times.
   await standAt(page, 16000);
   await padAxis(page, 0, 1);
   await standAt(page, 16600);
   await padAxis(page, 0, 0);
   await standAt(page, 17000);
   const shown = await screenPixels(page);
-  const base = padReference(15624, 15700);
+  const base = padReference(15624, hostF2(padReference(15624), 5397, 17000));
   assert.notEqual(differingPixels(shown, headlessSnap('stick-rest', 17000, base)), 0, 'the stick moved nothing');
   const matched = oneOfTheReferences(shown, 'stick', 17000, base, [[16000, 'joy 325 105 0 0'], [16600, 'joy 105 105 0 0']]);
-  assert.ok(matched, 'the page differs from the headless host with the stick right from 16000 ms to 16600 ms');
+  assert.ok(matched, 'the page differs from the headless host with its F2 and the stick right from 16000 ms to 16600 ms');
   // Pushed while the program runs on at its own pace, polling the keys: the piece moves.
   await page.evaluate(() => { Module._snapfit_hold_at(-1); window.testPad.axes[0] = -1; });
   await new Promise((r) => setTimeout(r, 700));
@@ -288,6 +300,57 @@ test('the gamepad\'s stick steers the piece during play', async () => {
   await standAt(page, stop);
   assert.notEqual(differingPixels(await screenPixels(page), headlessSnap('stick-still', stop, matched)), 0,
     'a push while the game polled the keys did not reach it');
+  await page.evaluate(() => Module._snapfit_hold_at(-1));
+  await page.close();
+});
+
+test('a mouse alone: the keyboard\'s row, above the board, goes on from the message and steers', async () => {
+  const page = await open('?skip-title&keys=pad-entry.keys&pace=8');
+  await page.mouse.click(500, 350);  // the page's gesture
+  await until('the session', () => page.evaluate(() => SnapfitPage.state() === 'running'), 10000);
+  // Where the keyboard's key stands on the page, as the program places it.
+  const key = (label) => page.evaluate((l) => {
+    const name = (i) => {
+      let s = '';
+      for (let n = 0, c; (c = Module._snapfit_osk_label(i, n)) !== 0; ++n) s += String.fromCharCode(c);
+      return s;
+    };
+    for (let i = 0; i < Module._snapfit_osk_count(); ++i) {
+      if (name(i) !== l) continue;
+      const [x, y, w, h] = [0, 1, 2, 3].map((p) => Module._snapfit_osk_rect(i, p));
+      const b = document.getElementById('keyboard').getBoundingClientRect();
+      return { x: b.left + ((x + w / 2) * b.width) / 320, y: b.top + ((y + h / 2) * b.height) / 200, bottom: y + h };
+    }
+    return null;
+  }, label);
+  const click = async (k) => page.mouse.click(k.x, k.y);
+  // The name, clicked on the keyboard (its first click brings it), then nobody else and level 1.
+  await standAt(page, 5300);
+  const canvas = await page.$eval('#keyboard', (e) => { const r = e.getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width, h: r.height }; });
+  await page.mouse.click(canvas.x + canvas.w / 2, canvas.y + canvas.h / 4);
+  for (const [ms, label] of [[5400, 'enter'], [5500, 'enter'], [5600, '1'], [5700, 'enter']]) {
+    await standAt(page, ms);
+    assert.equal(await page.evaluate(() => Module._snapfit_osk_open()), 1, `the keyboard is open for "${label}"`);
+    await click(await key(label));
+  }
+  await standAt(page, 6000);
+  assert.equal(await page.evaluate(() => Module._snapfit_osk_open()), 0, 'the keyboard shut when the level was done');
+  // The turn's message: the page's Keyboard button brings the row, whose Space goes on once the
+  // message is all there (the entry ended 300 ms later than the level-1 script's, whose Space
+  // comes at 15624 ms).
+  await standAt(page, 15800);
+  await page.click('#keyboard-button');
+  await standAt(page, 15900);
+  assert.equal(await page.evaluate(() => Module._snapfit_osk_row()), 1, 'where nothing is typed, the row');
+  const space = await key('space');
+  assert.ok(space.bottom <= 42, 'the row stands above the board');
+  await click(space);
+  await standAt(page, 17000);
+  const before = await screenPixels(page);
+  assert.equal(await page.evaluate(() => Module._snapfit_osk_row()), 1, 'the row stays for the piece');
+  await click(await key('\x05'));
+  await standAt(page, 17300);
+  assert.notEqual(differingPixels(await screenPixels(page), before), 0, 'the row\'s arrow moved the piece');
   await page.evaluate(() => Module._snapfit_hold_at(-1));
   await page.close();
 });

@@ -217,6 +217,14 @@ export function headlessSnap(name, ms, keys) {
   return readPng(fs.readFileSync(png)).rgba;
 }
 
+// The headless host's recording of the game up to virtual time ms, with these keys: each key
+// at the time it entered.
+export function headlessRecording(ms, keys) {
+  const dir = headlessFolder();
+  runGame(dir, keys, ['--record', 'recorded', '--until', String(ms)]);
+  return fs.readFileSync(path.join(dir, 'recorded'), 'utf8');
+}
+
 // The score table after these matches, one after another on a fresh table, in the headless host.
 export function headlessTable(...matches) {
   const dir = headlessFolder();

@@ -111,11 +111,16 @@ async function touchKey(page, ms, key) {
     const byItself = await oskOpen(page);
     if (!byItself) {
       // Typed ahead of its field (the title's "P" while the menu is still drawn): the keyboard's
-      // button opens it, and the key follows a millisecond later, still ahead of the field.
+      // button opens it (where nothing is typed its row, whose abc brings the whole keyboard),
+      // and the key follows a millisecond later.
       const [x, y] = centre(await rect(page, '#kbd'));
       await page.touchscreen.tap(x, y);
       await standAt(page, ms + 1);
       assert.ok(await oskOpen(page), `the keyboard's button opened the keyboard for "${key}"`);
+      if (await page.evaluate(() => Module._snapfit_osk_row() === 1)) {
+        await tapKey(page, 'abc');
+        await standAt(page, ms + 2);
+      }
     }
     const capital = key !== key.toLowerCase();
     if (capital) await tapKey(page, 'caps');
@@ -337,14 +342,24 @@ test('a gamepad alone: the menu, a name and the level on the on-screen keyboard,
   await pad.press('a');
   await pad.press('start');
   await pad.until('the keyboard shut when the level was done', async () => !(await oskOpen(page)), 10);
-  // Start is F2 again with the keyboard shut: the joystick on. A goes on after each message.
-  // The turn's message, its box in the corner yellow: once it is all there (the keyboard's Space
-  // comes 10 s after the level; a key before that is flushed), Start is F2 again with the
-  // keyboard shut, the joystick on, and A goes on.
+  // The turn's message, its box in the corner yellow: once it is all there (a key before that
+  // is flushed), A goes on. The page has switched the game's joystick on for the pad (its F2):
+  // nobody presses Start.
   const messageUp = async () => (await pixelsNow(page)).slice(8 * 320 * 4 + 8 * 4, 8 * 320 * 4 + 8 * 4 + 3).join() === '255,255,85';
+  // The page switches the game's joystick on for the pad and says so, for a while, on the
+  // keyboard's layer: white on a black band over the picture's foot.
+  const notice = async () => {
+    await pictureOfTheMoment(page);
+    return page.evaluate(() => {
+      const d = document.getElementById('keyboard').getContext('2d').getImageData(0, 184, 320, 11).data;
+      let white = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i + 3] === 255 && d[i] === 255 && d[i + 1] === 255) ++white;
+      return white;
+    });
+  };
+  await pad.until('the notice', async () => (await notice()) > 50, 100, 20000);
   await pad.until('the turn\'s message', messageUp, 500);
   await pad.wait(8000);
-  await pad.press('start');
   for (let tries = 0; await messageUp(); ++tries) {
     assert.ok(tries < 5, 'A goes on after the message');
     await pad.press('a', 150);

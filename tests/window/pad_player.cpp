@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/game_state.h"
 #include "library/input/input_state.h"
 #include "tests/game/test_player.h"
@@ -18,8 +20,8 @@ constexpr int16_t full = 30000;
 constexpr uint64_t settle_ms = 500;
 }  // namespace
 
-PadPlayer::PadPlayer(SDL_Joystick* pad, const host::OnscreenKeyboard& osk, PadTyping typing)
-    : pad_(pad), osk_(osk), typing_(std::move(typing)) {}
+PadPlayer::PadPlayer(SDL_Joystick* pad, const host::OnscreenKeyboard& osk, PadPlan plan)
+    : pad_(pad), osk_(osk), plan_(std::move(plan)) {}
 
 void PadPlayer::set_program(const char* name) {
     program_ = name;
@@ -48,28 +50,45 @@ void PadPlayer::set_stick(int x, int y) {
 }
 
 void PadPlayer::read(pc::Machine& m) {
+    const auto& field = osk_.field();
+    on_page_ = program_ == "title" && field && field->go_on == ' ';
+    if (on_page_ && osk_.is_open()) ++log_.pages_covered;
     if (held_ >= 0 && m.now_ms() >= up_ms_) {
         SDL_JoystickSetVirtualButton(pad_, held_, 0);
         held_ = -1;
+        // Let go as long as held: the window sees the button up before it goes down again, also
+        // after the program read no key for a while.
+        idle_ms_ = std::max(idle_ms_, m.now_ms() + press_ms);
     }
     if (m.now_ms() < idle_ms_) return;
-    if (osk_.is_open()) {
+    if (field) {
         set_stick(0, 0);
-        type_on_keyboard(m);
-    } else if (program_ == "game") {
+        waiting_ = false;
+        follow_plan(m);
+    } else if (!osk_.is_open() && program_ == "game") {
         play(m);
     }
 }
 
-void PadPlayer::type_on_keyboard(pc::Machine& m) {
-    if (typed_all()) return;
-    const std::string& want = typing_[next_];
+void PadPlayer::follow_plan(pc::Machine& m) {
+    if (followed_all()) return;
+    const std::string& want = plan_[next_];
+    const std::pair<const char*, SDL_GameControllerButton> buttons[] = {
+        {"A", SDL_CONTROLLER_BUTTON_A}, {"B", SDL_CONTROLLER_BUTTON_B}, {"Back", SDL_CONTROLLER_BUTTON_BACK}};
+    for (const auto& [name, b] : buttons) {
+        if (want != name) continue;
+        if (want == "A" && on_page_) ++log_.pages_turned;
+        ++next_;
+        tap(m, b, name);
+        return;
+    }
+    if (!osk_.is_open()) return;  // a key of the keyboard waits for it
     if (want == "Start") {
         ++next_;
         tap(m, SDL_CONTROLLER_BUTTON_START, "Start");
         return;
     }
-    const auto keys = host::OnscreenKeyboard::keys();
+    const auto keys = osk_.shown_keys();
     const host::OskKey& here = keys[osk_.highlighted()];
     size_t target = 0;
     while (target < keys.size() && keys[target].label != want) ++target;
@@ -97,22 +116,19 @@ void PadPlayer::play(pc::Machine& m) {
     const bool joystick_on = lib::input_state().joystick_enabled != 0;
     const bool match_over =
         g.turns_played >= g.turns_total || (g.players[0].playing == 0 && g.players[1].playing == 0);
-    if (game_test::panel_visible() || (match_over && !game_test::play_again_visible())) {
-        // A message, or the score table: the PC's button 2 (Space) goes on, once the joystick is on.
-        // A person waits until it is all there: a key that comes while it is drawn is dropped.
+    if (game_test::panel_visible()) {
+        // A message: the PC's button 2 (Space) goes on. A person waits until it is all there: a
+        // key that comes while it is drawn is dropped.
         set_stick(0, 0);
         if (!waiting_) since_ms_ = m.now_ms();
         waiting_ = true;
         if (m.now_ms() < since_ms_ + settle_ms) return;
-        if (joystick_on)
-            tap(m, SDL_CONTROLLER_BUTTON_A, "A");
-        else
-            tap(m, SDL_CONTROLLER_BUTTON_START, "Start");
+        if (!joystick_on) ++log_.joystick_off_goes;
+        tap(m, SDL_CONTROLLER_BUTTON_A, "A");
         return;
     }
     waiting_ = false;
     if (game_test::entry_visible() || match_over || game::human_turn() == 0 || g.player_count == 0) return;
-    if (log_.presses_to_first_piece < 0) log_.presses_to_first_piece = log_.presses;
     // The stick toward the flip zone or the slot, held until the piece is there; then A.
     const game_test::Steer next = game_test::steering_key(g, false);
     const std::string key = next.key;
@@ -126,6 +142,7 @@ void PadPlayer::play(pc::Machine& m) {
     } else {
         if (next.what == game_test::Steer::drop) ++log_.drops;
         if (next.what != game_test::Steer::drop) ++log_.flips;
+        if (!joystick_on) ++log_.joystick_off_goes;
         tap(m, SDL_CONTROLLER_BUTTON_A, "A");
     }
 }

@@ -3,9 +3,9 @@
 # SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 # The mouse on the on-screen keyboard, in the real window under Xvfb: a click on the picture at
 # the name entry opens the keyboard, clicks on its keys type "a", "b" and Enter, F12 takes a
-# screenshot while it is open, and its Esc key ends the game. The recording holds exactly those
-# keys; replayed headless, it ends on the very screen of the screenshot, in which the keyboard
-# is not.
+# screenshot while it is open, and its Esc key ends the game as the real Esc does. The recording
+# holds exactly those keys and the quit; replayed headless, it ends on the very screen of the
+# screenshot, in which the keyboard is not.
 # Usage: window_mouse.sh GAME_EXE BIN_DIR
 set -euo pipefail
 source "$(dirname "$0")/window_common.sh" "$1" "$2" xdotool import compare
@@ -43,10 +43,10 @@ if [ "$(cat status.txt)" != 0 ]; then echo "FAIL: the game ended with $(cat stat
 echo "recorded:"
 sed 's/^/  /' mouse.txt
 keys=$(awk '/^[0-9]/ && $2 != "joy" {printf "%s ", $2}' mouse.txt)
-if [ "$keys" != "a b Enter Esc " ]; then echo "FAIL: the clicks typed '$keys', not 'a b Enter Esc '"; fail=1; fi
+if [ "$keys" != "a b Enter quit " ]; then echo "FAIL: the clicks gave '$keys', not 'a b Enter quit '"; fail=1; fi
 shot=$(ls home/.local/share/snapfit/screenshots/*.png 2>/dev/null | head -1)
 if [ -z "$shot" ]; then echo "FAIL: F12 saved no screenshot"; exit 1; fi
-esc_ms=$(awk '$2 == "Esc" {print $1}' mouse.txt)
+esc_ms=$(awk '$2 == "quit" {print $1}' mouse.txt)
 "$game" --headless --keys mouse.txt --snap "$((esc_ms - 1)):end.png" >/dev/null
 diff_pixels=$( (compare -metric AE "$shot" end.png null: 2>&1 || true) | sed 's/ .*//')
 echo "the screenshot against the replay's last screen: $diff_pixels pixels differ"

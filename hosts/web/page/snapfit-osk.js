@@ -3,8 +3,8 @@
 // The on-screen keyboard as the program draws it: a 320x200 layer, transparent where it covers
 // nothing. The page shows it over the picture, or, on a phone held upright, in the room below
 // the picture with keys a thumb can hit; either way a tap goes to the program as a point of the
-// layer, and the program knows where its keys are. Shut, it shows nothing: the page's own
-// keyboard buttons open it, and the board stays uncovered.
+// layer, and the program knows where its keys are. Shut, it covers nothing (a notice of the
+// program's aside): the page's own keyboard buttons open it, and the board stays uncovered.
 import { pointer } from './snapfit-flags.js';
 import { $ } from './snapfit-ui.js';
 
@@ -17,21 +17,6 @@ let open = false;
 let area = null;  // where the keyboard stands on the layer, while open: { x, y, w, h }
 let hooks = null;  // { running, touched, tap }
 
-// The box of the layer's opaque pixels.
-function opaque(pixels) {
-  let x0 = 320, y0 = 200, x1 = -1, y1 = -1;
-  for (let y = 0; y < 200; ++y) {
-    for (let x = 0; x < 320; ++x) {
-      if (pixels[(y * 320 + x) * 4 + 3] === 0) continue;
-      x0 = Math.min(x0, x);
-      x1 = Math.max(x1, x);
-      y0 = Math.min(y0, y);
-      y1 = y;
-    }
-  }
-  return x1 < 0 ? null : { x: x0, y: y0, w: x1 - x0 + 1, h: y1 - y0 + 1 };
-}
-
 // Below the picture: on a touch screen held upright, when the keyboard is open.
 const below = () => open && area !== null && document.body.classList.contains('touch') &&
   matchMedia('(orientation: portrait)').matches;
@@ -40,9 +25,10 @@ function draw() {
   pending = false;
   const c = layer.getContext('2d');
   const under = below();
-  if (!open || under) c.clearRect(0, 0, 320, 200);
-  else c.putImageData(image, 0, 0);
+  // Over the picture: everything but a keyboard that stands below it.
+  c.putImageData(image, 0, 0);
   if (under) {
+    c.clearRect(area.x, area.y, area.w, area.h);
     if (keys.width !== area.w || keys.height !== area.h) {
       keys.width = area.w;
       keys.height = area.h;
@@ -52,16 +38,20 @@ function draw() {
   }
 }
 
-export function present(pixels, isOpen) {
+// box: where the keyboard stands on the layer, or null while it is shut.
+export function present(pixels, box) {
   image.data.set(pixels);
   const was = below();
-  open = isOpen;
-  area = open ? opaque(pixels) : null;
+  open = box !== null;
+  area = box;
   layer.dataset.open = open ? 'yes' : 'no';
   // The room below the picture changes hands at once: the controls make way for the keys.
   if (below() !== was) {
     document.body.classList.toggle('keys-below', below());
     hooks.layoutChanged();
+  } else if (below()) {
+    // The row and the whole keyboard differ in height: a tap finds its key from this picture on.
+    fitBelow();
   }
   if (!pending) {
     pending = true;
