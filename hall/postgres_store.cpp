@@ -588,7 +588,9 @@ bool url_has_password(const std::string& url) {
     if (options == nullptr) return false;
     bool has = false;
     for (const PQconninfoOption* o = options; o->keyword != nullptr; ++o)
-        if (std::string(o->keyword) == "password" && o->val != nullptr && o->val[0] != '\0') has = true;
+        if ((std::string(o->keyword) == "password" || std::string(o->keyword) == "sslpassword") &&
+            o->val != nullptr && o->val[0] != '\0')
+            has = true;
     PQconninfoFree(options);
     return has;
 }

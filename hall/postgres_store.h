@@ -15,7 +15,8 @@ namespace hall {
 // Whether db names a PostgreSQL database (postgresql://... or postgres://...) rather than a file.
 bool is_postgres_url(const std::string& db);
 
-// Whether the URL holds a password (as user:password@ or a password= parameter). It would show
+// Whether the URL holds a password (as user:password@, or a password= or sslpassword= parameter,
+// the client key's passphrase). It would show
 // in the process list and in logs: the password belongs in a password file (PGPASSFILE).
 bool url_has_password(const std::string& url);
 

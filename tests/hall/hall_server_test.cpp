@@ -667,6 +667,8 @@ TEST_P(HallServer, SaysWhatIsWrongWithItsCommandLineAndWhereItCannotRun) {
                   {{"--db", "postgresql://snapfit:" + secret + "@/hall?host=" + folder}, "holds a password"},
                   {{"--db", "postgresql://snapfit@/hall?host=" + folder + "&password=" + secret},
                    "holds a password"},
+                  {{"--db", "postgresql://snapfit@/hall?host=" + folder + "&sslpassword=" + secret},
+                   "holds a password"},
                   {{"--db", "postgresql://snapfit@/hall?host=" + folder}, "cannot connect to the database"},
                   {{"--worker", "--workers", "0"}, "a --worker verifies"},
                   {{"--worker", "--page", dir.file("empty")}, "a --worker serves no page"}};
