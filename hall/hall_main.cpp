@@ -13,11 +13,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "hall/page_files.h"
+#include "hall/postgres_store.h"
 #include "hall/results.h"
 #include "hall/server.h"
 #include "hall/sqlite_store.h"
@@ -34,7 +37,11 @@ struct Options {
     std::string host = "127.0.0.1";
     int port = 8090;
     std::string db;
-    int workers = 0;
+    bool listen = false;  // --listen was given
+    bool worker = false;
+    int workers = -1;  // -1: as many as there are cores
+    int lease_seconds = 30;
+    int tries = 3;
     std::string page;
     std::string data;
     int rate = 30;
@@ -48,9 +55,19 @@ constexpr const char* usage =
     "the results it saw.\n"
     "  --listen ADDR:PORT     where to listen (default 127.0.0.1:8090; [::1]:PORT for IPv6,\n"
     "                         port 0 for any free one)\n"
-    "  --db FILE              the SQLite database (default: hall.db in $STATE_DIRECTORY, or in\n"
-    "                         ${XDG_DATA_HOME:-~/.local/share}/snapfit-hall)\n"
-    "  --workers N            replays verified at once (default: the number of cores)\n"
+    "  --db FILE|URL          the SQLite database (default: hall.db in $STATE_DIRECTORY, or in\n"
+    "                         ${XDG_DATA_HOME:-~/.local/share}/snapfit-hall), or a PostgreSQL\n"
+    "                         one that many halls share (postgresql://HOST/NAME; a password\n"
+    "                         goes in ~/.pgpass or the file PGPASSFILE names, never in the URL)\n"
+    "  --worker               only verify the queue of a PostgreSQL database; with --listen,\n"
+    "                         serve /healthz and /metrics\n"
+    "  --workers N            replays verified at once (default: the number of cores; 0 for a\n"
+    "                         server on PostgreSQL whose workers run elsewhere)\n"
+    "  --lease SECONDS        how long a worker holds the replay it verifies without renewing\n"
+    "                         it (it renews it while it plays); a dead worker's replay goes to\n"
+    "                         another once it runs out (default 30)\n"
+    "  --verify-tries N       verifications of one replay that may end without a verdict (its\n"
+    "                         hall or worker killed meanwhile) before it is refused (default 3)\n"
     "  --page DIR             serve the game's page (the folder scripts/web builds) at /play/\n"
     "  --rate N               uploads a minute from one address (default 30)\n"
     "  --trust-proxy          take the client's address from X-Forwarded-For (behind a proxy)\n"
@@ -111,18 +128,27 @@ std::optional<int> read_options(const std::vector<std::string>& args, Options& o
         }
         if (a == "--trust-proxy") {
             o.trust_proxy = true;
+        } else if (a == "--worker") {
+            o.worker = true;
         } else if (a == "--listen") {
             if (!value(v) || !listen_address(v, o.host, o.port))
                 return fail("--listen takes ADDR:PORT, such as 127.0.0.1:8090");
+            o.listen = true;
         } else if (a == "--db") {
-            if (!value(o.db) || o.db.empty()) return fail("--db takes a file");
+            if (!value(o.db) || o.db.empty()) return fail("--db takes a file or a postgresql:// URL");
         } else if (a == "--page") {
             if (!value(o.page) || o.page.empty()) return fail("--page takes the folder of the built page");
         } else if (a == "--data") {
             if (!value(o.data) || o.data.empty()) return fail("--data takes a folder");
         } else if (a == "--workers") {
-            if (!value(v) || !number(v, 1, 256, o.workers))
-                return fail("--workers takes a number from 1 to 256");
+            if (!value(v) || !number(v, 0, 256, o.workers))
+                return fail("--workers takes a number from 0 to 256");
+        } else if (a == "--lease") {
+            if (!value(v) || !number(v, 1, 3600, o.lease_seconds))
+                return fail("--lease takes whole seconds from 1 to 3600");
+        } else if (a == "--verify-tries") {
+            if (!value(v) || !number(v, 1, 1000, o.tries))
+                return fail("--verify-tries takes a number from 1 to 1000");
         } else if (a == "--rate") {
             if (!value(v) || !number(v, 1, 100000, o.rate))
                 return fail("--rate takes uploads a minute, from 1");
@@ -140,7 +166,24 @@ std::optional<int> read_options(const std::vector<std::string>& args, Options& o
             return fail("unknown option " + a + " (see --help)");
         }
     }
+    const bool shared = hall::is_postgres_url(o.db);
+    if (o.worker && !shared) return fail("--worker needs a PostgreSQL database (--db postgresql://...)");
+    if (o.worker && o.workers == 0) return fail("a --worker verifies: give it --workers 1 or more");
+    if (o.worker && !o.page.empty()) return fail("a --worker serves no page: --page is for a server");
+    if (o.workers == 0 && !shared)
+        return fail("--workers 0 needs a PostgreSQL database, whose workers run elsewhere (--worker)");
     return std::nullopt;
+}
+
+// A name for this process in the leases it takes: its machine's, its pid and a random part, so
+// that a process that starts again with the same pid (in a container, say) is another.
+std::string lease_owner() {
+    char host_name[256] = "";
+    ::gethostname(host_name, sizeof host_name - 1);
+    std::random_device random;
+    char nonce[16];
+    std::snprintf(nonce, sizeof nonce, "%08x", random());
+    return std::string(host_name) + ":" + std::to_string(::getpid()) + ":" + nonce;
 }
 
 // $STATE_DIRECTORY/hall.db under systemd, else the user's data folder.
@@ -212,7 +255,7 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[1] == "--verify-child") return hall::verify_child_main();
     Options o;
     if (auto status = read_options(args, o)) return *status;
-    if (o.workers == 0) o.workers = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    if (o.workers < 0) o.workers = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 
     std::string error;
     fs::path data_file;
@@ -231,7 +274,8 @@ int main(int argc, char** argv) {
     hall::PageFiles page;
     if (!o.page.empty() && !page.load(o.page, error)) return fail(error);
     if (o.db.empty() && !default_db(o.db, error)) return fail(error);
-    std::unique_ptr<hall::Store> store = hall::open_sqlite_store(o.db, error);
+    std::unique_ptr<hall::Store> store = hall::is_postgres_url(o.db) ? hall::open_postgres_store(o.db, error)
+                                                                     : hall::open_sqlite_store(o.db, error);
     if (!store) return fail(error);
     Scratch scratch;
     if (!scratch.make(error)) return fail(error);
@@ -248,24 +292,34 @@ int main(int argc, char** argv) {
     Log log;
     const auto say = [&log](const std::string& line) { log(line); };
     const hall::Verifier verifier("/proc/self/exe", data_file, fresh_table, scratch.path(), o.limits);
-    char host_name[256] = "";
-    ::gethostname(host_name, sizeof host_name - 1);
-    hall::Workers workers(*store, verifier, o.workers,
-                          std::string(host_name) + ":" + std::to_string(::getpid()), say);
+    hall::Metrics metrics;
+    hall::Workers workers(*store, verifier,
+                          {o.workers, lease_owner(), int64_t{o.lease_seconds} * 1000, o.tries}, say,
+                          &metrics);
     hall::ServerOptions so;
     so.host = o.host;
     so.port = o.port;
     so.uploads_a_minute = o.rate;
     so.trust_proxy = o.trust_proxy;
     so.page = page.empty() ? nullptr : &page;
-    hall::Server server(
-        *store, so, [&workers] { workers.wake(); }, say);
-    if (!server.bind(error)) return fail(error);
+    so.metrics = &metrics;
+    so.api = !o.worker;
+    // A worker listens only when asked to, for its /healthz and /metrics.
+    std::optional<hall::Server> server;
+    if (!o.worker || o.listen) {
+        server.emplace(
+            *store, so, [&workers] { workers.wake(); }, say);
+        if (!server->bind(error)) return fail(error);
+    }
 
+    const std::string what =
+        std::to_string(o.workers) + " workers" + (page.empty() ? "" : ", the page from " + o.page);
     const std::string shown_host = o.host.find(':') != std::string::npos ? "[" + o.host + "]" : o.host;
-    log("listening on http://" + shown_host + ":" + std::to_string(server.port()) + "/ (database " + o.db +
-        ", " + std::to_string(o.workers) + " workers" + (page.empty() ? "" : ", the page from " + o.page) +
-        ")");
+    if (server)
+        log(std::string(o.worker ? "worker " : "") + "listening on http://" + shown_host + ":" +
+            std::to_string(server->port()) + "/ (database " + o.db + ", " + what + ")");
+    else
+        log("worker verifying the queue of " + o.db + " with " + what);
     if (!hall::files_can_be_fenced())
         log("this kernel has no Landlock: the verifier is held by its limits and its folder, not fenced in");
     workers.start();
@@ -276,14 +330,21 @@ int main(int argc, char** argv) {
         signalled = true;
         log(std::string("stopping on ") + (sig == SIGTERM ? "SIGTERM" : "SIGINT") +
             ": finishing what is in hand; the queue stays in the database");
-        server.stop();
+        if (server) server->stop();
     });
-    server.run();
+    if (server)
+        server->run();
+    else
+        signals.join();
     workers.stop();
     // The server stopped by itself: the signal thread is let go too.
     if (!signalled) ::kill(::getpid(), SIGTERM);
-    signals.join();
-    const hall::Counts c = store->counts();
-    log("stopped; " + std::to_string(c.queued) + " replays wait in the queue");
+    if (signals.joinable()) signals.join();
+    try {
+        const hall::Counts c = store->counts();
+        log("stopped; " + std::to_string(c.queued) + " replays wait in the queue");
+    } catch (const hall::StoreError& e) {
+        log(std::string("stopped; the database does not answer: ") + e.what());
+    }
     return 0;
 }

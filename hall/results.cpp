@@ -133,4 +133,28 @@ std::string json_text(const json& j) {
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+std::string players_text(const std::vector<std::string>& players) {
+    return json_text(nlohmann::json(players));
+}
+
+std::vector<std::string> players_of(const std::string& text) {
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    std::vector<std::string> out;
+    if (j.is_array())
+        for (const nlohmann::json& p : j)
+            if (p.is_string()) out.push_back(p.get<std::string>());
+    return out;
+}
+
+RecordedOutcome recorded(const Outcome& o) {
+    RecordedOutcome out;
+    if (o.results) out.results = json_text(results_json(*o.results));
+    if (o.verified && o.results && !o.results->matches.empty()) {
+        std::vector<std::string> names;
+        for (const PlayerResult& p : o.results->matches.front().players) names.push_back(p.name);
+        out.players = players_text(names);
+    }
+    return out;
+}
+
 }  // namespace hall

@@ -4,6 +4,7 @@
 // The results of a replay as JSON (the API shows them so, the verifier hands them over so and
 // the database keeps them so), and the entries they give the tables.
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,19 @@ nlohmann::json results_json(const Results& r);
 bool results_of(const nlohmann::json& j, Results& out);
 
 nlohmann::json entry_json(const Entry& e, int64_t place);
+
+// A replay's players as its row keeps them (a JSON array), and back.
+std::string players_text(const std::vector<std::string>& players);
+std::vector<std::string> players_of(const std::string& text);
+
+// What a verdict writes into its replay's row besides its state and reason: the players the game
+// showed (a verified replay's; a refused one keeps its header's: none) and the results as JSON
+// (none when the game did not play it through).
+struct RecordedOutcome {
+    std::optional<std::string> players;
+    std::optional<std::string> results;
+};
+RecordedOutcome recorded(const Outcome& o);
 
 // The entries a replay's results give: every person's score above 0 in every match, as the
 // game itself would offer it to its table. The rating is the one-player rating's word, or a

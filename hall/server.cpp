@@ -39,6 +39,35 @@ void send_json(httplib::Response& res, int status, const json& body, const char*
     res.set_content(json_text(body) + "\n", "application/json");
 }
 
+// A table, as JSON or HTML: the same rows give the same bytes on every server of a hall, so
+// their digest is an ETag that any of them honours. A browser asks again each time and an
+// unchanged table costs it a 304; a shared cache (a proxy before the servers) keeps it a few
+// seconds.
+void send_table(const httplib::Request& req, httplib::Response& res, const std::string& body,
+                const char* type) {
+    const std::string etag = "\"" + sha256_hex(body).substr(0, 32) + "\"";
+    res.set_header("Cache-Control", "public, max-age=0, s-maxage=5");
+    res.set_header("ETag", etag);
+    if (req.get_header_value("If-None-Match") == etag) {
+        res.status = 304;
+        return;
+    }
+    res.set_content(body, type);
+}
+
+// The name of a request's route, for /metrics.
+std::string handler_of(const httplib::Request& req) {
+    const std::string& p = req.path;
+    if (p == "/api/replays") return "submit";
+    if (p.starts_with("/api/replays/")) return p.ends_with("/file") ? "file" : "replay";
+    if (p == "/api/hall") return "table";
+    if (p == "/") return "hall";
+    if (p == "/play" || p.starts_with("/play/")) return "page";
+    if (p == "/healthz") return "healthz";
+    if (p == "/metrics") return "metrics";
+    return "other";
+}
+
 void refuse(httplib::Response& res, int status, const std::string& reason) {
     send_json(res, status, {{"status", "refused"}, {"reason", reason}});
 }
@@ -132,6 +161,7 @@ struct Server::Impl {
         : store(s), options(o), woken(std::move(w)), log(std::move(l)), rate(o.uploads_a_minute) {}
 
     void routes();
+    void api_routes();
     void submit(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read);
     void status(const httplib::Request& req, httplib::Response& res);
     void file(const httplib::Request& req, httplib::Response& res);
@@ -262,11 +292,12 @@ void Server::Impl::table(const httplib::Request& req, httplib::Response& res) {
         json entries = json::array();
         int64_t place = page.first_place;
         for (const Entry& e : page.entries) entries.push_back(entry_json(e, place++));
-        send_json(res, 200,
-                  {{"level", level ? json(*level) : json(nullptr)},
-                   {"entries", entries},
-                   {"next", page.next ? json(cursor_text(*page.next)) : json(nullptr)}},
-                  "no-cache");
+        send_table(req, res,
+                   json_text({{"level", level ? json(*level) : json(nullptr)},
+                              {"entries", entries},
+                              {"next", page.next ? json(cursor_text(*page.next)) : json(nullptr)}}) +
+                       "\n",
+                   "application/json");
     } catch (const StoreError& e) {
         unavailable(res, e, log);
     }
@@ -293,10 +324,9 @@ void Server::Impl::hall_page(const httplib::Request& req, httplib::Response& res
             tables.push_back({std::nullopt, store.table(std::nullopt, default_limit, std::nullopt)});
             for (int l = 1; l <= 3; ++l) tables.push_back({l, store.table(l, default_limit, std::nullopt)});
         }
-        res.set_header("Cache-Control", "no-cache");
         res.set_header("Content-Security-Policy",
                        "default-src 'none'; style-src 'unsafe-inline'; form-action 'none'");
-        res.set_content(hall_html(tables, one, options.page != nullptr), "text/html; charset=utf-8");
+        send_table(req, res, hall_html(tables, one, options.page != nullptr), "text/html; charset=utf-8");
     } catch (const StoreError& e) {
         log(std::string("the database: ") + e.what());
         res.status = 503;
@@ -360,20 +390,18 @@ void Server::Impl::routes() {
         res.status = 503;
         res.set_content("the database is not answering\n", "text/plain; charset=utf-8");
     });
-    http.Post("/api/replays", [this](const httplib::Request& req, httplib::Response& res,
-                                     const httplib::ContentReader& read) { submit(req, res, read); });
-    http.Get(R"(/api/replays/([^/]+))",
-             [this](const httplib::Request& req, httplib::Response& res) { status(req, res); });
-    http.Get(R"(/api/replays/([^/]+)/file)",
-             [this](const httplib::Request& req, httplib::Response& res) { file(req, res); });
-    http.Get("/api/hall", [this](const httplib::Request& req, httplib::Response& res) { table(req, res); });
-    http.Get("/", [this](const httplib::Request& req, httplib::Response& res) { hall_page(req, res); });
-    if (options.page != nullptr) {
-        http.Get("/play",
-                 [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/play/", 301); });
-        http.Get(R"(/play/([A-Za-z0-9_.-]*))",
-                 [this](const httplib::Request& req, httplib::Response& res) { page(req, res); });
-    }
+    http.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
+        std::optional<Counts> counts;
+        try {
+            counts = store.counts();
+        } catch (const StoreError& e) {
+            log(std::string("the database: ") + e.what());
+        }
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(options.metrics != nullptr ? options.metrics->text(counts) : Metrics().text(counts),
+                        "text/plain; version=0.0.4; charset=utf-8");
+    });
+    if (options.api) api_routes();
     // Whatever the library answers by itself (no such path, a body too large, a bad request)
     // is said in words too.
     http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req,
@@ -419,6 +447,7 @@ void Server::Impl::routes() {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         const size_t size = res.body.empty() ? res.content_length_ : res.body.size();
+        if (options.metrics != nullptr) options.metrics->request(handler_of(req), res.status, ms / 1000);
         char took[32];
         std::snprintf(took, sizeof took, "%.1f ms", ms);
         std::string target = req.target.empty() ? req.path : req.target;
@@ -426,6 +455,23 @@ void Server::Impl::routes() {
             " \"" + printable(req.method, 16) + " " + printable(target) + "\" " + std::to_string(res.status) +
             " " + std::to_string(size) + " " + took);
     });
+}
+
+void Server::Impl::api_routes() {
+    http.Post("/api/replays", [this](const httplib::Request& req, httplib::Response& res,
+                                     const httplib::ContentReader& read) { submit(req, res, read); });
+    http.Get(R"(/api/replays/([^/]+))",
+             [this](const httplib::Request& req, httplib::Response& res) { status(req, res); });
+    http.Get(R"(/api/replays/([^/]+)/file)",
+             [this](const httplib::Request& req, httplib::Response& res) { file(req, res); });
+    http.Get("/api/hall", [this](const httplib::Request& req, httplib::Response& res) { table(req, res); });
+    http.Get("/", [this](const httplib::Request& req, httplib::Response& res) { hall_page(req, res); });
+    if (options.page != nullptr) {
+        http.Get("/play",
+                 [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/play/", 301); });
+        http.Get(R"(/play/([A-Za-z0-9_.-]*))",
+                 [this](const httplib::Request& req, httplib::Response& res) { page(req, res); });
+    }
 }
 
 Server::Server(Store& store, const ServerOptions& options, std::function<void()> woken, Log log)

@@ -2,12 +2,13 @@
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #pragma once
 // The hall's HTTP side: the API (replays in, their verdicts and the tables out, as JSON), the
-// tables as an HTML page, the game's page, /healthz; one log line a request.
+// tables as an HTML page, the game's page, /healthz and /metrics; one log line a request.
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "hall/metrics.h"
 #include "hall/page_files.h"
 #include "hall/rate_limit.h"
 #include "hall/store.h"
@@ -20,6 +21,9 @@ struct ServerOptions {
     int uploads_a_minute = 30;
     bool trust_proxy = false;  // the client's address from X-Forwarded-For
     const PageFiles* page = nullptr;
+    Metrics* metrics = nullptr;  // counts and times the requests, and is shown at /metrics
+    // False for a worker: only /healthz and /metrics.
+    bool api = true;
 };
 
 class Server {

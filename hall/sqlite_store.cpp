@@ -68,8 +68,10 @@ CREATE TABLE entries (
 CREATE INDEX entries_all ON entries (standing, replay_id, match_no, player_no);
 CREATE INDEX entries_level ON entries (level, standing, replay_id, match_no, player_no);
 )sql"},
+    // The counts of /metrics.
+    {2, "CREATE INDEX replays_state ON replays (state);"},
 };
-constexpr int newest_version = 1;
+constexpr int newest_version = 2;
 
 class Connection;
 
@@ -259,26 +261,6 @@ int64_t place_of(Connection& c, const std::optional<int>& level, const Cursor& a
     return n.step() ? n.integer(0) : 0;
 }
 
-std::string players_text(const std::vector<std::string>& players) {
-    return json_text(json(players));
-}
-
-std::vector<std::string> players_of(const std::string& text) {
-    const json j = json::parse(text, nullptr, false);
-    std::vector<std::string> out;
-    if (j.is_array())
-        for (const json& p : j)
-            if (p.is_string()) out.push_back(p.get<std::string>());
-    return out;
-}
-
-State state_of(const std::string& s) {
-    if (s == "verifying") return State::verifying;
-    if (s == "verified") return State::verified;
-    if (s == "refused") return State::refused;
-    return State::queued;
-}
-
 class SqliteStore final : public Store {
   public:
     SqliteStore(std::string path, int lock_fd, std::unique_ptr<Connection> first)
@@ -328,7 +310,7 @@ class SqliteStore final : public Store {
         if (!q.step()) return std::nullopt;
         ReplayRecord r;
         r.id = id;
-        r.state = state_of(q.text(0));
+        r.state = state_named(q.text(0));
         r.received_ms = q.integer(1);
         r.level = static_cast<int>(q.integer(2));
         r.players = players_of(q.text(3));
@@ -387,18 +369,15 @@ class SqliteStore final : public Store {
             done.bind_null(3);
         else
             done.bind(3, outcome.reason);
-        if (outcome.results)
-            done.bind(4, json_text(results_json(*outcome.results)));
+        const RecordedOutcome row = recorded(outcome);
+        if (row.results)
+            done.bind(4, *row.results);
         else
             done.bind_null(4);
-        // A verified replay's players are the ones the game showed; a refused one keeps its header's.
-        if (outcome.verified && outcome.results && !outcome.results->matches.empty()) {
-            std::vector<std::string> players;
-            for (const PlayerResult& p : outcome.results->matches.front().players) players.push_back(p.name);
-            done.bind(6, players_text(players));
-        } else {
+        if (row.players)
+            done.bind(6, *row.players);
+        else
             done.bind_null(6);
-        }
         done.bind(5, now_ms).bind(7, job.owner);
         done.step();
         if (sqlite3_changes(c->db()) != 1) return false;
@@ -418,6 +397,17 @@ class SqliteStore final : public Store {
         }
         t.commit();
         return true;
+    }
+
+    bool renew_job(const Job& job, int64_t now_ms, int64_t lease_ms) override {
+        Lease c(*this);
+        c->prepare(
+             "UPDATE replays SET lease_until = ?3 WHERE id = ?1 AND state = 'verifying' AND lease_owner = ?2")
+            .bind(1, job.id)
+            .bind(2, job.owner)
+            .bind(3, now_ms + lease_ms)
+            .step();
+        return sqlite3_changes(c->db()) == 1;
     }
 
     TablePage table(std::optional<int> level, int limit, const std::optional<Cursor>& after) override {
@@ -536,26 +526,20 @@ int schema_version(Connection& c) {
     return v.step() ? static_cast<int>(v.integer(0)) : 0;
 }
 
-// Brings the schema forward; the file's own tables (none, or an older version's) only.
-bool migrate(Connection& c, const std::string& path, int64_t now_ms, std::string& error) {
+// Brings the schema forward to up_to; the file's own tables (none, or an older version's) only.
+bool migrate(Connection& c, const std::string& path, int up_to, int64_t now_ms, std::string& error) {
     try {
         Transaction t(c);
         const int version = schema_version(c);
-        if (version > newest_version) {
-            error = path + " holds a hall of schema version " + std::to_string(version) +
-                    ", made by a newer snapfit-hall (this one knows up to " + std::to_string(newest_version) +
-                    ")";
-            return false;
-        }
+        bool others = false;
         if (version == 0) {
-            Statement others = c.prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table'");
-            if (others.step() && others.integer(0) > 0) {
-                error = path + " is a database of something else: it has tables but no hall_schema";
-                return false;
-            }
+            Statement tables = c.prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table'");
+            others = tables.step() && tables.integer(0) > 0;
         }
+        error = schema_refusal(path, version, newest_version, others);
+        if (!error.empty()) return false;
         for (const Migration& m : migrations) {
-            if (m.version <= version) continue;
+            if (m.version <= version || m.version > up_to) continue;
             c.exec(m.sql);
             c.prepare("INSERT INTO hall_schema (version, applied_ms) VALUES (?1, ?2)")
                 .bind(1, m.version)
@@ -576,7 +560,7 @@ int sqlite_schema_version() {
     return newest_version;
 }
 
-std::unique_ptr<Store> open_sqlite_store(const std::string& path, std::string& error) {
+std::unique_ptr<Store> open_sqlite_store(const std::string& path, std::string& error, int up_to_version) {
     // One hall a file: its leases are then its own, and a second hall would take none of them.
     const std::string lock_path = path + ".lock";
     const int lock = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -590,7 +574,8 @@ std::unique_ptr<Store> open_sqlite_store(const std::string& path, std::string& e
         return nullptr;
     }
     auto first = connect(path, error);
-    if (!first || !migrate(*first, path, unix_ms_now(), error)) {
+    if (!first ||
+        !migrate(*first, path, up_to_version > 0 ? up_to_version : newest_version, unix_ms_now(), error)) {
         ::close(lock);
         return nullptr;
     }

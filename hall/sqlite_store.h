@@ -13,7 +13,8 @@ namespace hall {
 
 // Opens (or makes) the database at path and brings its schema up to date. Null with a message
 // when that cannot be done: another hall has it, it was made by a newer hall, it is no database.
-std::unique_ptr<Store> open_sqlite_store(const std::string& path, std::string& error);
+// up_to_version: an older version to bring it to (for the tests of the migrations).
+std::unique_ptr<Store> open_sqlite_store(const std::string& path, std::string& error, int up_to_version = 0);
 
 // The schema version this hall writes.
 int sqlite_schema_version();

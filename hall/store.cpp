@@ -20,6 +20,21 @@ const char* state_name(State s) {
     return "queued";
 }
 
+State state_named(const std::string& name) {
+    for (const State s : {State::verifying, State::verified, State::refused})
+        if (name == state_name(s)) return s;
+    return State::queued;
+}
+
+std::string schema_refusal(const std::string& where, int version, int newest, bool others) {
+    if (version > newest)
+        return where + " holds a hall of schema version " + std::to_string(version) +
+               ", made by a newer snapfit-hall (this one knows up to " + std::to_string(newest) + ")";
+    if (version == 0 && others)
+        return where + " is a database of something else: it has tables but no hall_schema";
+    return "";
+}
+
 // "3240.17.1.2": the score, the replay, the match and the player of a page's last entry.
 std::string cursor_text(const Cursor& c) {
     return std::to_string(c.score) + "." + std::to_string(c.replay_id) + "." + std::to_string(c.match_no) +

@@ -3,9 +3,10 @@
 #pragma once
 // The hall's storage, behind one narrow interface: the replays it took (each with its state in
 // the queue and, once verified, the results the hall computed) and the entries of its tables.
-// An engine implements it whole (SQLite: sqlite_store.h); nothing else in the hall knows SQL.
-// Every call that changes something has committed before it returns.
+// An engine implements it whole (SQLite: sqlite_store.h, PostgreSQL: postgres_store.h); nothing
+// else in the hall knows SQL. Every call that changes something has committed before it returns.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,8 @@ class StoreError : public std::runtime_error {
 
 enum class State { queued, verifying, verified, refused };
 const char* state_name(State s);
+// The state of a name state_name gave; queued for any other.
+State state_named(const std::string& name);
 
 // What the hall's own replay of a file gave.
 struct PlayerResult {
@@ -121,12 +124,25 @@ struct PlacedEntry {
     int64_t place = 0;
 };
 
+// Tells a process's workers that another process may have queued a replay.
+class QueueWatch {
+  public:
+    virtual ~QueueWatch() = default;
+    // Waits up to timeout_ms; true when a replay was queued meanwhile, or when the watch lost
+    // track (the database went away and came back) and the queue is worth a look.
+    virtual bool wait(int timeout_ms) = 0;
+};
+
 struct Counts {
     int64_t queued = 0;  // waiting or being verified
     int64_t verified = 0;
     int64_t refused = 0;
     int64_t entries = 0;
 };
+
+// Why an engine will not bring a database of schema version (0: none) forward to newest
+// (others: it has tables of something else); empty when it may. where names the database.
+std::string schema_refusal(const std::string& where, int version, int newest, bool others);
 
 class Store {
   public:
@@ -145,6 +161,11 @@ class Store {
     // ranked once: entries of keys already ranked are left out.
     virtual bool finish_job(const Job& job, const Outcome& outcome, const std::vector<Entry>& entries,
                             int64_t now_ms) = 0;
+    // Extends a job's lease to now + lease_ms while it is still the owner's; false when it is not.
+    virtual bool renew_job(const Job& job, int64_t now_ms, int64_t lease_ms) = 0;
+    // A watch on the replays other processes queue; none where only one process uses the
+    // database (it wakes its own workers).
+    virtual std::unique_ptr<QueueWatch> watch_queue() { return nullptr; }
 
     // A table in the game's order (score, then the earlier replay, match and player first):
     // one level's, or all levels' without one. limit entries from the start or after a cursor.

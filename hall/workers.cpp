@@ -3,7 +3,6 @@
 #include "hall/workers.h"
 
 #include <chrono>
-#include <cmath>
 
 #include "hall/results.h"
 
@@ -30,15 +29,23 @@ std::string outcome_text(const Outcome& o) {
 
 }  // namespace
 
-Workers::Workers(Store& store, const Verifier& verifier, int count, std::string owner, Log log)
-    : store_(store), verifier_(verifier), count_(count), owner_(std::move(owner)), log_(std::move(log)) {}
+Workers::Workers(Store& store, const Verifier& verifier, WorkerOptions options, Log log, Metrics* metrics)
+    : store_(store),
+      verifier_(verifier),
+      options_(std::move(options)),
+      log_(std::move(log)),
+      metrics_(metrics) {}
 
 Workers::~Workers() {
     stop();
 }
 
 void Workers::start() {
-    for (int n = 0; n < count_; ++n) threads_.emplace_back([this, n] { run(n); });
+    if (options_.count == 0) return;
+    for (int n = 0; n < options_.count; ++n) threads_.emplace_back([this, n] { run(n); });
+    threads_.emplace_back([this] { renew(); });
+    watch_ = store_.watch_queue();
+    if (watch_) threads_.emplace_back([this] { watch(*watch_); });
 }
 
 void Workers::wake() {
@@ -64,10 +71,37 @@ bool Workers::stopping() {
     return stop_;
 }
 
+// Every third of a lease, the leases of the replays in hand are made whole again.
+void Workers::renew() {
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+        const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.lease_ms / 3);
+        if (wake_.wait_until(lock, next, [&] { return stop_; })) break;
+        std::vector<Job> jobs;
+        for (const auto& [n, job] : in_hand_) jobs.push_back(job);
+        lock.unlock();
+        for (const Job& job : jobs) {
+            try {
+                if (!store_.renew_job(job, unix_ms(), options_.lease_ms))
+                    log_("replay " + std::to_string(job.id) +
+                         ": its lease ran out and another worker has it");
+            } catch (const StoreError& e) {
+                log_("replay " + std::to_string(job.id) + ": " + e.what());
+            }
+        }
+        lock.lock();
+    }
+}
+
+// Replays queued by other processes wake this one's workers.
+void Workers::watch(QueueWatch& w) {
+    while (!stopping())
+        if (w.wait(500)) wake();
+}
+
 void Workers::run(int n) {
-    const std::string owner = owner_ + "/" + std::to_string(n + 1);
-    // A lease outlasts the longest verification, so that only a dead worker's runs out.
-    const auto lease_ms = static_cast<int64_t>(std::ceil(verifier_.limits().wall_seconds * 1000)) + 60000;
+    const std::string owner = options_.owner + "/" + std::to_string(n + 1);
+    const int64_t lease_ms = options_.lease_ms;
     while (!stopping()) {
         unsigned seen = 0;
         {
@@ -87,16 +121,24 @@ void Workers::run(int n) {
             wake_.wait_for(lock, std::chrono::seconds(2), [&] { return stop_ || wakes_ != seen; });
             continue;
         }
+        {
+            const std::lock_guard lock(mutex_);
+            in_hand_[n] = *job;
+        }
         const auto start = std::chrono::steady_clock::now();
         const Outcome outcome =
-            job->attempt > max_attempts
+            job->attempt > options_.tries
                 ? Outcome{false,
-                          "the hall could not finish verifying it: " + std::to_string(max_attempts) +
+                          "the hall could not finish verifying it: " + std::to_string(options_.tries) +
                               " tries ended without a verdict (the hall stopped or failed meanwhile)",
                           std::nullopt}
                 : verifier_.verify(job->file);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        {
+            const std::lock_guard lock(mutex_);
+            in_hand_.erase(n);
+        }
         if (outcome.hall_failed) {
             // The replay waits for its lease to run out, and this worker a while before it
             // takes another.
@@ -112,6 +154,7 @@ void Workers::run(int n) {
         for (int tries = 0;; ++tries) {
             try {
                 const bool kept = store_.finish_job(*job, outcome, entries, unix_ms());
+                if (kept && metrics_ != nullptr) metrics_->verification(outcome.verified, ms / 1000);
                 log_("replay " + std::to_string(job->id) + " " + outcome_text(outcome) + " (" +
                      std::to_string(static_cast<int>(ms)) + " ms" +
                      (kept ? "" : "; another worker had it by then") + ")");

@@ -3,7 +3,6 @@
 #include "tests/hall/hall_fixture.h"
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,14 +32,17 @@ std::string replace_once(std::string text, const std::string& from, const std::s
     return text.replace(at, from.size(), to);
 }
 
-Hall::Hall(const std::string& folder, std::vector<std::string> args) : folder_(folder) {
+Hall::Hall(const std::string& folder, std::vector<std::string> args, std::string db,
+           const std::vector<std::string>& extra_env)
+    : folder_(folder), db_(db.empty() ? folder + "/hall.db" : std::move(db)) {
     fs::create_directories(folder_ + "/tmp");
-    std::vector<std::string> words{SNAPFIT_HALL, "--listen", "127.0.0.1:0", "--db", db()};
+    std::vector<std::string> words{SNAPFIT_HALL, "--listen", "127.0.0.1:0", "--db", db_};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     std::vector<std::string> env{"TMPDIR=" + folder_ + "/tmp", "PATH=/usr/bin:/bin"};
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
     for (char** e = environ; *e != nullptr; ++e)
         if (std::string(*e).starts_with("ASAN_") || std::string(*e).starts_with("UBSAN_") ||
             std::string(*e).starts_with("LSAN_"))
@@ -149,25 +151,29 @@ const Replays& Replays::get() {
     return replays;
 }
 
-std::vector<std::string> Replays::others(size_t n) const {
+std::vector<std::string> Replays::others(size_t n, size_t first) const {
     static const std::string letters = "bcdefghijklmnopqrsuvwxyzABCDEFGHIJKLMNOQRSTUVWXYZ0123456789";
-    const std::string folder = folder_ + "/others-" + std::to_string(n);
-    fs::create_directories(folder);
-    std::vector<std::string> args{folder};
-    for (size_t i = 0; i < n; ++i) {
+    if (first + n > letters.size() * letters.size()) throw std::runtime_error("more others than names");
+    // A folder of their own, where the game finds its files, so that several are made at once.
+    const std::string folder = folder_ + "/others-" + std::to_string(first) + "-" + std::to_string(n);
+    fs::remove_all(folder);
+    fs::create_directories(folder + "/out");
+    for (const char* f : {"VAR_OZOR.DB", "QOB_ZANH.DB"}) fs::copy_file(folder_ + "/" + f, folder + "/" + f);
+    std::vector<std::string> args{folder + "/out"};
+    for (size_t i = first; i < first + n; ++i) {
         // The second and third letters of Pat's name, typed as another person's.
         std::string script =
             replace_once(pat2, "\n5087 a\n", std::string("\n5087 ") + letters[i % letters.size()] + "\n");
         script =
             replace_once(script, "\n5149 t\n", std::string("\n5149 ") + letters[i / letters.size()] + "\n");
-        const std::string file = folder_ + "/other-" + std::to_string(n) + "-" + std::to_string(i) + ".keys";
+        const std::string file = folder + "/" + std::to_string(i) + ".keys";
         std::ofstream(file) << script;
         args.push_back(file);
     }
-    const auto made = testing_support::run_program(SNAPFIT_MAKE_REPLAYS, args, folder_);
+    const auto made = testing_support::run_program(SNAPFIT_MAKE_REPLAYS, args, folder);
     if (made.status != 0) throw std::runtime_error("make_replays: " + made.err);
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(folder + "/replays"))
+    for (const auto& e : fs::directory_iterator(folder + "/out/replays"))
         if (e.path().extension() == ".keys") out.push_back(read_file(e.path()));
     if (out.size() != n)
         throw std::runtime_error("make_replays kept " + std::to_string(out.size()) + " replays");
@@ -181,6 +187,11 @@ httplib::Result submit(httplib::Client& c, const std::string& replay) {
 json body_of(const httplib::Result& r) {
     if (!r) return json();
     return json::parse(r->body, nullptr, false);
+}
+
+int64_t id_of(const httplib::Result& r) {
+    const json j = body_of(r);
+    return j.is_object() ? j.value("id", int64_t{0}) : 0;
 }
 
 json verdict(httplib::Client& c, int64_t id, std::chrono::seconds patience) {
@@ -202,55 +213,6 @@ json snapfit_verify(const std::string& replay) {
         testing_support::run_program(SNAPFIT_LAUNCHER, {"--verify", home.file("replay.keys"), "--json"},
                                      home.path(), {"HOME=" + home.path(), "XDG_DATA_HOME="});
     return json::parse(r.out, nullptr, false);
-}
-
-namespace {
-
-struct Db {
-    explicit Db(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open " + path);
-        sqlite3_busy_timeout(db, 5000);
-    }
-    ~Db() { sqlite3_close(db); }
-    Db(const Db&) = delete;
-    Db& operator=(const Db&) = delete;
-    sqlite3* db = nullptr;
-};
-
-}  // namespace
-
-std::vector<std::pair<int64_t, std::string>> states_in(const std::string& path) {
-    Db d(path);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(d.db, "SELECT id, state FROM replays ORDER BY id", -1, &s, nullptr);
-    std::vector<std::pair<int64_t, std::string>> out;
-    while (sqlite3_step(s) == SQLITE_ROW)
-        out.emplace_back(sqlite3_column_int64(s, 0),
-                         reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
-    sqlite3_finalize(s);
-    return out;
-}
-
-std::string sql_one(const std::string& path, const std::string& query) {
-    Db d(path);
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(d.db, query.c_str(), -1, &s, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(d.db));
-    std::string out;
-    if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0) != nullptr)
-        out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    sqlite3_finalize(s);
-    return out;
-}
-
-bool database_says(const std::string& db, const std::string& query, const std::string& value) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (sql_one(db, query) != value) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 }  // namespace hall_test

@@ -1,39 +1,43 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
-// The hall as its users meet it: real replays sent to the real server on the loopback, each
-// verified as snapfit --verify verifies it and ranked where the game would rank it; the
-// refusals, with their reasons; a crowd of clients; kills and restarts; the rate limit; the
-// game's page; snapfit --submit.
+// The hall as its users meet it, on each engine: real replays sent to the real server on the
+// loopback, each verified as snapfit --verify verifies it and ranked where the game would rank
+// it; the refusals, with their reasons; a crowd of clients; kills and restarts; the rate limit;
+// the tables' caching; /metrics; the game's page; snapfit --submit.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
 
 #include "tests/hall/hall_fixture.h"
+#include "tests/hall/test_database.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
 using hall_test::body_of;
+using hall_test::Engine;
 using hall_test::Hall;
+using hall_test::id_of;
 using hall_test::json;
 using hall_test::replace_once;
 using hall_test::Replays;
 using hall_test::submit;
+using hall_test::TestDatabase;
 using hall_test::verdict;
 using testing_support::ScratchDir;
-
-int64_t id_of(const httplib::Result& r) {
-    const json j = body_of(r);
-    return j.is_object() ? j.value("id", int64_t{0}) : 0;
-}
 
 // A replay sent and its verdict waited for.
 json verified(httplib::Client& c, const std::string& replay) {
@@ -59,9 +63,17 @@ std::vector<std::string> standings(const json& t) {
 
 using Rows = std::vector<std::string>;
 
-TEST(HallServer, VerifiesEachReplayAsSnapfitVerifyDoesAndRanksItWhereTheGameWould) {
+class HallServer : public testing::TestWithParam<Engine> {
+  protected:
+    void SetUp() override { SKIP_WITHOUT_ENGINE(GetParam()); }
+    // A new database of the test's engine, for a hall in folder.
+    TestDatabase database(const std::string& folder) const { return TestDatabase(GetParam(), folder); }
+};
+
+TEST_P(HallServer, VerifiesEachReplayAsSnapfitVerifyDoesAndRanksItWhereTheGameWould) {
     ScratchDir dir;
-    Hall hall(dir.path(), {"--workers", "2"});
+    const TestDatabase db = database(dir.path());
+    Hall hall(dir.path(), {"--workers", "2"}, db.db());
     httplib::Client c = hall.client();
     const Replays& r = Replays::get();
     for (const std::string& replay : r.all()) {
@@ -111,9 +123,10 @@ TEST(HallServer, VerifiesEachReplayAsSnapfitVerifyDoesAndRanksItWhereTheGameWoul
 
 // Refusals said at once (nothing taken) and after the hall played the replay; either way the
 // tables stay as they were, and the hall serves on.
-TEST(HallServer, RefusesWhatItCannotRankWithTheReasonAndServesOn) {
+TEST_P(HallServer, RefusesWhatItCannotRankWithTheReasonAndServesOn) {
     ScratchDir dir;
-    Hall hall(dir.path(), {"--workers", "2"});
+    const TestDatabase db = database(dir.path());
+    Hall hall(dir.path(), {"--workers", "2"}, db.db());
     httplib::Client c = hall.client();
     const Replays& r = Replays::get();
     ASSERT_EQ(verified(c, r.pat2).value("status", ""), "verified");
@@ -181,7 +194,7 @@ TEST(HallServer, RefusesWhatItCannotRankWithTheReasonAndServesOn) {
     EXPECT_EQ(health->status, 200);
 }
 
-TEST(HallServer, ARunOutOfTimeIsRefusedAndTheNextIsVerified) {
+TEST_P(HallServer, ARunOutOfTimeIsRefusedAndTheNextIsVerified) {
     ScratchDir dir;
     const Replays& r = Replays::get();
     struct Case {
@@ -194,7 +207,8 @@ TEST(HallServer, ARunOutOfTimeIsRefusedAndTheNextIsVerified) {
         const std::string folder = dir.file(k.limits[0]);
         std::vector<std::string> args = k.limits;
         args.insert(args.end(), {"--workers", "1"});
-        Hall hall(folder, args);
+        const TestDatabase db = database(folder);
+        Hall hall(folder, args, db.db());
         httplib::Client c = hall.client();
         // Five hours of typing are a second of work or more.
         std::string slow = r.slow;
@@ -208,9 +222,10 @@ TEST(HallServer, ARunOutOfTimeIsRefusedAndTheNextIsVerified) {
     }
 }
 
-TEST(HallServer, TheSameReplayTwiceIsOneEntryAndALyingCopyChangesNothing) {
+TEST_P(HallServer, TheSameReplayTwiceIsOneEntryAndALyingCopyChangesNothing) {
     ScratchDir dir;
-    Hall hall(dir.path(), {"--workers", "1"});
+    const TestDatabase db = database(dir.path());
+    Hall hall(dir.path(), {"--workers", "1"}, db.db());
     httplib::Client c = hall.client();
     const Replays& r = Replays::get();
     const auto first = submit(c, r.kim_jo);
@@ -232,9 +247,10 @@ TEST(HallServer, TheSameReplayTwiceIsOneEntryAndALyingCopyChangesNothing) {
     EXPECT_EQ(standings(table(c, "")), (Rows{"1 Kim 3240", "2 Jo 3080"}));
 }
 
-TEST(HallServer, FiftyClientsAtOnceLoseNothingAndRankEachEntryOnce) {
+TEST_P(HallServer, FiftyClientsAtOnceLoseNothingAndRankEachEntryOnce) {
     ScratchDir dir;
-    Hall hall(dir.path(), {"--rate", "1000"});
+    const TestDatabase db = database(dir.path());
+    Hall hall(dir.path(), {"--rate", "1000"}, db.db());
     const Replays& r = Replays::get();
     const std::vector<std::string> others = r.others(50);
     std::vector<int64_t> ids(others.size());
@@ -271,66 +287,65 @@ TEST(HallServer, FiftyClientsAtOnceLoseNothingAndRankEachEntryOnce) {
 }
 
 // What was queued or being verified when the hall was killed is verified once after the restart.
-TEST(HallServer, AKillAtAnyMomentLosesNoAcceptedReplayAndRanksNoneTwice) {
+TEST_P(HallServer, AKillAtAnyMomentLosesNoAcceptedReplayAndRanksNoneTwice) {
     ScratchDir dir;
+    const TestDatabase db = database(dir.path());
     const Replays& r = Replays::get();
     const std::vector<std::string> others = r.others(8);
     std::vector<int64_t> ids;
+    // On PostgreSQL the dead hall's lease is waited for: a short one.
     {
-        Hall hall(dir.path(), {"--workers", "1"});
+        Hall hall(dir.path(), {"--workers", "1", "--lease", "3"}, db.db());
         httplib::Client c = hall.client();
         ids.push_back(id_of(submit(c, r.slow)));
         for (const std::string& o : others) ids.push_back(id_of(submit(c, o)));
         // Killed while the slow one is in the verifier's hands.
-        ASSERT_TRUE(hall_test::database_says(hall.db(),
-                                             "SELECT count(*) FROM replays WHERE state = 'verifying'", "1"));
+        ASSERT_TRUE(db.says("SELECT count(*) FROM replays WHERE state = 'verifying'", "1"));
         EXPECT_EQ(hall.stop(SIGKILL), 128 + SIGKILL);
     }
     for (const int64_t id : ids) EXPECT_GT(id, 0);
-    const std::string waiting = hall_test::sql_one(
-        dir.file("hall.db"), "SELECT count(*) FROM replays WHERE state IN ('queued', 'verifying')");
-    EXPECT_EQ(waiting, std::to_string(ids.size())) << "everything answered was in the database";
-    Hall again(dir.path(), {"--workers", "3"});
+    EXPECT_EQ(db.value("SELECT count(*) FROM replays WHERE state IN ('queued', 'verifying')"),
+              std::to_string(ids.size()))
+        << "everything answered was in the database";
+    Hall again(dir.path(), {"--workers", "3", "--lease", "3"}, db.db());
     httplib::Client c = again.client();
     EXPECT_EQ(verdict(c, ids[0]).value("status", ""), "refused");
     for (size_t i = 1; i < ids.size(); ++i) EXPECT_EQ(verdict(c, ids[i]).value("status", ""), "verified");
-    EXPECT_EQ(
-        hall_test::sql_one(again.db(), "SELECT attempts FROM replays WHERE id = " + std::to_string(ids[0])),
-        "2");
-    EXPECT_EQ(hall_test::sql_one(again.db(), "SELECT count(*) FROM entries"), std::to_string(others.size()));
+    EXPECT_EQ(db.value("SELECT attempts FROM replays WHERE id = " + std::to_string(ids[0])), "2");
+    EXPECT_EQ(db.value("SELECT count(*) FROM entries"), std::to_string(others.size()));
     EXPECT_EQ(again.stop(SIGTERM), 0);
-    EXPECT_EQ(hall_test::sql_one(dir.file("hall.db"), "PRAGMA integrity_check"), "ok");
+    if (db.engine() == Engine::sqlite) {
+        EXPECT_EQ(db.value("PRAGMA integrity_check"), "ok");
+    }
 }
 
-TEST(HallServer, SigtermFinishesTheReplayInHandKeepsTheQueueAndExitsZero) {
+TEST_P(HallServer, SigtermFinishesTheReplayInHandKeepsTheQueueAndExitsZero) {
     ScratchDir dir;
+    const TestDatabase db = database(dir.path());
     const Replays& r = Replays::get();
     std::vector<int64_t> ids;
     {
-        Hall hall(dir.path(), {"--workers", "1"});
+        Hall hall(dir.path(), {"--workers", "1"}, db.db());
         httplib::Client c = hall.client();
         ids.push_back(id_of(submit(c, r.slow)));
         for (const std::string& o : {r.pat2, r.ann, r.bo}) ids.push_back(id_of(submit(c, o)));
-        ASSERT_TRUE(hall_test::database_says(
-            hall.db(), "SELECT state FROM replays WHERE id = " + std::to_string(ids[0]), "verifying"));
+        ASSERT_TRUE(db.says("SELECT state FROM replays WHERE id = " + std::to_string(ids[0]), "verifying"));
         EXPECT_EQ(hall.stop(SIGTERM), 0);
         EXPECT_NE(hall.log().find("stopping on SIGTERM"), std::string::npos);
     }
     // The slow one was finished; what waited still waits.
-    EXPECT_EQ(hall_test::sql_one(dir.file("hall.db"),
-                                 "SELECT state FROM replays WHERE id = " + std::to_string(ids[0])),
-              "refused");
-    EXPECT_EQ(hall_test::sql_one(dir.file("hall.db"), "SELECT count(*) FROM replays WHERE state = 'queued'"),
-              "3");
-    Hall again(dir.path());
+    EXPECT_EQ(db.value("SELECT state FROM replays WHERE id = " + std::to_string(ids[0])), "refused");
+    EXPECT_EQ(db.value("SELECT count(*) FROM replays WHERE state = 'queued'"), "3");
+    Hall again(dir.path(), {}, db.db());
     httplib::Client c = again.client();
     for (size_t i = 1; i < ids.size(); ++i) EXPECT_EQ(verdict(c, ids[i]).value("status", ""), "verified");
 }
 
-TEST(HallServer, UploadsOverTheRateAreRefusedWith429AndReadingIsNotLimited) {
+TEST_P(HallServer, UploadsOverTheRateAreRefusedWith429AndReadingIsNotLimited) {
     ScratchDir dir;
     const Replays& r = Replays::get();
-    Hall hall(dir.file("direct"), {"--rate", "3"});
+    const TestDatabase db = database(dir.file("direct"));
+    Hall hall(dir.file("direct"), {"--rate", "3"}, db.db());
     httplib::Client c = hall.client();
     for (int i = 0; i < 3; ++i) {
         const auto sent = submit(c, i == 0 ? r.pat2 : "not a replay\n");
@@ -352,9 +367,12 @@ TEST(HallServer, UploadsOverTheRateAreRefusedWith429AndReadingIsNotLimited) {
     // A proxy's clients each have their own limit, when the hall is told to trust it; else the
     // header is the client's own word, and the peer's address counts.
     for (const bool trusted : {true, false}) {
-        Hall proxied(dir.file(trusted ? "trusted" : "untrusted"),
+        const std::string folder = dir.file(trusted ? "trusted" : "untrusted");
+        const TestDatabase proxied_db = database(folder);
+        Hall proxied(folder,
                      trusted ? std::vector<std::string>{"--rate", "1", "--trust-proxy"}
-                             : std::vector<std::string>{"--rate", "1"});
+                             : std::vector<std::string>{"--rate", "1"},
+                     proxied_db.db());
         httplib::Client p = proxied.client();
         const auto one =
             p.Post("/api/replays", {{"X-Forwarded-For", "127.0.0.9, 127.0.0.5"}}, "x\n", "text/plain");
@@ -366,7 +384,7 @@ TEST(HallServer, UploadsOverTheRateAreRefusedWith429AndReadingIsNotLimited) {
     }
 }
 
-TEST(HallServer, ServesTheGamesPageCompressedWithItsTypesAndCachingAndWatchLinks) {
+TEST_P(HallServer, ServesTheGamesPageCompressedWithItsTypesAndCachingAndWatchLinks) {
     ScratchDir dir;
     const std::string page = dir.file("page");
     std::filesystem::create_directories(page);
@@ -375,7 +393,8 @@ TEST(HallServer, ServesTheGamesPageCompressedWithItsTypesAndCachingAndWatchLinks
     std::ofstream(page + "/index.html") << "<!doctype html><title>Snapfit</title>\n" + script;
     std::ofstream(page + "/snapfit.js") << script;
     std::ofstream(page + "/snapfit.wasm") << std::string(5000, '\0') + "wasm";
-    Hall hall(dir.file("hall"), {"--page", page});
+    const TestDatabase db = database(dir.file("hall"));
+    Hall hall(dir.file("hall"), {"--page", page}, db.db());
     httplib::Client c = hall.client();
     c.set_decompress(false);
     struct Case {
@@ -421,9 +440,132 @@ TEST(HallServer, ServesTheGamesPageCompressedWithItsTypesAndCachingAndWatchLinks
         << html->body;
 }
 
-TEST(HallServer, AsksForTablesInWordsItUnderstands) {
+// A table's ETag is its bytes' digest: an unchanged table costs a 304, on any server of the
+// hall, and a changed one is sent again.
+TEST_P(HallServer, AnUnchangedTableCostsA304OnAnyServerAndAChangedOneIsSentAgain) {
     ScratchDir dir;
-    Hall hall(dir.path());
+    const TestDatabase db = database(dir.file("one"));
+    Hall hall(dir.file("one"), {"--workers", "1"}, db.db());
+    httplib::Client c = hall.client();
+    const Replays& r = Replays::get();
+    ASSERT_EQ(verified(c, r.pat2).value("status", ""), "verified");
+    // On PostgreSQL, a second server of the same hall.
+    std::optional<Hall> other;
+    if (GetParam() == Engine::postgres)
+        other.emplace(dir.file("two"), std::vector<std::string>{"--workers", "0"}, db.db());
+    std::map<std::string, std::string> etags;
+    for (const char* path : {"/api/hall", "/api/hall?level=2&limit=5", "/", "/?level=2"}) {
+        SCOPED_TRACE(path);
+        const auto first = c.Get(path);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->status, 200);
+        EXPECT_EQ(first->get_header_value("Cache-Control"), "public, max-age=0, s-maxage=5");
+        const std::string etag = first->get_header_value("ETag");
+        ASSERT_FALSE(etag.empty());
+        etags[path] = etag;
+        for (Hall* h : {&hall, other ? &*other : &hall}) {
+            httplib::Client any = h->client();
+            const auto again = any.Get(path, {{"If-None-Match", etag}});
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->status, 304);
+            EXPECT_TRUE(again->body.empty());
+        }
+    }
+    // Ann's game changes the table of all levels and level 3's, not level 2's.
+    ASSERT_EQ(verified(c, r.ann).value("status", ""), "verified");
+    for (const auto& [path, etag] : etags) {
+        SCOPED_TRACE(path);
+        const auto now = c.Get(path, {{"If-None-Match", etag}});
+        ASSERT_TRUE(now);
+        const bool changed = std::string(path).find("level=2") == std::string::npos;
+        EXPECT_EQ(now->status, changed ? 200 : 304);
+        EXPECT_EQ(now->get_header_value("ETag") != etag, changed);
+    }
+}
+
+// The name of a sample of /metrics and its labels, as they stand: "name{labels}".
+using Samples = std::map<std::string, double>;
+
+// Reads Prometheus's text format, failing the test on a line that is not of it or a sample of
+// a metric whose type was not given first.
+Samples samples_of(const std::string& text) {
+    Samples out;
+    std::set<std::string> typed;
+    const std::regex type(R"(# TYPE ([a-zA-Z_:][a-zA-Z0-9_:]*) (counter|gauge|histogram))");
+    const std::regex help(R"(# HELP [a-zA-Z_:][a-zA-Z0-9_:]* .+)");
+    const std::regex sample(
+        R"(([a-zA-Z_:][a-zA-Z0-9_:]*)(\{[a-z_]+="[^"]*"(,[a-z_]+="[^"]*")*\})? ([-+0-9.eInf]+))");
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, type)) {
+            typed.insert(m[1]);
+        } else if (std::regex_match(line, m, sample)) {
+            std::string base = m[1];
+            for (const char* suffix : {"_bucket", "_sum", "_count"})
+                if (!typed.contains(base) && base.ends_with(suffix))
+                    base.resize(base.size() - std::strlen(suffix));
+            EXPECT_TRUE(typed.contains(base)) << line;
+            out[m[1].str() + m[2].str()] = std::stod(m[4]);
+        } else {
+            EXPECT_TRUE(std::regex_match(line, help)) << line;
+        }
+    }
+    return out;
+}
+
+TEST_P(HallServer, MetricsSayTheQueueTheVerdictsAndTheTimesInPrometheusFormat) {
+    ScratchDir dir;
+    const TestDatabase db = database(dir.path());
+    Hall hall(dir.path(), {"--workers", "2"}, db.db());
+    httplib::Client c = hall.client();
+    const Replays& r = Replays::get();
+    ASSERT_EQ(verified(c, r.pat2).value("status", ""), "verified");
+    ASSERT_EQ(verified(c, replace_once(r.ann, "Ann 2320", "Ann 2330")).value("status", ""), "refused");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(c.Get("/api/hall"));
+    // A verdict is recorded a moment before the worker counts it, and a request is counted a
+    // moment after it is answered.
+    Samples m;
+    for (int i = 0; i < 500 && (m["snapfit_hall_verification_seconds_count"] < 2 ||
+                                m["snapfit_hall_request_seconds_count{handler=\"table\"}"] < 3);
+         ++i) {
+        const auto got = c.Get("/metrics");
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->get_header_value("Content-Type"), "text/plain; version=0.0.4; charset=utf-8");
+        m = samples_of(got->body);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(m["snapfit_hall_database_up"], 1);
+    EXPECT_EQ(m["snapfit_hall_queue_length"], 0);
+    EXPECT_EQ(m["snapfit_hall_replays{state=\"verified\"}"], 1);
+    EXPECT_EQ(m["snapfit_hall_replays{state=\"refused\"}"], 1);
+    EXPECT_EQ(m["snapfit_hall_entries"], 1);
+    EXPECT_EQ(m["snapfit_hall_verifications_total{outcome=\"verified\"}"], 1);
+    EXPECT_EQ(m["snapfit_hall_verifications_total{outcome=\"refused\"}"], 1);
+    EXPECT_EQ(m["snapfit_hall_verification_seconds_count"], 2);
+    EXPECT_GT(m["snapfit_hall_verification_seconds_sum"], 0);
+    EXPECT_EQ(m["snapfit_hall_verification_seconds_bucket{le=\"+Inf\"}"], 2);
+    EXPECT_EQ(m["snapfit_hall_requests_total{handler=\"submit\",code=\"202\"}"], 2);
+    EXPECT_EQ(m["snapfit_hall_requests_total{handler=\"table\",code=\"200\"}"], 3);
+    EXPECT_EQ(m["snapfit_hall_request_seconds_count{handler=\"table\"}"], 3);
+    // Buckets count up to the whole, in the order of their bounds.
+    std::map<double, double> buckets;
+    const std::string bucket = "snapfit_hall_request_seconds_bucket{handler=\"table\",le=\"";
+    for (const auto& [name, v] : m)
+        if (name.starts_with(bucket)) {
+            const std::string le = name.substr(bucket.size(), name.size() - bucket.size() - 2);
+            buckets[le == "+Inf" ? HUGE_VAL : std::stod(le)] = v;
+        }
+    ASSERT_EQ(buckets.size(), 13U);
+    EXPECT_EQ(buckets.rbegin()->second, 3);
+    for (auto it = std::next(buckets.begin()); it != buckets.end(); ++it)
+        EXPECT_GE(it->second, std::prev(it)->second) << it->first;
+}
+
+TEST_P(HallServer, AsksForTablesInWordsItUnderstands) {
+    ScratchDir dir;
+    const TestDatabase db = database(dir.path());
+    Hall hall(dir.path(), {}, db.db());
     httplib::Client c = hall.client();
     for (const char* query :
          {"?level=4", "?level=x", "?limit=0", "?limit=101", "?after=3", "?after=1.2.3.4.5"}) {
@@ -443,9 +585,10 @@ TEST(HallServer, AsksForTablesInWordsItUnderstands) {
 }
 
 // snapfit --submit against a hall, and where none listens.
-TEST(HallServer, SnapfitSubmitPrintsTheHallsVerdictAndSaysPlainlyWhenNoHallAnswers) {
+TEST_P(HallServer, SnapfitSubmitPrintsTheHallsVerdictAndSaysPlainlyWhenNoHallAnswers) {
     ScratchDir dir;
-    Hall hall(dir.file("hall"));
+    const TestDatabase db = database(dir.file("hall"));
+    Hall hall(dir.file("hall"), {}, db.db());
     const Replays& r = Replays::get();
     dir.write("pat.keys", r.pat2);
     dir.write("lie.keys", replace_once(r.pat2, "Pat 3240", "Pat 3250"));
@@ -491,31 +634,53 @@ TEST(HallServer, SnapfitSubmitPrintsTheHallsVerdictAndSaysPlainlyWhenNoHallAnswe
 
 namespace {
 
-TEST(HallServer, SaysWhatIsWrongWithItsCommandLineAndWhereItCannotRun) {
+TEST_P(HallServer, SaysWhatIsWrongWithItsCommandLineAndWhereItCannotRun) {
     ScratchDir dir;
-    Hall running(dir.file("running"));
+    const TestDatabase db = database(dir.file("running"));
+    Hall running(dir.file("running"), {}, db.db());
+    const TestDatabase other = database(dir.path());
     std::filesystem::create_directories(dir.file("empty"));
     struct Case {
         std::vector<std::string> args;
         const char* says;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {{"--listen", "nonsense"}, "--listen takes ADDR:PORT"},
         {{"--listen", "127.0.0.1:70000"}, "--listen takes ADDR:PORT"},
-        {{"--workers", "0"}, "--workers takes a number from 1 to 256"},
+        {{"--workers", "-1"}, "--workers takes a number from 0 to 256"},
+        {{"--lease", "0"}, "--lease takes whole seconds"},
         {{"--verify-wall", "-1"}, "--verify-wall takes seconds"},
         {{"--frobnicate"}, "unknown option --frobnicate"},
         {{"--page", dir.file("empty")}, "holds no built page"},
-        {{"--db", running.db()}, "another snapfit-hall is using"},
         {{"--listen", "127.0.0.1:" + std::to_string(running.port())}, "cannot listen on 127.0.0.1:"},
     };
+    // A password never stands in a URL (nor is it shown back); nothing answers in a folder
+    // without a server's socket.
+    const std::string secret = "hunter2-secret";
+    const std::string& folder = dir.path();
+    const std::vector<Case> engine_cases =
+        GetParam() == Engine::sqlite
+            ? std::vector<Case>{{{"--db", running.db()}, "another snapfit-hall is using"},
+                                {{"--worker"}, "--worker needs a PostgreSQL database"},
+                                {{"--workers", "0"}, "--workers 0 needs a PostgreSQL database"}}
+            : std::vector<Case>{
+                  {{"--db", "postgresql://snapfit:" + secret + "@/hall?host=" + folder}, "holds a password"},
+                  {{"--db", "postgresql://snapfit@/hall?host=" + folder + "&password=" + secret},
+                   "holds a password"},
+                  {{"--db", "postgresql://snapfit@/hall?host=" + folder + "&sslpassword=" + secret},
+                   "holds a password"},
+                  {{"--db", "postgresql://snapfit@/hall?host=" + folder}, "cannot connect to the database"},
+                  {{"--worker", "--workers", "0"}, "a --worker verifies"},
+                  {{"--worker", "--page", dir.file("empty")}, "a --worker serves no page"}};
+    cases.insert(cases.end(), engine_cases.begin(), engine_cases.end());
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
         if (std::find(args.begin(), args.end(), "--db") == args.end())
-            args.insert(args.end(), {"--db", dir.file("other.db")});
+            args.insert(args.end(), {"--db", other.db()});
         const auto r = testing_support::run_program(SNAPFIT_HALL, args, dir.path(), {"TMPDIR=" + dir.path()});
         EXPECT_EQ(r.status, 1) << c.says;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ((r.out + r.err).find(secret), std::string::npos) << r.err;
     }
     const auto help = testing_support::run_program(SNAPFIT_HALL, {"--help"}, dir.path());
     EXPECT_EQ(help.status, 0);
@@ -528,13 +693,16 @@ namespace {
 
 // A replay whose verification never ends in a verdict (the hall is killed each time) is given up
 // after three tries, not tried for ever; the next one is verified.
-TEST(HallServer, AReplayThatTheHallDiesWithThreeTimesIsRefused) {
+TEST_P(HallServer, AReplayThatTheHallDiesWithThreeTimesIsRefused) {
     ScratchDir dir;
+    const TestDatabase db = database(dir.path());
     const Replays& r = Replays::get();
     int64_t slow = 0;
     int64_t next = 0;
+    // On PostgreSQL each new hall waits for the dead one's lease to run out: a short one.
+    const std::vector<std::string> args = {"--workers", "1", "--lease", "2"};
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        Hall hall(dir.path(), {"--workers", "1"});
+        Hall hall(dir.path(), args, db.db());
         if (attempt == 1) {
             httplib::Client c = hall.client();
             slow = id_of(submit(c, r.slow));
@@ -542,10 +710,10 @@ TEST(HallServer, AReplayThatTheHallDiesWithThreeTimesIsRefused) {
         }
         const std::string attempts =
             "SELECT attempts FROM replays WHERE state = 'verifying' AND id = " + std::to_string(slow);
-        ASSERT_TRUE(hall_test::database_says(hall.db(), attempts, std::to_string(attempt)));
+        ASSERT_TRUE(db.says(attempts, std::to_string(attempt)));
         EXPECT_EQ(hall.stop(SIGKILL), 128 + SIGKILL);
     }
-    Hall hall(dir.path(), {"--workers", "1"});
+    Hall hall(dir.path(), args, db.db());
     httplib::Client c = hall.client();
     const json v = verdict(c, slow);
     EXPECT_EQ(v.value("status", ""), "refused");
@@ -554,3 +722,6 @@ TEST(HallServer, AReplayThatTheHallDiesWithThreeTimesIsRefused) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, HallServer, testing::Values(Engine::sqlite, Engine::postgres),
+                         hall_test::engine_name);

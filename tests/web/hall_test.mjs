@@ -4,7 +4,9 @@
 // which verifies and ranks it; the hall's HTML tables show it, and their "Watch" plays it to
 // the same last screen as the headless host. A page served elsewhere shows no hall. The real
 // snapfit-hall runs on the loopback on a free port. Environment as harness.mjs, and
-// SNAPFIT_HALL_EXE (the built snapfit-hall; beside the game by default).
+// SNAPFIT_HALL_EXE (the built snapfit-hall; beside the game by default); with
+// SNAPFIT_HALL_ENGINE=postgresql the hall keeps its database in a PostgreSQL the test starts for
+// itself (the tests' postgres_cluster program, beside the hall), stopped when the test ends.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -18,10 +20,24 @@ import {
 const hallExe = process.env.SNAPFIT_HALL_EXE || path.join(path.dirname(gameExe), 'snapfit-hall');
 let hall = null;
 let hallUrl = '';
+let cluster = null;
+
+// The hall's database: a file in dir, or the hall database of a PostgreSQL of the test's own.
+async function database(dir) {
+  if (process.env.SNAPFIT_HALL_ENGINE !== 'postgresql') return path.join(dir, 'hall.db');
+  cluster = spawn(path.join(path.dirname(hallExe), 'postgres_cluster'), [], { stdio: ['pipe', 'pipe', 'inherit'] });
+  let said = '';
+  cluster.stdout.on('data', (d) => { said += d; });
+  const line = await until('the PostgreSQL of the test', () => (said.includes('\n') ? said.split('\n')[0] : null), 60000, 20);
+  const ready = /^ready (\S+) (\d+)$/.exec(line);
+  assert.ok(ready, `postgres_cluster: ${line}`);
+  return `postgresql://snapfit@/hall?host=${ready[1]}&port=${ready[2]}`;
+}
 
 async function startHall() {
   const dir = fs.mkdtempSync(path.join(scratch, 'hall-'));
-  hall = spawn(hallExe, ['--listen', '127.0.0.1:0', '--db', path.join(dir, 'hall.db'), '--page', pageDir, '--workers', '2'],
+  const db = await database(dir);
+  hall = spawn(hallExe, ['--listen', '127.0.0.1:0', '--db', db, '--page', pageDir, '--workers', '2'],
     { env: { ...process.env, TMPDIR: dir }, stdio: ['ignore', 'pipe', 'inherit'] });
   let log = '';
   hall.stdout.on('data', (d) => { log += d; });
@@ -34,6 +50,12 @@ async function stopHall() {
   const ended = new Promise((resolve) => hall.on('exit', (code) => resolve(code)));
   hall.kill('SIGTERM');
   assert.equal(await ended, 0, 'the hall stops with 0 on SIGTERM');
+  if (cluster) {
+    // Its input closed, it stops the cluster and removes its folder.
+    const gone = new Promise((resolve) => cluster.on('exit', (code) => resolve(code)));
+    cluster.stdin.end();
+    assert.equal(await gone, 0);
+  }
 }
 
 before(async () => {
