@@ -124,7 +124,8 @@ void seed(const TestDatabase& db, const std::vector<Seeded>& rows) {
             }
             db.exec(replays + "; " + entries);
         }
-        db.exec("SELECT setval(pg_get_serial_sequence('replays', 'id'), " + std::to_string(rows.size()) + ")");
+        db.exec("SELECT setval(pg_get_serial_sequence('replays', 'id'), " + std::to_string(rows.size()) +
+                ")");
         // As autovacuum leaves a table at rest: its statistics taken, its pages all visible.
         db.exec("VACUUM ANALYZE");
         return;
