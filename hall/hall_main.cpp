@@ -26,6 +26,7 @@
 #include "hall/sqlite_store.h"
 #include "hall/verifier.h"
 #include "hall/workers.h"
+#include "hosts/core/player_folder.h"
 #include "hosts/core/version.h"
 #include "launcher/user_folder.h"
 
@@ -192,10 +193,10 @@ bool default_db(std::string& out, std::string& error) {
     if (const char* state = std::getenv("STATE_DIRECTORY"); state != nullptr && state[0] == '/') {
         // systemd gives a list when the unit names several; the first is the hall's.
         folder = std::string(state).substr(0, std::string(state).find(':'));
-    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
-        folder = fs::path(xdg) / "snapfit-hall";
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-        folder = fs::path(home) / ".local/share/snapfit-hall";
+    } else if (const std::string data =
+                   host::data_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), "snapfit-hall");
+               !data.empty()) {
+        folder = data;
     } else {
         error =
             "no --db, and neither STATE_DIRECTORY, an absolute XDG_DATA_HOME nor HOME says where a database "

@@ -580,28 +580,7 @@ bool is_postgres_url(const std::string& db) {
     return db.starts_with("postgresql://") || db.starts_with("postgres://");
 }
 
-bool url_has_password(const std::string& url) {
-    char* message = nullptr;
-    PQconninfoOption* options = PQconninfoParse(url.c_str(), &message);
-    PQfreemem(message);
-    // What libpq cannot read, it cannot connect with either; the caller hears of it then.
-    if (options == nullptr) return false;
-    bool has = false;
-    for (const PQconninfoOption* o = options; o->keyword != nullptr; ++o)
-        if ((std::string(o->keyword) == "password" || std::string(o->keyword) == "sslpassword") &&
-            o->val != nullptr && o->val[0] != '\0')
-            has = true;
-    PQconninfoFree(options);
-    return has;
-}
-
 std::unique_ptr<Store> open_postgres_store(const std::string& url, std::string& error, int up_to_version) {
-    if (url_has_password(url)) {
-        error =
-            "the database URL holds a password, which would show in the process list: put it in a password "
-            "file instead (~/.pgpass, or the file PGPASSFILE names)";
-        return nullptr;
-    }
     char* message = nullptr;
     PQconninfoOption* options = PQconninfoParse(url.c_str(), &message);
     if (options == nullptr) {
@@ -609,7 +588,19 @@ std::unique_ptr<Store> open_postgres_store(const std::string& url, std::string& 
         PQfreemem(message);
         return nullptr;
     }
+    // A password (or a client key's passphrase) in the URL would show in the process list.
+    bool has_password = false;
+    for (const PQconninfoOption* o = options; o->keyword != nullptr; ++o)
+        if ((std::string(o->keyword) == "password" || std::string(o->keyword) == "sslpassword") &&
+            o->val != nullptr && o->val[0] != '\0')
+            has_password = true;
     PQconninfoFree(options);
+    if (has_password) {
+        error =
+            "the database URL holds a password, which would show in the process list: put it in a password "
+            "file instead (~/.pgpass, or the file PGPASSFILE names)";
+        return nullptr;
+    }
     std::unique_ptr<Connection> first;
     try {
         first = open_connection(url);

@@ -15,11 +15,6 @@ namespace hall {
 // Whether db names a PostgreSQL database (postgresql://... or postgres://...) rather than a file.
 bool is_postgres_url(const std::string& db);
 
-// Whether the URL holds a password (as user:password@, or a password= or sslpassword= parameter,
-// the client key's passphrase). It would show
-// in the process list and in logs: the password belongs in a password file (PGPASSFILE).
-bool url_has_password(const std::string& url);
-
 // Connects to the database at url and brings its schema up to date, the migration run once even
 // when several halls start at once. Null with a message when that cannot be done: the database
 // does not answer, it was made by a newer hall, it holds something else. up_to_version: an

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #include "hall/results.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -118,6 +119,12 @@ bool game_could_type(const std::string& name) {
 
 bool game_could_show(const std::string& name) {
     return game_could_type(name) || name == "LI'L BIT";
+}
+
+int64_t unix_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 std::string utc_time(int64_t unix_ms) {

@@ -41,6 +41,8 @@ std::vector<Entry> ranked_entries(int64_t replay_id, const Results& r, int64_t r
 bool game_could_show(const std::string& name);
 bool game_could_type(const std::string& name);
 
+// The time now, in milliseconds of Unix time.
+int64_t unix_ms();
 // "2026-01-01T12:00:00Z"
 std::string utc_time(int64_t unix_ms);
 

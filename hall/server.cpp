@@ -98,6 +98,16 @@ bool level_of(const httplib::Request& req, std::optional<int>& level) {
     return true;
 }
 
+// "after" of a query: none, or the "next" of an earlier page. False when it is neither.
+bool after_of(const httplib::Request& req, std::optional<Cursor>& after) {
+    after.reset();
+    if (!req.has_param("after")) return true;
+    Cursor c;
+    if (!parse_cursor(req.get_param_value("after"), c)) return false;
+    after = c;
+    return true;
+}
+
 // What the log line shows of a request: nothing a terminal would take as a control.
 std::string printable(const std::string& text, size_t limit = 200) {
     std::string out;
@@ -279,13 +289,9 @@ void Server::Impl::table(const httplib::Request& req, httplib::Response& res) {
         return;
     }
     std::optional<Cursor> after;
-    if (req.has_param("after")) {
-        Cursor c;
-        if (!parse_cursor(req.get_param_value("after"), c)) {
-            refuse(res, 400, "after is the \"next\" of an earlier page");
-            return;
-        }
-        after = c;
+    if (!after_of(req, after)) {
+        refuse(res, 400, "after is the \"next\" of an earlier page");
+        return;
     }
     try {
         const TablePage page = store.table(level, static_cast<int>(limit), after);
@@ -306,16 +312,14 @@ void Server::Impl::table(const httplib::Request& req, httplib::Response& res) {
 void Server::Impl::hall_page(const httplib::Request& req, httplib::Response& res) {
     std::optional<int> level;
     std::optional<Cursor> after;
-    Cursor c;
     const bool one = req.has_param("level");
-    if (!level_of(req, level) || (req.has_param("after") && !parse_cursor(req.get_param_value("after"), c))) {
+    if (!level_of(req, level) || !after_of(req, after)) {
         res.status = 400;
         res.set_content(
             message_html(400, "No such table: the tables are those of levels 1, 2 and 3 and of all levels."),
             "text/html; charset=utf-8");
         return;
     }
-    if (req.has_param("after")) after = c;
     try {
         std::vector<ShownTable> tables;
         if (one) {

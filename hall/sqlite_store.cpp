@@ -7,7 +7,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -512,12 +511,6 @@ class SqliteStore final : public Store {
     std::vector<std::unique_ptr<Connection>> idle_;
 };
 
-int64_t unix_ms_now() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 int schema_version(Connection& c) {
     Statement has =
         c.prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'hall_schema'");
@@ -575,7 +568,7 @@ std::unique_ptr<Store> open_sqlite_store(const std::string& path, std::string& e
     }
     auto first = connect(path, error);
     if (!first ||
-        !migrate(*first, path, up_to_version > 0 ? up_to_version : newest_version, unix_ms_now(), error)) {
+        !migrate(*first, path, up_to_version > 0 ? up_to_version : newest_version, unix_ms(), error)) {
         ::close(lock);
         return nullptr;
     }

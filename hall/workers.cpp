@@ -8,12 +8,6 @@
 
 namespace hall {
 
-int64_t unix_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 namespace {
 
 std::string outcome_text(const Outcome& o) {

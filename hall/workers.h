@@ -64,6 +64,4 @@ class Workers {
     std::unique_ptr<QueueWatch> watch_;
 };
 
-int64_t unix_ms();
-
 }  // namespace hall

@@ -8,10 +8,14 @@
 
 namespace host {
 
-std::string player_folder(const char* xdg_data_home, const char* home) {
-    if (xdg_data_home != nullptr && xdg_data_home[0] == '/') return std::string(xdg_data_home) + "/snapfit";
-    if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/snapfit";
+std::string data_folder(const char* xdg_data_home, const char* home, const std::string& name) {
+    if (xdg_data_home != nullptr && xdg_data_home[0] == '/') return std::string(xdg_data_home) + "/" + name;
+    if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/" + name;
     return {};
+}
+
+std::string player_folder(const char* xdg_data_home, const char* home) {
+    return data_folder(xdg_data_home, home, "snapfit");
 }
 
 namespace {

@@ -7,8 +7,10 @@
 
 namespace host {
 
-// A relative or empty XDG_DATA_HOME is ignored. nullptr is an unset variable. Empty when
-// neither variable gives a folder.
+// ${XDG_DATA_HOME:-~/.local/share}/name. A relative or empty XDG_DATA_HOME is ignored. nullptr
+// is an unset variable. Empty when neither variable gives a folder.
+std::string data_folder(const char* xdg_data_home, const char* home, const std::string& name);
+// The data folder named snapfit.
 std::string player_folder(const char* xdg_data_home, const char* home);
 // The same from the environment, as an absolute path; or the one kept below.
 std::string player_folder();
