@@ -54,9 +54,7 @@ std::string compare(const launcher::ReplayHeader& header, const std::vector<pc::
 }
 
 std::string read_error(const std::string& file, int error_number) {
-    const std::string why =
-        error_number == EISDIR ? "not a regular file" : files::open_error_text(error_number);
-    return "cannot read " + file + ": " + why;
+    return "cannot read " + file + ": " + files::read_error_text(error_number);
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ std::string open_error_text(int error_number) {
     return std::strerror(error_number);
 }
 
+std::string read_error_text(int error_number) {
+    return error_number == EISDIR ? "not a regular file" : open_error_text(error_number);
+}
+
 namespace {
 
 // Appends a regular file to out with append(bytes, n), up to limit bytes: a longer one is

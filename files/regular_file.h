@@ -19,6 +19,8 @@ int open_regular(const std::string& path, int flags, int& error_number, mode_t m
 
 // What a failed open_regular means, for a message ("Is a directory", "not a regular file").
 std::string open_error_text(int error_number);
+// The same for a file to be read, where a folder is no more readable than a pipe is.
+std::string read_error_text(int error_number);
 
 // The whole of a regular file; false with error_number otherwise.
 bool read_regular(const std::string& path, std::vector<uint8_t>& out, int& error_number);

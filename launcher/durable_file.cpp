@@ -20,7 +20,7 @@ FolderLock::FolderLock(const std::filesystem::path& folder, const char* lock_nam
                  O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644)) {
     const std::string lock = (folder / lock_name).string();
     struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+    if (!fd_.ok() || ::fstat(fd_.get(), &st) != 0) {
         problem_ = "cannot lock " + lock + ": " + std::strerror(errno);
         return;
     }
@@ -29,14 +29,16 @@ FolderLock::FolderLock(const std::filesystem::path& folder, const char* lock_nam
         return;
     }
     int r;
-    do r = ::flock(fd_, LOCK_EX);
+    do r = ::flock(fd_.get(), LOCK_EX);
     while (r != 0 && errno == EINTR);
-    held_ = r == 0;
-    if (!held_) problem_ = "cannot lock " + lock + ": " + std::strerror(errno);
+    if (r != 0) problem_ = "cannot lock " + lock + ": " + std::strerror(errno);
 }
 
-FolderLock::~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
+void remove_entries(const std::filesystem::path& folder, bool (*dead)(const std::string&)) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (dead(it->path().filename().string())) ::unlink(it->path().c_str());
+    }
 }
 
 void set_write_watch(std::function<bool(const char*)> w) {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "files/fd.h"
+
 namespace launcher {
 
 // False with a message when the file could not be written.
@@ -24,18 +26,19 @@ bool write_new_file_durably(const std::filesystem::path& folder, const std::stri
 class FolderLock {
   public:
     FolderLock(const std::filesystem::path& folder, const char* lock_name);
-    ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
-    bool held() const { return held_; }
+    bool held() const { return problem_.empty(); }
     // Why the lock is not held ("...: not a regular file"), for a message.
     const std::string& problem() const { return problem_; }
 
   private:
-    int fd_ = -1;
-    bool held_ = false;
+    files::Fd fd_;
     std::string problem_;
 };
+
+// Removes the entries of a folder that dead picks, by name (the clean-ups of temporaries).
+void remove_entries(const std::filesystem::path& folder, bool (*dead)(const std::string& entry));
 
 // Tests: shown each system call of a write before it runs, by name ("create", "write", ...);
 // false stands in for SIGKILL there: nothing after it runs, and nothing is cleaned up.

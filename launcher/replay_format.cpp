@@ -236,9 +236,7 @@ bool read_replay_header(const std::filesystem::path& file, ReplayHeader& out, st
     std::string text;
     int error_number = 0;
     if (!files::read_regular_start(file.string(), text, error_number, max_header_bytes + 1)) {
-        const std::string why =
-            error_number == EISDIR ? "not a regular file" : files::open_error_text(error_number);
-        error = "cannot read " + file.string() + ": " + why;
+        error = "cannot read " + file.string() + ": " + files::read_error_text(error_number);
         return false;
     }
     return read_replay_header(std::string_view(text), file.string(), out, error);

@@ -41,11 +41,9 @@ Places read_places_file(const fs::path& folder) {
 
 // Temporaries are made only under the folder's lock: with it held, any left are a killed launcher's.
 void remove_dead_temporaries(const fs::path& folder) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (files::is_temporary(it->path().filename().string(), files::TemporaryKind::replacement))
-            ::unlink(it->path().c_str());
-    }
+    remove_entries(folder, [](const std::string& entry) {
+        return files::is_temporary(entry, files::TemporaryKind::replacement);
+    });
 }
 
 }  // namespace

@@ -120,13 +120,6 @@ bool is_score_temporary(const std::string& entry) {
     return files::is_temporary(entry, files::TemporaryKind::program, scores_name);
 }
 
-void remove_entries(const fs::path& folder, bool (*dead)(const std::string&)) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (dead(it->path().filename().string())) ::unlink(it->path().c_str());
-    }
-}
-
 // Temporaries are only made under the lock, so with the lock held any that are left belong to a
 // launcher that was killed while it worked.
 void remove_dead_temporaries(const fs::path& folder) {
@@ -169,6 +162,17 @@ bool read_shipped(const fs::path& path, std::string& bytes, std::string& error) 
         error = unreadable_shipped(path, e);
         return false;
     }
+    return true;
+}
+
+// The programs read the installed data where it is, by its bare name, in any folder.
+bool share_installed_data(const InstallPaths& install, std::string& error) {
+    const fs::path data = install.shipped_data / data_name;
+    if (Fd fd; const int e = open_regular(data, fd)) {
+        error = unreadable_shipped(data, e);
+        return false;
+    }
+    pc::share_file(data_name, data.string());
     return true;
 }
 
@@ -279,13 +283,7 @@ bool prepare_user_folder(const fs::path& folder, const InstallPaths& install, st
         error = "cannot make the folder " + folder.string() + ": " + ec.message();
         return false;
     }
-    // The programs read the installed data where it is, by its bare name, in any folder.
-    const fs::path data = install.shipped_data / data_name;
-    if (Fd fd; const int e = open_regular(data, fd)) {
-        error = unreadable_shipped(data, e);
-        return false;
-    }
-    pc::share_file(data_name, data.string());
+    if (!share_installed_data(install, error)) return false;
 
     // One launcher at a time sets up the folder. Where no lock can be had (a read-only folder, a file
     // system without locks, anything but a regular file by that name) the steps below are still
@@ -322,12 +320,7 @@ bool ScratchFolder::make(const fs::path& from, const InstallPaths& install, std:
 
 bool ScratchFolder::make(const InstallPaths& install, std::string& error) {
     // The install's data, read where it is installed, as in a player's session.
-    const fs::path data = install.shipped_data / data_name;
-    if (Fd fd; const int e = open_regular(data, fd)) {
-        error = unreadable_shipped(data, e);
-        return false;
-    }
-    pc::share_file(data_name, data.string());
+    if (!share_installed_data(install, error)) return false;
     return make_of(install.fresh_scores / scores_name, error);
 }
 

@@ -122,10 +122,7 @@ bool load_key_script(const std::string& path, KeyScript& out, std::string& error
     std::vector<uint8_t> bytes;
     int error_number = 0;
     if (!files::read_regular(path, bytes, error_number)) {
-        // A folder is no more a script than a pipe or a device is.
-        const std::string why =
-            error_number == EISDIR ? "not a regular file" : files::open_error_text(error_number);
-        error = "cannot read key script '" + path + "': " + why;
+        error = "cannot read key script '" + path + "': " + files::read_error_text(error_number);
         return false;
     }
     std::string inner;
