@@ -115,9 +115,9 @@ void end_turn() {
     }
     const uint64_t result_ms = pc::machine().now_ms();
     // A hint for a host whose player could leave while the result waits for its key: the scores
-    // are saved only after it.
+    // are saved only after it. Both slots, as the table saves them: a lone player may be in the second.
     int scores = 0;
-    for (int16_t i = 0; i < g.player_count; ++i) scores += offered_score(i) > 0 ? 1 : 0;
+    for (int16_t i = 0; i < 2; ++i) scores += offered_score(i) > 0 ? 1 : 0;
     if (scores > 0) pc::machine().report_scores_due(scores);
     report_result(result_ms, g.player_count == 1 ? one_player_result() : two_player_result());
     show_scores();

@@ -124,20 +124,22 @@ TEST_F(TurnEnd, TwoPlayerResults) {
 // scores the game will save after it.
 TEST_F(TurnEnd, TheScoresDueAreHintedWhileTheResultWaits) {
     struct Case {
+        const char* first;   // "" for a lone player in the second field
         const char* second;  // "" for one player, "C" for the computer
         int16_t level, left1, left2;
         int due;  // 0: no hint at all
     };
     const Case cases[] = {
-        {"", 0, 1, 0, 0},      {"", 1, 100, 0, 1},  {"", 2, 0, 0, 1},      {"Bob", 1, 50, 95, 2},
-        {"Bob", 2, 10, -1, 1}, {"C", 1, 50, 95, 1}, {"Bob", 0, 50, 95, 0}, {"", 1, -1, 0, 0},
+        {"Ada", "", 0, 1, 0, 0},      {"Ada", "", 1, 100, 0, 1},    {"Ada", "", 2, 0, 0, 1},
+        {"Ada", "Bob", 1, 50, 95, 2}, {"Ada", "Bob", 2, 10, -1, 1}, {"Ada", "C", 1, 50, 95, 1},
+        {"Ada", "Bob", 0, 50, 95, 0}, {"Ada", "", 1, -1, 0, 0},     {"", "Bob", 1, -1, 95, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << c.second << " level " << c.level << ", " << c.left1 << "/" << c.left2);
+        SCOPED_TRACE(testing::Message() << c.first << "/" << c.second << " level " << c.level << ", "
+                                        << c.left1 << "/" << c.left2);
         DataTest::TearDown();
         SetUp();
-        enter("Ada", c.second, c.level);
+        enter(c.first, c.second, c.level);
         game::GameState& g = state();
         g.players[0].seconds_left = c.left1;
         g.players[0].playing = c.left1 >= 0;
