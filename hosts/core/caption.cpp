@@ -25,9 +25,9 @@ std::string cells_of(std::string_view text) {
 
 }  // namespace
 
-CaptionBand caption_band(std::string_view text, int y) {
+OskRect caption_band(std::string_view text, int y) {
     const int width = text_width(cells_of(text).size());
-    return CaptionBand{(320 - width) / 2 - 3, y - 2, width + 6, glyph_h + 4};
+    return OskRect{(320 - width) / 2 - 3, y - 2, width + 6, glyph_h + 4};
 }
 
 void draw_caption(Frame& frame, std::string_view text, int y, uint32_t rgb, bool backed) {
@@ -35,12 +35,7 @@ void draw_caption(Frame& frame, std::string_view text, int y, uint32_t rgb, bool
     const int x0 = (320 - text_width(cells.size())) / 2;
     if (backed) {
         // A black band behind the text, so that it reads over any picture.
-        const CaptionBand b = caption_band(text, y);
-        for (int py = std::max(0, b.y); py < std::min(200, b.y + b.h); ++py)
-            for (int px = std::max(0, b.x); px < std::min(320, b.x + b.w); ++px) {
-                const size_t o = (static_cast<size_t>(py) * 320 + static_cast<size_t>(px)) * 3;
-                frame[o] = frame[o + 1] = frame[o + 2] = 0;
-            }
+        fill(frame, caption_band(text, y), 0);
     }
     draw_text(frame, cells, x0, y, rgb);
 }

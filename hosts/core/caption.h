@@ -17,9 +17,10 @@ namespace host {
 void draw_caption(Frame& frame, std::string_view text, int y, uint32_t rgb, bool backed = false);
 
 // Where that band stands, in pixels of the picture (it may reach past the picture's edges).
-struct CaptionBand {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-CaptionBand caption_band(std::string_view text, int y);
+OskRect caption_band(std::string_view text, int y);
+
+// A notice for the player (the window's and the page's alike): over the picture's foot, in white.
+inline constexpr int notice_y = 186;
+inline constexpr uint32_t notice_rgb = 0xFFFFFF;
 
 }  // namespace host

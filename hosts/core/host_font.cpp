@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #include "hosts/core/host_font.h"
 
+#include <algorithm>
+
 namespace host {
 
 namespace {
@@ -71,6 +73,16 @@ const Glyph* find_glyph(char c) {
 }
 
 }  // namespace
+
+void fill(Frame& f, const OskRect& r, uint32_t rgb) {
+    for (int y = std::max(0, r.y); y < std::min(200, r.y + r.h); ++y)
+        for (int x = std::max(0, r.x); x < std::min(320, r.x + r.w); ++x) {
+            const size_t o = (static_cast<size_t>(y) * 320 + static_cast<size_t>(x)) * 3;
+            f[o] = static_cast<uint8_t>(rgb >> 16);
+            f[o + 1] = static_cast<uint8_t>(rgb >> 8);
+            f[o + 2] = static_cast<uint8_t>(rgb);
+        }
+}
 
 void draw_text(Frame& frame, std::string_view text, int x, int y, uint32_t rgb) {
     for (char c : text) {

@@ -103,7 +103,7 @@ void OnscreenKeyboard::input_from(InputSource s) {
         open_ = false;
     } else if (changed && field_ && field_->go_on == 0 && !open_ && s != InputSource::none) {
         // The player put the keyboard down and took up the pad: the field wants typing.
-        open_for(field_);
+        open();
     }
 }
 
@@ -111,7 +111,7 @@ void OnscreenKeyboard::field_shown(const pc::TypedField& f) {
     field_ = f;
     // The row was for the screen before; a page or the score table stays uncovered.
     if (row_ || f.go_on != 0) open_ = false;
-    if (f.go_on == 0 && (source_ == InputSource::pad || source_ == InputSource::pointer)) open_for(field_);
+    if (f.go_on == 0 && (source_ == InputSource::pad || source_ == InputSource::pointer)) open();
 }
 
 void OnscreenKeyboard::field_done() {
@@ -128,12 +128,12 @@ void OnscreenKeyboard::toggle() {
     if (open_)
         open_ = false;
     else
-        open_for(field_);
+        open();
 }
 
-void OnscreenKeyboard::open_for(const std::optional<pc::TypedField>& f) {
-    if (f) {
-        open_whole(f);
+void OnscreenKeyboard::open() {
+    if (field_) {
+        open_whole();
         return;
     }
     open_ = true;
@@ -142,7 +142,8 @@ void OnscreenKeyboard::open_for(const std::optional<pc::TypedField>& f) {
     highlight_ = key_for_char(row_keys(), ' ').value_or(0);
 }
 
-void OnscreenKeyboard::open_whole(const std::optional<pc::TypedField>& f) {
+void OnscreenKeyboard::open_whole() {
+    const std::optional<pc::TypedField>& f = field_;
     open_ = true;
     row_ = false;
     area_ = OskRect{(320 - width) / 2, 200 - height, width, height};
@@ -189,9 +190,9 @@ std::optional<pc::KeyStroke> OnscreenKeyboard::press(size_t i) {
     if (k.action == Action::caps) caps_ = !caps_;
     if (k.action == Action::close) open_ = false;
     if (k.action == Action::quit) quit_ = true;
-    if (k.action == Action::whole) open_whole(field_);
+    if (k.action == Action::whole) open_whole();
     // Where nothing is typed, Space goes on to the board, which needs the room: the row again.
-    if (k.action == Action::type && !field_ && !row_ && k.stroke.ascii == ' ') open_for(field_);
+    if (k.action == Action::type && !field_ && !row_ && k.stroke.ascii == ' ') open();
     if (k.action == Action::type && field_ && !row_) {
         if (auto at = typed_at(*field_); at != last_typed_.end())
             at->second = i;
@@ -248,7 +249,7 @@ bool OnscreenKeyboard::tap(int x, int y, std::optional<pc::KeyStroke>& typed) {
     typed.reset();
     if (!open_) {
         if (button_rect().contains(x, y)) {
-            open_for(field_);
+            open();
             return true;
         }
         if (!field_) return false;
@@ -256,7 +257,7 @@ bool OnscreenKeyboard::tap(int x, int y, std::optional<pc::KeyStroke>& typed) {
         if (auto k = go_on_key())
             typed = k;
         else
-            open_for(field_);
+            open();
         return true;
     }
     if (!area_.contains(x, y)) return false;

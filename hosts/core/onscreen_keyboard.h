@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "hosts/core/host_font.h"
+
 #include "pc/machine.h"
 
 namespace host {
@@ -33,12 +35,6 @@ struct OskKey {
     pc::KeyStroke stroke;    // what it types (a letter: the lower case; caps gives the upper)
     Action action;
     uint8_t row, column, span;  // on a grid of ten columns
-};
-
-// Where something stands on the 320x200 picture, in pixels.
-struct OskRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
 
 // Where the last input came from: the keyboard opens by itself only for a player without one.
@@ -93,7 +89,7 @@ class OnscreenKeyboard {
     // The keyboard's own pad button, or the keyboard button: open or shut, anywhere.
     void toggle();
     // Opens it as the screen wants it (see above).
-    void open() { open_for(field_); }
+    void open();
     void close() { open_ = false; }
 
     // A pad button while the keyboard is open: moves the highlight, or types.
@@ -106,8 +102,7 @@ class OnscreenKeyboard {
     bool take_quit();
 
   private:
-    void open_for(const std::optional<pc::TypedField>& f);
-    void open_whole(const std::optional<pc::TypedField>& f);
+    void open_whole();
     std::optional<pc::KeyStroke> press(size_t i);
     void move(int drow, int dcol);
     std::vector<std::pair<pc::TypedField, size_t>>::iterator typed_at(const pc::TypedField& f);

@@ -19,16 +19,6 @@ constexpr uint32_t caps_rgb = 0x55AAFF;
 constexpr uint32_t label_rgb = 0xFFFFFF;
 constexpr uint32_t lit_label_rgb = 0x000000;
 
-void fill(Frame& f, const OskRect& r, uint32_t rgb) {
-    for (int y = std::max(0, r.y); y < std::min(200, r.y + r.h); ++y)
-        for (int x = std::max(0, r.x); x < std::min(320, r.x + r.w); ++x) {
-            const size_t o = (static_cast<size_t>(y) * 320 + static_cast<size_t>(x)) * 3;
-            f[o] = static_cast<uint8_t>(rgb >> 16);
-            f[o + 1] = static_cast<uint8_t>(rgb >> 8);
-            f[o + 2] = static_cast<uint8_t>(rgb);
-        }
-}
-
 void label(Frame& f, std::string_view text, const OskRect& r, uint32_t rgb) {
     draw_text(f, text, r.x + (r.w - text_width(text.size())) / 2, r.y + (r.h - glyph_h) / 2, rgb);
 }

@@ -22,9 +22,6 @@ static_assert(web::touch_alternate_ms == host_timings.typematic_period_ms,
 // The keyboard of the running session, for the page's tests.
 const WebKeyboard* active = nullptr;
 
-// A notice stands over the picture's foot, as the window's does.
-constexpr int notice_y = 186;
-
 // The page's pad bits in the order of the keyboard's buttons.
 constexpr std::pair<int, PadButton> pad_bits[] = {
     {web::pad_button_up, PadButton::up},     {web::pad_button_down, PadButton::down},
@@ -118,9 +115,8 @@ void WebKeyboard::present(bool notice) {
     const OskRect shown = osk.is_open() ? osk.area() : OskRect{};
     OskRect band{};
     if (notice) {
-        draw_caption(rgb, PadKeyboard::joystick_notice, notice_y, 0xFFFFFF, /*backed=*/true);
-        const CaptionBand b = caption_band(PadKeyboard::joystick_notice, notice_y);
-        band = OskRect{b.x, b.y, b.w, b.h};
+        draw_caption(rgb, PadKeyboard::joystick_notice, notice_y, notice_rgb, /*backed=*/true);
+        band = caption_band(PadKeyboard::joystick_notice, notice_y);
     }
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {

@@ -21,7 +21,6 @@ namespace host {
 
 namespace {
 constexpr uint32_t caption_rgb = 0xAAAAAA;
-constexpr uint32_t notice_rgb = 0xFFFFFF;
 constexpr uint64_t message_ns = 1000000000;  // a screenshot's caption stays up for a second
 // How long a notice for the player stands over the picture, in real time.
 constexpr uint64_t notice_ns = 5000000000;
@@ -348,7 +347,7 @@ uint64_t WindowHost::present_if_due() {
     }
     overlay_.draw(frame);
     if (paused_) draw_caption(frame, "paused", 96, notice_rgb, /*backed=*/true);
-    if (now < message_until_ns_) draw_caption(frame, message_, 186, notice_rgb, /*backed=*/true);
+    if (now < message_until_ns_) draw_caption(frame, message_, notice_y, notice_rgb, /*backed=*/true);
     presenter_.present(frame, /*whole=*/dirty_);
     ++presents_;
     shown_caption_ = caption;
