@@ -2,10 +2,8 @@
 // SPDX-FileCopyrightText: 2026-2027 The Snapfit developers
 #include "entry/program_main.h"
 #include "game/game.h"
-#include "library/input/input_state.h"
 
 int main(int argc, char** argv) {
-    return entry::program_main(argc, argv,
-                               host::ProgramInfo{"game", &game::start_game, &game::quit_game,
-                                                 [] { return lib::input_state().joystick_enabled != 0; }});
+    return entry::program_main(
+        argc, argv, host::ProgramInfo{"game", &game::start_game, &game::quit_game, &game::joystick_on});
 }

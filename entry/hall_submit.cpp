@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include <thread>
 
 #include "files/regular_file.h"
+#include "hosts/core/player_folder.h"
+#include "launcher/replay_format.h"
 
 namespace entry {
 
@@ -21,7 +24,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr size_t largest_replay = 1024 * 1024;
 // How long the hall's verdict is waited for: a hall with a long queue answers later, at the
 // replay's own address.
 constexpr auto patience = std::chrono::minutes(5);
@@ -50,11 +52,9 @@ bool parse_url(const std::string& text, Url& out) {
 }
 
 std::string config_file() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/snapfit/snapfit.conf";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/snapfit/snapfit.conf";
-    return {};
+    const std::string folder =
+        host::xdg_folder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), ".config", "snapfit");
+    return folder.empty() ? folder : folder + "/snapfit.conf";
 }
 
 std::string trimmed(const std::string& s) {
@@ -164,17 +164,17 @@ int submit_replay(const std::string& file, const std::string& given_hall) {
     Url url;
     if (!parse_url(hall, url))
         return say(2, "the hall's address is a URL such as http://127.0.0.1:8090, not \"" + hall + "\"");
-    std::vector<uint8_t> bytes;
+    std::string body;
     int error_number = 0;
-    if (!files::read_regular(file, bytes, error_number))
+    if (!files::read_regular(file, body, error_number, launcher::max_replay_bytes)) {
+        if (error_number == EFBIG) return say(2, file + " is larger than any replay (at most 1 MiB)");
         return say(2, "cannot read the replay " + file + ": " + files::open_error_text(error_number));
-    if (bytes.size() > largest_replay) return say(2, file + " is larger than any replay (at most 1 MiB)");
+    }
 
     httplib::Client client(url.origin);
     client.set_connection_timeout(10);
     client.set_read_timeout(30);
     client.set_write_timeout(30);
-    const std::string body(bytes.begin(), bytes.end());
     httplib::Result sent = client.Post(url.path + "/api/replays", body, "text/plain; charset=utf-8");
     if (!sent) return say(3, "cannot reach the hall at " + hall + " (" + error_text(sent.error()) + ")");
     if (sent->status == 429)

@@ -3,7 +3,6 @@
 // The two programs as a session links them, each with its entry and its own quit routine.
 #include "entry/session.h"
 #include "game/game.h"
-#include "library/input/input_state.h"
 #include "title/title.h"
 
 namespace entry {
@@ -14,8 +13,7 @@ const host::ProgramInfo& title_program() {
 }
 
 const host::ProgramInfo& game_program() {
-    static const host::ProgramInfo info{"game", &game::start_game, &game::quit_game,
-                                        [] { return lib::input_state().joystick_enabled != 0; }};
+    static const host::ProgramInfo info{"game", &game::start_game, &game::quit_game, &game::joystick_on};
     return info;
 }
 

@@ -17,6 +17,8 @@ void load_game_pictures();
 // One turn of the turn loop, up to passing the turn on: the opening panel and the puzzle.
 void play_turn();
 [[noreturn]] void quit_game();
+// Whether the joystick is switched on (F2): a host that plays a pad for the player asks.
+bool joystick_on();
 
 // player and level entry
 void enter_players();

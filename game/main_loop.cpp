@@ -5,6 +5,7 @@
 #include "game/messages.h"
 #include "library/graphics/graphics.h"
 #include "library/input/input.h"
+#include "library/input/input_state.h"
 #include "library/resource/entries.h"
 #include "library/resource/resource.h"
 #include "library/sound/sound.h"
@@ -24,6 +25,10 @@ void load_game_pictures() {
 void open_game_resources() {
     lib::resource_open(lib::entries::game_data_file);
     lib::arena().mark = lib::arena().top;
+}
+
+bool joystick_on() {
+    return lib::input_state().joystick_enabled != 0;
 }
 
 void start_game() {

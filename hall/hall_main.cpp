@@ -194,7 +194,7 @@ bool default_db(std::string& out, std::string& error) {
         // systemd gives a list when the unit names several; the first is the hall's.
         folder = std::string(state).substr(0, std::string(state).find(':'));
     } else if (const std::string data =
-                   host::data_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), "snapfit-hall");
+                   host::xdg_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), ".local/share", "snapfit-hall");
                !data.empty()) {
         folder = data;
     } else {

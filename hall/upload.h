@@ -8,11 +8,11 @@
 #include <string>
 
 #include "hall/store.h"
+#include "launcher/replay_format.h"
 
 namespace hall {
 
-// The largest replay the hall takes: a whole evening of play is a fraction of it.
-inline constexpr size_t max_replay_bytes = 1024 * 1024;
+using launcher::max_replay_bytes;
 
 // A submission of the upload's bytes (received at received_ms), or false with the reason, in
 // words a player understands.

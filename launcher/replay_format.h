@@ -32,6 +32,8 @@ struct ReplayHeader {
 // A header is the replay's first line and the "# " lines after it, up to the first other line;
 // a longer one is no replay's.
 inline constexpr size_t max_header_bytes = 65536;
+// The largest replay a hall takes: a whole evening of play is a fraction of it.
+inline constexpr size_t max_replay_bytes = 1024 * 1024;
 
 // The local time now, as a replay's header and name give it.
 std::string replay_date_now();

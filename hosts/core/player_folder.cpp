@@ -8,14 +8,15 @@
 
 namespace host {
 
-std::string data_folder(const char* xdg_data_home, const char* home, const std::string& name) {
-    if (xdg_data_home != nullptr && xdg_data_home[0] == '/') return std::string(xdg_data_home) + "/" + name;
-    if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/" + name;
+std::string xdg_folder(const char* xdg_home, const char* home, const char* fallback,
+                       const std::string& name) {
+    if (xdg_home != nullptr && xdg_home[0] == '/') return std::string(xdg_home) + "/" + name;
+    if (home != nullptr && home[0] != '\0') return std::string(home) + "/" + fallback + "/" + name;
     return {};
 }
 
 std::string player_folder(const char* xdg_data_home, const char* home) {
-    return data_folder(xdg_data_home, home, "snapfit");
+    return xdg_folder(xdg_data_home, home, ".local/share", "snapfit");
 }
 
 namespace {

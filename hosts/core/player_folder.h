@@ -7,9 +7,10 @@
 
 namespace host {
 
-// ${XDG_DATA_HOME:-~/.local/share}/name. A relative or empty XDG_DATA_HOME is ignored. nullptr
+// A folder of a base folder of the XDG rules: ${XDG_..._HOME:-~/fallback}/name, such as
+// ${XDG_DATA_HOME:-~/.local/share}/snapfit. A relative or empty XDG variable is ignored; nullptr
 // is an unset variable. Empty when neither variable gives a folder.
-std::string data_folder(const char* xdg_data_home, const char* home, const std::string& name);
+std::string xdg_folder(const char* xdg_home, const char* home, const char* fallback, const std::string& name);
 // The data folder named snapfit.
 std::string player_folder(const char* xdg_data_home, const char* home);
 // The same from the environment, as an absolute path; or the one kept below.
