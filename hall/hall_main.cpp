@@ -193,8 +193,8 @@ bool default_db(std::string& out, std::string& error) {
     if (const char* state = std::getenv("STATE_DIRECTORY"); state != nullptr && state[0] == '/') {
         // systemd gives a list when the unit names several; the first is the hall's.
         folder = std::string(state).substr(0, std::string(state).find(':'));
-    } else if (const std::string data =
-                   host::xdg_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), ".local/share", "snapfit-hall");
+    } else if (const std::string data = host::xdg_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
+                                                         ".local/share", "snapfit-hall");
                !data.empty()) {
         folder = data;
     } else {
