@@ -49,6 +49,21 @@ void read_from(png_structp png, png_bytep data, png_size_t size) {
     in->at += size;
 }
 
+// Whether every chunk before the picture's data lies within the file. The library makes room
+// for such a chunk as its length claims before it reads it: a few bytes can claim gigabytes.
+bool header_chunks_fit(const Bytes& b) {
+    for (size_t at = 8; at + 8 <= b.size();) {
+        const uint32_t length =
+            static_cast<uint32_t>(b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]);
+        if (length > b.size() - at - 8) return false;
+        if (std::equal(b.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                       b.begin() + static_cast<std::ptrdiff_t>(at + 8), "IDAT"))
+            break;
+        at += 12 + size_t{length};
+    }
+    return true;
+}
+
 }  // namespace
 
 bool is_bitmap(const Bytes& b) {
@@ -148,6 +163,10 @@ bool import_png(const std::string& path, Bytes& bitmap, std::string& error) {
 }
 
 bool decode_png(const Bytes& bytes, Bytes& bitmap, std::string& error) {
+    if (!header_chunks_fit(bytes)) {
+        error = "not a readable PNG";
+        return false;
+    }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
